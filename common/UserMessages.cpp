@@ -1,0 +1,71 @@
+#include "common/UserMessages.h"
+
+#include <QDebug>
+
+#include <mutex>
+
+namespace ui {
+namespace {
+
+std::mutex& hookMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+Hooks& current()
+{
+    static Hooks h;
+    return h;
+}
+
+} // namespace
+
+void setHooks(Hooks h)
+{
+    std::lock_guard lock(hookMutex());
+    current() = std::move(h);
+}
+
+Hooks hooks()
+{
+    std::lock_guard lock(hookMutex());
+    return current();
+}
+
+void log(const QString& text, bool error)
+{
+    const Hooks h = hooks();
+    if (h.log)
+        h.log(text, error);
+    else
+        qDebug().noquote() << (error ? "[error] " : "") << text;
+}
+
+QString str(int id, const char* english)
+{
+    const Hooks h = hooks();
+    if (h.text) {
+        QString t = h.text(id);
+        if (!t.isEmpty())
+            return t;
+    }
+    return QString::fromUtf8(english);
+}
+
+int messageBox(const QString& text, Icon icon, Buttons buttons)
+{
+    const Hooks h = hooks();
+    if (h.box)
+        return h.box(text, icon, buttons);
+    qDebug().noquote() << "[box] " << text;
+    switch (buttons) {
+    case Buttons::YesNo:
+    case Buttons::YesNoCancel:
+        return IdYes;
+    default:
+        return IdOk;
+    }
+}
+
+} // namespace ui
