@@ -7,5 +7,7 @@ gen=()
 command -v ninja >/dev/null 2>&1 && gen=(-G Ninja)
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+else
+  cmake -S "$root" -B "$build" >/dev/null   # picks up new folders
 fi
 cmake --build "$build" -j"$(nproc)"
