@@ -67,7 +67,7 @@ void outline(QPainter& p, const CRect& r)
 QPen cosmeticPen(COLORREF c, int width = 0)
 {
     QPen pen(toQColor(c), width);
-    pen.setCapStyle(Qt::FlatCap);
+    pen.setCapStyle(Qt::SquareCap);  // aliased lines keep both end pixels
     pen.setJoinStyle(Qt::MiterJoin);
     return pen;
 }
