@@ -213,7 +213,8 @@ void CMLineChart::Draw(QPainter& dc)
 {
     PrepareDC(dc);
     if (m_bVisible) {
-        m_pMemDC->fillRect(m_rectChart.toQRect(), toQColor(m_crBack));
+        if (!m_rectChart.IsRectEmpty())
+            m_pMemDC->fillRect(m_rectChart.toQRect(), toQColor(m_crBack));
         m_pMemDC->setBackground(toQColor(m_crBack));
         CalcPlotRect();
         DrawPlotFrame();

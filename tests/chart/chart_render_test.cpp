@@ -35,7 +35,7 @@ QImage draw(CMLineChart& chart, int w, int h)
 
 QRgb at(const QImage& img, int x, int y)
 {
-    return img.pixel(x, y) & 0xFFFFFF | 0xFF000000;
+    return img.pixel(x, y);  // opaque: the images are RGB32
 }
 
 std::set<QRgb> colours(const QImage& img, QRect area)
@@ -121,7 +121,7 @@ TEST(ChartRender, LineFollowsTheScaledSamples)
     // x = 45 + i * 88, y = 196 - trunc(19.2 * v)
     for (QPoint p : {QPoint(45, 196), QPoint(133, 4), QPoint(221, 100), QPoint(265, 100),
                      QPoint(309, 100), QPoint(397, 196), QPoint(89, 100)})
-        EXPECT_EQ(at(*&img, p.x(), p.y()), Red) << p.x() << "," << p.y();
+        EXPECT_EQ(at(img, p.x(), p.y()), Red) << p.x() << "," << p.y();
     EXPECT_EQ(at(img, 265, 99), Black);
     EXPECT_EQ(at(img, 265, 101), Black);
     EXPECT_EQ(extent(img, Red), QRect(QPoint(45, 4), QPoint(397, 196)));
@@ -325,9 +325,11 @@ TEST(ChartRender, StackOfAnalogAndDigitalCharts)
         const QRect band = c.m_rectChart.toQRect();
         const std::set<QRgb> seen = ::colours(img, band);
         EXPECT_TRUE(seen.count(toQColor(colours[ch]).rgb())) << ch;
-        for (int other = 0; other < 3; ++other)
-            if (other != ch)
+        for (int other = 0; other < 3; ++other) {
+            if (other != ch) {
                 EXPECT_FALSE(seen.count(toQColor(colours[other]).rgb())) << ch << " " << other;
+            }
+        }
     }
     EXPECT_TRUE(::colours(img, stack.GetChart(4)->m_rectChart.toQRect()).count(Yellow));
     EXPECT_EQ(at(img, mid, stack.GetChart(1)->m_rectPlot.top + 5), Orange);
