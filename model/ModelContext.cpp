@@ -83,6 +83,38 @@ int deviceCodeOfTypeString(const QString& type)
     return -1;
 }
 
+AddressRange SlaveAddressRange(const ModelContext& ctx, int protocol)
+{
+    constexpr AddressRange k0To255{0, 255}, k1To255{1, 255}, k1To65534{1, 65534};
+    const int code = ctx.m_nDeviceCode;
+    const bool zeroBased = ctx.IsRUNA() || ctx.IsRUNAIE();
+    if (code == 0 || code == 1)
+        return protocol == 1 || protocol == 2 ? k1To255 : k1To65534;
+    if (code >= 2 && code <= 5)
+        return protocol == 1 || protocol == 2 ? k0To255 : k1To65534;
+    if (ctx.IsVariantC2()) {
+        if (protocol == 1)
+            return zeroBased ? k0To255 : k1To255;
+        return k1To65534;
+    }
+    if (ctx.IsVariantC3())
+        return zeroBased ? k0To255 : k1To255;
+    if (ctx.IsTOVK())
+        return protocol == 1 || protocol == 2 ? k0To255 : k1To65534;
+    return k0To255;
+}
+
+QString AddressRangeText(const ModelContext& ctx, int protocol)
+{
+    const AddressRange r = SlaveAddressRange(ctx, protocol);
+    return QStringLiteral("(%1~%2)").arg(r.low).arg(r.high);
+}
+
+bool IsDnpProtocol(const ModelContext& ctx, int protocol)
+{
+    return protocol == 0 && (ctx.IsFirstGeneration() || ctx.IsVariantC2() || ctx.IsTOVK());
+}
+
 } // namespace model
 
 namespace {

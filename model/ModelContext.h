@@ -6,27 +6,34 @@
 // The model state every register map and model question reads: device code,
 // option code, firmware, layout flags and the setting group being built.
 // The application object derives from it, so these are its fields at run
-// time; tests and builders use a plain value.
+// time; tests and builders use a plain value. The defaults are the
+// application's initial values.
 struct ModelContext {
     int m_nDeviceCode = 0;
     int m_nCtSecondary = 0;        // I6 models: 0 means a 1 A input
     QString m_strOrderCode;
     QString m_strFamilyKey;
-    QString m_strDeviceType;
-    QString m_strFirmwareVersion;
-    QString m_strOptionCode;
-    QString m_strOptionL;
-    QString m_strOptionE;
-    QString m_strOptionP;
+    QString m_strDeviceType;       // type string the relay reported
+    QString m_strFirmwareVersion = QStringLiteral("2.0");
+    QString m_strOptionCode = QStringLiteral("L0E1T2D1P0O1");
+    QString m_strOptionL = QStringLiteral("L0");
+    QString m_strOptionE = QStringLiteral("E0");
+    QString m_strOptionP = QStringLiteral("P0");
     QString m_strOptionO;
-    int m_nFileYear = 0;
+    int m_nFileYear = 2010;        // year of a loaded setting file
     // Setting-file layout flags.
     bool m_bHasTocrResetType = false;
     bool m_bHasDnpLinkSettings = true;
     bool m_bHasFrequencyTracking = false;
     bool m_bSgrCurrentAsDouble = true;
     int m_nCurrentGroup = 0;       // 0..3 while a protection group block is built
-    QStringList m_arrProtectionElements;
+    QStringList m_arrProtectionElements;  // element keys in tab order
+
+    // Position of a key in the element list (exact, case-sensitive); -1 when absent.
+    int IndexOfProtectionElement(const QString& key) const
+    {
+        return int(m_arrProtectionElements.indexOf(key));
+    }
 
     // Model predicates; all but the rated-input ones read the device code only.
     bool IsRated1A() const;
@@ -62,7 +69,8 @@ struct ModelContext {
     int GetLogicElementCount() const { return GetOutputCount() + 4; }
     // Leading number of the firmware text ("2.06" -> 2.06, "x" -> 0.0).
     double GetFirmwareVersionNumber() const;
-    static int GetBit(unsigned word, int n) { return int((word >> (n % 32)) & 1u); }
+    // Bit n of a status word; n counts modulo 32, so bits 16..31 of a word are 0.
+    static int GetBit(unsigned word, int n) { return int((word >> (unsigned(n) & 31u)) & 1u); }
 
 private:
     bool inRange(int lo, int hi) const { return m_nDeviceCode >= lo && m_nDeviceCode <= hi; }
@@ -86,5 +94,18 @@ bool isValidDeviceCode(int code);
 QString DeviceCodeToTypeString(int code);
 // Device code whose type string equals the text exactly; -1 when none.
 int deviceCodeOfTypeString(const QString& type);
+
+// Lowest and highest slave address for a rear-port protocol value
+// (on DNP models 0 DNP3.0, 1 MODBUS, 2 IEC870-5-103).
+struct AddressRange {
+    int low;
+    int high;
+};
+AddressRange SlaveAddressRange(const ModelContext& ctx, int protocol);
+// "(low~high)" of SlaveAddressRange.
+QString AddressRangeText(const ModelContext& ctx, int protocol);
+// The model offers DNP (first generation, C2 variant or four-group model)
+// and the protocol value is 0.
+bool IsDnpProtocol(const ModelContext& ctx, int protocol);
 
 } // namespace model

@@ -2,6 +2,9 @@
 
 #include "comm/RelayAccess.h"
 #include "common/Archive.h"
+#include "common/UserMessages.h"
+
+#include <QFileDevice>
 
 #include <cmath>
 #include <limits>
@@ -49,12 +52,67 @@ int truncToInt(double x)
     return static_cast<int>(v);
 }
 
+QString ArchiveErrorText(const ArchiveError& error, const Archive& ar)
+{
+    const auto* file = qobject_cast<const QFileDevice*>(ar.device());
+    const QString name = file && !file->fileName().isEmpty() ? file->fileName()
+                                                             : QStringLiteral("an unnamed file");
+    switch (error.cause()) {
+    case ArchiveError::EndOfFile:
+        return QStringLiteral("Unexpected end of file while reading %1.").arg(name);
+    case ArchiveError::WriteFailed:
+        return QStringLiteral("An error occurred while writing %1.").arg(name);
+    case ArchiveError::BadSchema:
+        return QStringLiteral("Unsupported file version in %1.").arg(name);
+    case ArchiveError::BadClass:
+        return QStringLiteral("Unexpected object in %1.").arg(name);
+    case ArchiveError::BadFormat:
+        break;
+    }
+    return QStringLiteral("Unexpected file format.");
+}
+
+namespace {
+
+void reportArchiveError(const ArchiveError& error, const Archive& ar)
+{
+    ui::messageBox(ArchiveErrorText(error, ar), ui::Icon::Warning);
+}
+
+// Reads one value; a failure is reported and leaves the value as it was.
+template <typename T, typename Read>
+void loadValue(Archive& ar, T& value, Read read)
+{
+    try {
+        value = read();
+    } catch (const ArchiveError& e) {
+        reportArchiveError(e, ar);
+    }
+}
+
+// Stands in for the relay access while none is set: refuses every request.
+class NoRelay : public RelayAccess {
+public:
+    bool ReadRegisters(int, int, CWordArray&, int) override { return false; }
+    bool WriteRegisters(int, int, const CWordArray&, int) override { return false; }
+    bool WriteSingleRegister(int, std::uint16_t) override { return false; }
+};
+
+RelayAccess& currentRelay()
+{
+    static NoRelay none;
+    RelayAccess* relay = relayAccess();
+    return relay ? *relay : none;
+}
+
+} // namespace
+
 void CRegInt::Serialize(Archive& ar)
 {
     if (ar.IsStoring())
         ar.writeI32(*m_pValue);
     else
-        *m_pValue = ar.readI32();
+        loadValue(ar, *m_pValue, [&] { return ar.readI32(); });
 }
 
 std::uint16_t CRegInt::ToRegister() const
@@ -72,7 +130,7 @@ void CRegDouble::Serialize(Archive& ar)
     if (ar.IsStoring())
         ar.writeDouble(*m_pValue);
     else
-        *m_pValue = ar.readDouble();
+        loadValue(ar, *m_pValue, [&] { return ar.readDouble(); });
 }
 
 std::uint16_t CRegDouble::ToRegister() const
@@ -87,20 +145,28 @@ void CRegDouble::FromRegister(const std::uint16_t* w)
 
 void CRegBlock::Serialize(Archive& ar)
 {
-    for (const auto& e : m_arrEntries)
-        e->Serialize(ar);
+    if (ar.IsStoring()) {
+        for (const auto& e : m_arrEntries)
+            e->Serialize(ar);
+        return;
+    }
+    // An entry type that lets a load failure through ends this block only.
+    try {
+        for (const auto& e : m_arrEntries)
+            e->Serialize(ar);
+    } catch (const ArchiveError& e) {
+        reportArchiveError(e, ar);
+    }
 }
 
 bool CRegBlock::WriteToRelay()
 {
-    RelayAccess* relay = relayAccess();
-    return relay && WriteToRelay(*relay);
+    return WriteToRelay(currentRelay());
 }
 
 bool CRegBlock::ReadFromRelay()
 {
-    RelayAccess* relay = relayAccess();
-    return relay && ReadFromRelay(*relay);
+    return ReadFromRelay(currentRelay());
 }
 
 CRegEntry* CRegBlock::GetNextTransferEntry(int& pos) const

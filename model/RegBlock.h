@@ -9,7 +9,11 @@
 #include <vector>
 
 class Archive;
+class ArchiveError;
 class RelayAccess;
+
+// Text of the message that reports an archive failure to the user.
+QString ArchiveErrorText(const ArchiveError& error, const Archive& ar);
 
 // Rounds half away from zero at n decimals.
 double RoundToDecimals(double x, int n);
@@ -30,6 +34,9 @@ public:
     CRegEntry(const CRegEntry&) = delete;
     CRegEntry& operator=(const CRegEntry&) = delete;
 
+    // Loading: a value that cannot be read is reported and keeps its old
+    // value. Storing: a failure propagates (ArchiveError), so the caller
+    // never takes a half-written file for a good one.
     virtual void Serialize(Archive&) {}
     virtual std::uint16_t ToRegister() const { return 0; }
     virtual void FromRegister(const std::uint16_t*) {}
@@ -84,9 +91,12 @@ public:
     CRegBlock(const CRegBlock&) = delete;
     CRegBlock& operator=(const CRegBlock&) = delete;
 
-    // Every entry's value in order, nothing else. Throws ArchiveError.
+    // Every entry's value in order, nothing else. Loading reports each value
+    // it cannot read and goes on; storing throws ArchiveError on the first
+    // failed write.
     virtual void Serialize(Archive& ar);
-    // Through the process-wide relay access (false when none is set).
+    // Through the process-wide relay access; without one every request is
+    // refused (a block without transferable entries still succeeds).
     virtual bool WriteToRelay();
     virtual bool ReadFromRelay();
     bool WriteToRelay(RelayAccess& relay) { return WriteRegisterRange(0, 65535, relay); }

@@ -2,7 +2,11 @@
 #include "common/Archive.h"
 #include "model/RegBlock.h"
 
+#include "UiRecorder.h"
+
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -172,4 +176,106 @@ TEST(RegBlock, SerializeRoundTripsValuesOnly)
     EXPECT_EQ(in.a, -7);
     EXPECT_EQ(in.b, 0.29);
     EXPECT_EQ(in.c, 65535);
+}
+
+TEST(RegBlock, AddressWindowLimitsTheTransfer)
+{
+    TestBlock b({10, 11, 12, 13, 50, 51});
+    struct Case {
+        int low, high;
+        std::vector<std::pair<int, int>> runs;
+    } cases[] = {
+        {0, 65535, {{10, 4}, {50, 2}}},
+        {11, 12, {{11, 2}}},
+        {12, 50, {{12, 2}, {50, 1}}},
+        {60, 70, {}},
+    };
+    for (const Case& c : cases) {
+        RecordingRelay relay;
+        EXPECT_TRUE(b.ReadRegisterRange(c.low, c.high, relay));
+        EXPECT_EQ(relay.reads, c.runs) << c.low << ".." << c.high;
+        EXPECT_TRUE(b.WriteRegisterRange(c.low, c.high, relay));
+        EXPECT_EQ(relay.writes, c.runs) << c.low << ".." << c.high;
+    }
+}
+
+TEST(RegBlock, FailedWriteStopsAtOnce)
+{
+    TestBlock b({1, 2, 5, 9});
+    RecordingRelay relay;
+    relay.failAfter = 1;
+    EXPECT_FALSE(b.WriteToRelay(relay));
+    EXPECT_EQ(relay.writes, (std::vector<std::pair<int, int>>{{1, 2}, {5, 1}}));
+    EXPECT_EQ(relay.regs.count(5), 0u);
+}
+
+TEST(RegBlock, WithoutRelayAccessOnlyAnEmptyBlockSucceeds)
+{
+    ASSERT_EQ(relayAccess(), nullptr);
+    TestBlock empty({});
+    EXPECT_TRUE(empty.ReadFromRelay());
+    EXPECT_TRUE(empty.WriteToRelay());
+    TestBlock one({3});
+    EXPECT_FALSE(one.ReadFromRelay());
+    EXPECT_FALSE(one.WriteToRelay());
+
+    RecordingRelay relay;
+    relay.regs[3] = 42;
+    setRelayAccess(&relay);
+    EXPECT_TRUE(one.ReadFromRelay());
+    setRelayAccess(nullptr);
+    EXPECT_EQ(one.ints[0], 42);
+}
+
+namespace {
+
+class ThreeValues : public CRegBlock {
+public:
+    ThreeValues()
+    {
+        AddInt("a", a, 1);
+        AddDouble("b", b, 2);
+        AddInt("c", c, 3);
+    }
+    int a = 0, c = 0;
+    double b = 0;
+};
+
+} // namespace
+
+TEST(RegBlock, ShortFileReportsEachMissingValueAndKeepsIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("short.vxs");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        Archive ar(&f, Archive::Store);
+        ar.writeI32(-9);
+        ar.writeU32(0);  // half of the double
+    }
+    ThreeValues in;
+    in.b = 1.5;
+    in.c = 77;
+    UiRecorder ui;
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    Archive ar(&f, Archive::Load);
+    in.Serialize(ar);
+    EXPECT_EQ(in.a, -9);
+    EXPECT_EQ(in.b, 1.5);
+    EXPECT_EQ(in.c, 77);
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_TRUE(ui.boxes[0].text.contains("end of file")) << ui.boxes[0].text.toStdString();
+    EXPECT_TRUE(ui.boxes[0].text.contains("short.vxs"));
+}
+
+TEST(RegBlock, FailedStoreReachesTheCaller)
+{
+    ThreeValues out;
+    QBuffer readOnly;
+    readOnly.open(QIODevice::ReadOnly);
+    Archive ar(&readOnly, Archive::Store);
+    UiRecorder ui;
+    EXPECT_THROW(out.Serialize(ar), ArchiveError);
 }
