@@ -9,9 +9,9 @@ namespace {
 
 QString groupError(int group)
 {
-    return QStringLiteral("Setting group %1 is outside 1..%2; no protection block built.")
-        .arg(group + 1)
-        .arg(CInfoProtection::kGroupCount);
+    return QStringLiteral("Setting group index %1 is outside 0..%2; no protection block built.")
+        .arg(group)
+        .arg(CInfoProtection::kGroupCount - 1);
 }
 
 int checkedGroup(int group)

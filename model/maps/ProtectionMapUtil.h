@@ -11,7 +11,7 @@ namespace protmap {
 // A key stands for its element when it is anywhere in the element list.
 inline bool has(const ModelContext& c, const char* key)
 {
-    return c.m_arrProtectionElements.contains(QLatin1String(key));
+    return c.IndexOfProtectionElement(QLatin1String(key)) != -1;
 }
 
 inline bool optionP2(const ModelContext& c)

@@ -1,52 +1,8 @@
 #include "ProtectionTestSupport.h"
 
-namespace prottest {
+#include "model/ProtectionElements.h"
 
-QStringList elementList(int code, const QString& p)
-{
-    const auto in = [code](std::initializer_list<std::pair<int, int>> ranges) {
-        for (auto [lo, hi] : ranges)
-            if (code >= lo && code <= hi)
-                return true;
-        return false;
-    };
-    if (in({{0, 1}}))
-        return {"IOCR1", "IOCR2", "TOCR_OLD", "IOCGR1", "IOCGR2", "TOCGR_OLD", "UCR", "THERMAL",
-                "NSOCR"};
-    if (in({{6, 13}, {18, 21}, {30, 37}, {45, 46}}))
-        return {"IOCR1", "IOCR2", "TOCR", "IOCGR1", "IOCGR2", "TOCGR", "UCR", "THERMAL", "NSOCR",
-                "ARECL", "COLDLOAD", "INRUSH", "CBF"};
-    if (in({{2, 3}}))
-        return {"IOCR1", "IOCR2", "TOCR_OLD", "SGR", "UCR", "THERMAL", "NSOCR", "OVGR1", "OVGR2",
-                "OVGR3"};
-    if (in({{22, 25}}))
-        return {"IOCR1", "IOCR2", "TOCR", "SGR", "THERMAL_MIRA", "UCR", "NSOCR", "OVGR1", "OVGR2",
-                "OVGR3", "UBOC", "STALL", "COLDLOAD", "INRUSH"};
-    if (in({{14, 17}}))
-        return {"IOCR1", "IOCR2", "TOCR", "IOCGR1", "IOCGR2", "TOCGR", "UCR", "THERMAL_MIRA",
-                "NSOCR", "UBOC", "STALL", "START", "CBF"};
-    if (in({{4, 5}}))
-        return {"OVR1", "OVR2", "UVR1", "UVR2", "OVGR1", "OVGR2", "OVGR3", "NSOVR", "FREQ1"};
-    if (in({{26, 29}})) {
-        QStringList l = {"OVR1", "OVR2", "UVR1", "UVR2", "OVGR1"};
-        if (p != "P2")
-            l << "OVGR2" << "OVGR3";
-        l << "NSOVR" << "FREQ1" << "FREQ2";
-        if (p == "P0")
-            l << "DFDT1" << "DFDT2";
-        else if (p == "P1")
-            l << "FREQ3" << "FREQ4";
-        else if (p == "P2")
-            l << "FREQ3" << "FREQ4" << "DFDT1" << "DFDT2";
-        return l;
-    }
-    if (in({{38, 41}}))
-        return {"IOCR1", "IOCR2", "TOCR", "IOCGR1", "IOCGR2", "TOCGR", "NSOCR", "INRUSH"};
-    if (in({{42, 43}, {47, 47}}))
-        return {"IOCR1", "IOCR2", "TOCR_TOVK", "IOCGR1", "IOCGR2", "TOCGR_TOVK", "UCR", "THERMAL",
-                "NSOCR", "ARECL_TOVK", "COLDLOAD_TOVK", "INRUSH_TOVK", "CBF"};
-    return {};
-}
+namespace prottest {
 
 ModelContext contextFor(const Config& s)
 {
@@ -58,7 +14,7 @@ ModelContext contextFor(const Config& s)
     c.m_bSgrCurrentAsDouble = s.sgrDouble;
     c.m_nCtSecondary = s.ctSecondary;
     c.m_nCurrentGroup = s.group;
-    c.m_arrProtectionElements = elementList(s.code, c.m_strOptionP);
+    model::BuildProtectionElementList(c);
     return c;
 }
 

@@ -12,11 +12,8 @@
 
 namespace prottest {
 
-// The protection element list of a model, in list order.
-QStringList elementList(int code, const QString& optionP);
-
-// One model configuration. The layout flags default to set, the state the
-// published entry counts assume.
+// One model configuration; the context gets the model's element list. The
+// layout flags default to set, the state the published entry counts assume.
 struct Config {
     int code = 6;
     const char* optionP = "P0";
