@@ -91,7 +91,7 @@ TEST(ProtectionMap, EntryCountsAndBytesPerConfiguration)
         {{42, 43, 47}, {.firmware = "1.20"}, 73, 444},
         {{42, 43, 47}, {.firmware = "1.19"}, 70, 420},
         {{42, 43, 47}, {.firmware = "1.1", .resetType = false, .sgrDouble = false}, 70, 420},
-        {{44}, {}, 0, 0},
+        {{44, 48, -1}, {}, 0, 0},  // a file's code outside the table builds an empty block
     };
     for (const Case& c : cases) {
         for (int code : c.codes) {
