@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 QStringList keys(const char* spaced)
@@ -21,26 +23,29 @@ TEST(ProtectionElements, ListPerModelAndOption)
         const char* list;
     } cases[] = {
         {{0, 1}, "P0", "IOCR1 IOCR2 TOCR_OLD IOCGR1 IOCGR2 TOCGR_OLD UCR THERMAL NSOCR"},
-        {{6, 9, 10, 13, 18, 21, 30, 33, 34, 37, 45, 46}, "P0", runa},
+        {{6, 7, 8, 9, 10, 11, 12, 13, 18, 19, 20, 21, 30, 31, 32, 33, 34, 35, 36, 37, 45, 46}, "P1",
+         runa},
         {{2, 3}, "P0", "IOCR1 IOCR2 TOCR_OLD SGR UCR THERMAL NSOCR OVGR1 OVGR2 OVGR3"},
-        {{22, 25}, "P2",
+        {{22, 23, 24, 25}, "P2",
          "IOCR1 IOCR2 TOCR SGR THERMAL_MIRA UCR NSOCR OVGR1 OVGR2 OVGR3 UBOC STALL COLDLOAD INRUSH"},
-        {{14, 17}, "P0",
+        {{14, 15, 16, 17}, "P0",
          "IOCR1 IOCR2 TOCR IOCGR1 IOCGR2 TOCGR UCR THERMAL_MIRA NSOCR UBOC STALL START CBF"},
         {{4, 5}, "P2", "OVR1 OVR2 UVR1 UVR2 OVGR1 OVGR2 OVGR3 NSOVR FREQ1"},
-        {{26, 29}, "P0", "OVR1 OVR2 UVR1 UVR2 OVGR1 OVGR2 OVGR3 NSOVR FREQ1 FREQ2 DFDT1 DFDT2"},
-        {{27}, "P1", "OVR1 OVR2 UVR1 UVR2 OVGR1 OVGR2 OVGR3 NSOVR FREQ1 FREQ2 FREQ3 FREQ4"},
-        {{28}, "P2", "OVR1 OVR2 UVR1 UVR2 OVGR1 NSOVR FREQ1 FREQ2 FREQ3 FREQ4 DFDT1 DFDT2"},
-        {{26}, "P3", "OVR1 OVR2 UVR1 UVR2 OVGR1 OVGR2 OVGR3 NSOVR FREQ1 FREQ2"},
+        {{26, 27, 28, 29}, "P0", "OVR1 OVR2 UVR1 UVR2 OVGR1 OVGR2 OVGR3 NSOVR FREQ1 FREQ2 DFDT1 DFDT2"},
+        {{26, 27, 28, 29}, "P1", "OVR1 OVR2 UVR1 UVR2 OVGR1 OVGR2 OVGR3 NSOVR FREQ1 FREQ2 FREQ3 FREQ4"},
+        {{26, 27, 28, 29}, "P2", "OVR1 OVR2 UVR1 UVR2 OVGR1 NSOVR FREQ1 FREQ2 FREQ3 FREQ4 DFDT1 DFDT2"},
+        {{26, 27, 28, 29}, "P3", "OVR1 OVR2 UVR1 UVR2 OVGR1 OVGR2 OVGR3 NSOVR FREQ1 FREQ2"},
         {{26}, "", "OVR1 OVR2 UVR1 UVR2 OVGR1 OVGR2 OVGR3 NSOVR FREQ1 FREQ2"},
-        {{38, 41}, "P0", "IOCR1 IOCR2 TOCR IOCGR1 IOCGR2 TOCGR NSOCR INRUSH"},
+        {{38, 39, 40, 41}, "P0", "IOCR1 IOCR2 TOCR IOCGR1 IOCGR2 TOCGR NSOCR INRUSH"},
         {{42, 43, 47}, "P0",
          "IOCR1 IOCR2 TOCR_TOVK IOCGR1 IOCGR2 TOCGR_TOVK UCR THERMAL NSOCR ARECL_TOVK COLDLOAD_TOVK "
          "INRUSH_TOVK CBF"},
         {{44, -1, 48}, "P0", ""},
     };
+    std::set<int> covered;
     for (const Case& c : cases) {
         for (int code : c.codes) {
+            covered.insert(code);
             ModelContext m;
             m.m_nDeviceCode = code;
             m.m_strOptionP = c.optionP;
@@ -49,6 +54,8 @@ TEST(ProtectionElements, ListPerModelAndOption)
             EXPECT_EQ(m.m_arrProtectionElements, keys(c.list)) << code << " " << c.optionP;
         }
     }
+    for (int code = 0; code < model::kDeviceCodeCount; ++code)
+        EXPECT_EQ(covered.count(code), 1u) << "no case for code " << code;
 }
 
 TEST(ProtectionElements, DaroKeyCountsFollowOptionP)
