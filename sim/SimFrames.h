@@ -16,9 +16,13 @@ CByteArray rtuFrame(const CByteArray& pdu);
 // Whether the last two bytes of the frame are the CRC-16 of the bytes before them.
 bool rtuCrcOk(const std::uint8_t* frame, std::size_t n);
 
+// Longest request PDU: a write of multiple registers with a byte count of 255
+// (this relay family writes 125 registers at once, past the usual 123).
+constexpr std::size_t kMaxRequestPdu = 7 + 255;
+
 constexpr std::size_t kRtuNeedMore = 0;
 constexpr std::size_t kRtuUnknownLength = std::size_t(-1);
-constexpr std::size_t kRtuMaxFrame = 256 + 9;
+constexpr std::size_t kRtuMaxFrame = kMaxRequestPdu + 2;
 // Length of the RTU request frame at the start of buf, told by its function
 // code and byte count: kRtuNeedMore until enough bytes are there to tell, and
 // kRtuUnknownLength for a function whose request length is not known.

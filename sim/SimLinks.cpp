@@ -84,7 +84,7 @@ bool SimLinkThread::pause(unsigned ms) const
         return true;
     const auto until = Clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
         if (left <= 0)
             return true;
         pollfd p{m_stopFd, POLLIN, 0};
@@ -204,7 +204,7 @@ void SimTcpLink::run()
                 const std::uint16_t tid = be16(&c.buf[0]);
                 const std::uint16_t protocol = be16(&c.buf[2]);
                 const std::uint16_t length = be16(&c.buf[4]);
-                if (protocol != 0 || length < 2 || length > 254) {
+                if (protocol != 0 || length < 2 || length > kMaxRequestPdu) {
                     drop[i] = true;   // not Modbus: no way to find the next frame
                     break;
                 }
