@@ -219,7 +219,9 @@ void SimTcpLink::run()
                     stopping = true;
                     break;
                 }
-                const CByteArray frame = tcpFrame(tid, reply.pdu);
+                CByteArray frame = tcpFrame(tid, reply.pdu);
+                if (reply.alterFrame)
+                    reply.alterFrame(frame);
                 if (!writeAll(c.fd, frame.data(), frame.size(), true)) {
                     drop[i] = true;
                     break;
@@ -420,6 +422,8 @@ void SimSerialLink::answer(const std::uint8_t* pdu, std::size_t n)
             text[text.size() - 3] = text[text.size() - 3] == '0' ? '1' : '0';
         frame.assign(text.begin(), text.end());
     }
+    if (reply.alterFrame)
+        reply.alterFrame(frame);
     writeAll(m_masterFd, frame.data(), frame.size(), false);
 }
 

@@ -94,6 +94,14 @@ std::optional<Fault> parseFault(const std::string& text)
         fault.kind = head == "noreply" ? FaultKind::NoReply
                    : head == "crc"     ? FaultKind::CorruptChecksum
                                        : FaultKind::WrongUnit;
+    } else if (head == "echo") {
+        if (hasArg)
+            return std::nullopt;
+        fault.kind = FaultKind::AlterReply;
+        fault.alterPdu = [](CByteArray& pdu) {
+            if (pdu.size() > 2)
+                pdu.back() ^= 1;
+        };
     } else if (head == "delay") {
         fault.kind = FaultKind::Delay;
         if (!parseNumber(arg, fault.delayMs) || fault.delayMs > 600000)

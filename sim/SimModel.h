@@ -41,8 +41,8 @@ void setModelImageFiller(ModelImageFiller filler);
 bool fillModelImage(SimImage& image, int deviceCode);
 
 // Fault rule from text: KIND[:ARG][@COUNT][,fn=N][,reg=FIRST[-LAST]][,skip=N]
-// with KIND noreply, crc, wrong-unit, delay:MS or exception:N; without @COUNT
-// the fault applies always. nullopt for text that does not parse.
+// with KIND noreply, crc, wrong-unit, echo (the reply's last byte differs),
+// delay:MS or exception:N; without @COUNT the fault applies always. nullopt for text that does not parse.
 std::optional<Fault> parseFault(const std::string& text);
 
 } // namespace sim

@@ -324,6 +324,11 @@ Reply SimRelay::process(const std::uint8_t* pdu, std::size_t n, Link link)
         reply[0] = std::uint8_t(r.unit + 1);
     out.corruptChecksum = r.fault == FaultKind::CorruptChecksum;
     out.delayMs = r.fault == FaultKind::Delay ? applied.delayMs : 0;
+    if (r.fault == FaultKind::AlterReply) {
+        if (applied.alterPdu)
+            applied.alterPdu(reply);
+        out.alterFrame = applied.alterFrame;
+    }
     out.pdu = std::move(reply);
     out.send = true;
     r.answered = true;

@@ -23,6 +23,8 @@ enum class FaultKind : std::uint8_t {
     WrongUnit,        // executed; the reply carries unit + 1, with a valid checksum
     Delay,            // executed; the reply goes out delayMs late
     Exception,        // not executed; answered with exception `exception`
+    AlterReply,       // executed; the reply is changed by alterPdu (before framing,
+                      // so the checksum fits) and alterFrame (the bytes on the line)
 };
 
 // One fault rule. It matches requests of `function` (0: any) that touch a
@@ -37,6 +39,8 @@ struct Fault {
     std::uint16_t last = 0xFFFF;
     unsigned delayMs = 0;
     std::uint8_t exception = 4;
+    std::function<void(CByteArray&)> alterPdu;
+    std::function<void(CByteArray&)> alterFrame;
 };
 
 // One request as the relay heard it.
@@ -59,6 +63,7 @@ struct Reply {
     CByteArray pdu;               // unit, function, data
     bool corruptChecksum = false;
     unsigned delayMs = 0;
+    std::function<void(CByteArray&)> alterFrame;   // applied to the framed bytes
 };
 
 // Called before the words of a read are taken; may update the image.

@@ -128,7 +128,7 @@ int main(int argc, char** argv)
         QStringLiteral("dir"));
     const QCommandLineOption faultOpt(QStringLiteral("fault"),
         QStringLiteral("Inject a fault; repeatable. KIND[:ARG][@COUNT][,fn=N][,reg=FIRST[-LAST]][,skip=N] "
-                       "with KIND noreply, crc, wrong-unit, delay:MS or exception:N. @COUNT limits it to "
+                       "with KIND noreply, crc, wrong-unit, echo, delay:MS or exception:N. @COUNT limits it to "
                        "that many requests, otherwise it applies always."),
         QStringLiteral("spec"));
     const QCommandLineOption verboseOpt(QStringLiteral("verbose"),

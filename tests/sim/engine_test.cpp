@@ -259,6 +259,7 @@ TEST(SimModel, ParseFault)
         {"delay:300@1", true, FaultKind::Delay, 1, 0, 0, 0, 0xFFFF, 300, 4},
         {"exception:2,reg=60600-60724,skip=1", true, FaultKind::Exception, -1, 1, 0, 60600, 60724, 0, 2},
         {"exception:11,reg=506", true, FaultKind::Exception, -1, 0, 0, 506, 506, 0, 11},
+        {"echo@2", true, FaultKind::AlterReply, 2, 0, 0, 0, 0xFFFF, 0, 4},
         {"exception", false},
         {"exception:256", false},
         {"delay", false},

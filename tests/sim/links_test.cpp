@@ -1,10 +1,13 @@
 #include "SimTestUtil.h"
 #include "sim/SimFrames.h"
 #include "sim/SimLinks.h"
+#include "sim/SimModel.h"
 #include "sim/SimRelay.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <functional>
 #include <thread>
 
 using namespace sim;
@@ -190,6 +193,44 @@ TEST_F(Links, FaultsOnTheWire)
     EXPECT_TRUE(t.receive(1, 0ms).empty());
     ASSERT_TRUE(t.send(tcpFrame(0, req)));
     EXPECT_EQ(t.receive(11), bytes({0, 0, 0, 0, 0, 5, 1, 4, 2, 0x12, 0x34}));
+}
+
+TEST_F(Links, AlteredReplies)
+{
+    RawLine r = RawLine::tty(rtu.devicePath());
+    RawLine a = RawLine::tty(ascii.devicePath());
+    RawLine t = RawLine::tcp(tcp.port());
+    auto alter = [&](std::function<void(CByteArray&)> pdu, std::function<void(CByteArray&)> frame) {
+        Fault f;
+        f.kind = FaultKind::AlterReply;
+        f.count = 1;
+        f.alterPdu = std::move(pdu);
+        f.alterFrame = std::move(frame);
+        relay.addFault(f);
+    };
+    // An echo with another count, with a CRC that fits it; the write took effect.
+    alter([](CByteArray& p) { p.back() = 2; }, {});
+    ASSERT_TRUE(r.send(rtuFrame(writePdu(1, 100, {9}))));
+    EXPECT_EQ(r.receive(8), rtuFrame(bytes({1, 16, 0, 100, 0, 2})));
+    EXPECT_EQ(relay.registerValue(100), 9);
+
+    // Lower-case digits on the ASCII line.
+    alter({}, [](CByteArray& f) {
+        for (auto& c : f)
+            c = std::uint8_t(std::tolower(c));
+    });
+    ASSERT_TRUE(a.send(asciiFrame(readPdu(1, 0, 1))));
+    EXPECT_EQ(a.receiveText(15), ":0104021234b3\r\n");
+
+    // More bytes than asked for behind a TCP reply.
+    alter({}, [](CByteArray& f) { f.insert(f.end(), {0xEE, 0xEE}); });
+    ASSERT_TRUE(t.send(tcpFrame(0, readPdu(1, 0, 1))));
+    EXPECT_EQ(t.receive(13), bytes({0, 0, 0, 0, 0, 5, 1, 4, 2, 0x12, 0x34, 0xEE, 0xEE}));
+
+    // The echo fault of the program.
+    relay.addFault(*parseFault("echo@1"));
+    ASSERT_TRUE(t.send(tcpFrame(0, write6Pdu(1, 101, 0x0102))));
+    EXPECT_EQ(t.receive(12), tcpFrame(0, write6Pdu(1, 101, 0x0103)));
 }
 
 TEST_F(Links, LateReply)
