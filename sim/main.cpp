@@ -3,6 +3,7 @@
 #include "model/ModelContext.h"
 #include "sim/SimLinks.h"
 #include "sim/SimModel.h"
+#include "sim/SimModelImage.h"
 #include "sim/SimRelay.h"
 
 #include <QCommandLineParser>
@@ -168,11 +169,7 @@ int main(int argc, char** argv)
     id.optionCode = parser.value(optionOpt).toLatin1().left(12).toStdString();
     id.firmware = parser.value(firmwareOpt).toLatin1().left(4).toStdString();
     id.ctSecondary = std::uint16_t(ct);
-    relay.withImage([&](sim::SimImage& image) {
-        sim::setIdentity(image, id);
-        sim::defineCommandRegisters(image);
-        sim::fillModelImage(image, code);
-    });
+    sim::setUpModelRelay(relay, sim::contextOf(code, id), id);
     for (const QString& spec : parser.values(faultOpt)) {
         const auto fault = sim::parseFault(spec.toStdString());
         if (!fault)
