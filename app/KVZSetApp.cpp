@@ -10,6 +10,8 @@
 #include <atomic>
 #include <memory>
 
+namespace {
+
 // A field declared here and in ModelContext would split into two copies: the
 // register maps would read one and the application write the other.
 #define KVZ_NOT_A_MODEL_FIELD(name)                                  \
@@ -31,8 +33,6 @@ KVZ_NOT_A_MODEL_FIELD(m_abSortAscending);
 KVZ_NOT_A_MODEL_FIELD(m_bProductionMode);
 KVZ_NOT_A_MODEL_FIELD(m_bSetupManagerLoggedIn);
 #undef KVZ_NOT_A_MODEL_FIELD
-
-namespace {
 
 std::atomic<CKVZSetApp*> g_app{nullptr};
 

@@ -19,7 +19,7 @@ void write(const QString& path, const QByteArray& text)
 
 } // namespace
 
-TEST(BIniFile, PrivateProfileEdgeCases)
+TEST(AppIniFile, PrivateProfileEdgeCases)
 {
     QTemporaryDir dir;
     CBIniFile ini;
@@ -75,7 +75,7 @@ TEST(BIniFile, PrivateProfileEdgeCases)
     EXPECT_EQ(ini.GetString("TCPIP", "None", "abcdef", 4), "abc");
 }
 
-TEST(BIniFile, MissingFileAndLongPath)
+TEST(AppIniFile, MissingFileAndLongPath)
 {
     QTemporaryDir dir;
     CBIniFile ini;

@@ -61,7 +61,7 @@ private:
     QTimer m_timer;
 };
 
-class GuiTest : public ::testing::Test {
+class AppGui : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -79,7 +79,7 @@ protected:
 
 } // namespace
 
-TEST_F(GuiTest, BarShowsLinesNewestFirst)
+TEST_F(AppGui, BarShowsLinesNewestFirst)
 {
     {
         CMonitorListBar bar;
@@ -111,7 +111,7 @@ TEST_F(GuiTest, BarShowsLinesNewestFirst)
     ui::log("after");
 }
 
-TEST_F(GuiTest, MainWindowWithTheLogBar)
+TEST_F(AppGui, MainWindowWithTheLogBar)
 {
     m_app.CheckScreenSize();
     EXPECT_GT(m_app.m_nScreenWidth, 0);
@@ -128,7 +128,7 @@ TEST_F(GuiTest, MainWindowWithTheLogBar)
     keepScreenshot(frame, "kvz-main-window.png");
 }
 
-TEST_F(GuiTest, FailureBoxesFollowTheShowMessageBoxesFlag)
+TEST_F(AppGui, FailureBoxesFollowTheShowMessageBoxesFlag)
 {
     BoxAnswerer answer(QMessageBox::Cancel);
     m_app.m_bShowMessageBoxes = false;
@@ -146,7 +146,7 @@ TEST_F(GuiTest, FailureBoxesFollowTheShowMessageBoxesFlag)
     EXPECT_EQ(answer.seen.size(), 2);
 }
 
-TEST_F(GuiTest, BoxFromAWorkerOpensOnTheGuiThread)
+TEST_F(AppGui, BoxFromAWorkerOpensOnTheGuiThread)
 {
     BoxAnswerer answer(QMessageBox::Yes);
     std::atomic<int> result{0};

@@ -32,7 +32,7 @@ bool waitFor(const std::function<bool()>& done, int ms = 5000)
 }
 
 // An active log, as the message-log bar makes it.
-class LogTest : public ::testing::Test {
+class AppLog : public ::testing::Test {
 protected:
     void SetUp() override { CMessageLog::setActive(&m_log); }
     void TearDown() override { m_log.deactivate(); }
@@ -41,7 +41,7 @@ protected:
 
 } // namespace
 
-TEST_F(LogTest, NewestLineOnTopAndTheLineCap)
+TEST_F(AppLog, NewestLineOnTopAndTheLineCap)
 {
     struct Case {
         int added;
@@ -66,7 +66,7 @@ TEST_F(LogTest, NewestLineOnTopAndTheLineCap)
     }
 }
 
-TEST_F(LogTest, ErrorLinesBeepOnceAndKeepTheirText)
+TEST_F(AppLog, ErrorLinesBeepOnceAndKeepTheirText)
 {
     int beeps = 0;
     QObject::connect(&m_log, &CMessageLog::errorLine, [&] { ++beeps; });
@@ -82,7 +82,7 @@ TEST_F(LogTest, ErrorLinesBeepOnceAndKeepTheirText)
     EXPECT_FALSE(m_log.isErrorLine(2));
 }
 
-TEST_F(LogTest, StringIdsAndClear)
+TEST_F(AppLog, StringIdsAndClear)
 {
     const ui::Hooks saved = ui::hooks();
     ui::Hooks h = saved;
@@ -102,7 +102,7 @@ TEST_F(LogTest, StringIdsAndClear)
     EXPECT_EQ(m_log.line(0), "b");
 }
 
-TEST(LogWithoutBar, DoesNothingBeforeAndAfter)
+TEST(AppLogWithoutBar, DoesNothingBeforeAndAfter)
 {
     EXPECT_EQ(CMessageLog::active(), nullptr);
     LogText("before", true);
@@ -120,7 +120,7 @@ TEST(LogWithoutBar, DoesNothingBeforeAndAfter)
     LogText("after");
 }
 
-TEST_F(LogTest, QueuedLinesComeBeforeLaterGuiLines)
+TEST_F(AppLog, QueuedLinesComeBeforeLaterGuiLines)
 {
     // Nothing drains the queue while the worker runs: no events are processed.
     std::thread worker([] {
@@ -136,7 +136,7 @@ TEST_F(LogTest, QueuedLinesComeBeforeLaterGuiLines)
     EXPECT_EQ(m_log.line(1), "worker 2");
 }
 
-TEST_F(LogTest, SeveralThreadsAtOnce)
+TEST_F(AppLog, SeveralThreadsAtOnce)
 {
     constexpr int kThreads = 4;
     constexpr int kLines = 300;
@@ -169,7 +169,7 @@ TEST_F(LogTest, SeveralThreadsAtOnce)
     EXPECT_EQ(last.size(), size_t(kThreads + 1));
 }
 
-TEST_F(LogTest, WorkerLogsWhileHoldingALockTheGuiThreadWaitsFor)
+TEST_F(AppLog, WorkerLogsWhileHoldingALockTheGuiThreadWaitsFor)
 {
     std::timed_mutex transaction;
     std::atomic<bool> locked{false};

@@ -11,7 +11,7 @@
 namespace {
 
 // Every profile of these tests lives in a temporary folder.
-class ProfileTest : public ::testing::Test {
+class AppProfile : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -42,7 +42,7 @@ void setManagerValue(const QString& group, const QString& key, const QVariant& v
 
 } // namespace
 
-TEST_F(ProfileTest, ConstructorStartValues)
+TEST_F(AppProfile, ConstructorStartValues)
 {
     CKVZSetApp app;
     EXPECT_EQ(&theApp(), &app);
@@ -76,7 +76,7 @@ TEST_F(ProfileTest, ConstructorStartValues)
     EXPECT_GT(app.m_fontTahoma19.pixelSize(), app.m_fontTahoma14.pixelSize());
 }
 
-TEST_F(ProfileTest, FirstRunDefaults)
+TEST_F(AppProfile, FirstRunDefaults)
 {
     CKVZSetApp app;
     app.LoadSettings();
@@ -104,7 +104,7 @@ TEST_F(ProfileTest, FirstRunDefaults)
     EXPECT_EQ(profile().value("COMM/Enable").toInt(), 0);
 }
 
-TEST_F(ProfileTest, StoredSettingsRoundTrip)
+TEST_F(AppProfile, StoredSettingsRoundTrip)
 {
     {
         CKVZSetApp app;
@@ -182,7 +182,7 @@ TEST_F(ProfileTest, StoredSettingsRoundTrip)
     EXPECT_TRUE(next.m_bAutoLanguage);
 }
 
-TEST_F(ProfileTest, HandEditedTextWithCommasStaysOneText)
+TEST_F(AppProfile, HandEditedTextWithCommasStaysOneText)
 {
     writeFile("Zentrova/KVZSet.conf", "[MODEM]\nPhoneNum=9,,5551234\nDialCommand=ATDT\n");
     CKVZSetApp app;
@@ -191,7 +191,7 @@ TEST_F(ProfileTest, HandEditedTextWithCommasStaysOneText)
     EXPECT_EQ(app.m_strDialCommand, "ATDT");
 }
 
-TEST_F(ProfileTest, ManagerImportWithoutManagerKeysClearsTheFields)
+TEST_F(AppProfile, ManagerImportWithoutManagerKeysClearsTheFields)
 {
     CKVZSetApp app;
     app.LoadSettings();
@@ -211,7 +211,7 @@ TEST_F(ProfileTest, ManagerImportWithoutManagerKeysClearsTheFields)
     EXPECT_EQ(app.m_strTcpAddress, "");
 }
 
-TEST_F(ProfileTest, ManagerImportReadsTheManagerKeys)
+TEST_F(AppProfile, ManagerImportReadsTheManagerKeys)
 {
     const QString comm = "VQXManager/COMM";
     const QString modem = "VQXManager/MODEM";
@@ -250,7 +250,7 @@ TEST_F(ProfileTest, ManagerImportReadsTheManagerKeys)
     EXPECT_TRUE(app.m_bRtuMode);
 }
 
-TEST_F(ProfileTest, RegistryReaders)
+TEST_F(AppProfile, RegistryReaders)
 {
     setManagerValue("VQXManager/COMM", "Text", QString(12, QChar(0xE4)));
     setManagerValue("VQXManager/COMM", "Big", 4294967295u);
@@ -263,7 +263,7 @@ TEST_F(ProfileTest, RegistryReaders)
     EXPECT_EQ(CKVZSetApp::ReadRegistryString("Software\\Nobody\\Nothing\\X", "Text", 20), "");
 }
 
-TEST_F(ProfileTest, SmallHelpers)
+TEST_F(AppProfile, SmallHelpers)
 {
     CKVZSetApp app;
     EXPECT_TRUE(app.SetPort(7, 9600));
