@@ -135,14 +135,38 @@ CKVZSetApp::CKVZSetApp()
     ResetLayoutFlags();
     CreateFonts();
 
+    m_bConnected = false;
+    m_bAutoConnect = false;
+    m_nUnitAddress = 0;
+    m_modbus.SetRetries(3);
+    m_modbus.SetReplyTimeout(5000);
+    m_modbus.ClearPortHandle();
+
     CKVZSetApp* expected = nullptr;
-    g_app.compare_exchange_strong(expected, this);
+    if (g_app.compare_exchange_strong(expected, this))
+        setRelayAccess(this);
 }
 
 CKVZSetApp::~CKVZSetApp()
 {
     CKVZSetApp* expected = this;
-    g_app.compare_exchange_strong(expected, nullptr);
+    if (g_app.compare_exchange_strong(expected, nullptr) && relayAccess() == this)
+        setRelayAccess(nullptr);
+}
+
+bool CKVZSetApp::ReadRegisters(int start, int count, CWordArray& out, int outOffset)
+{
+    return m_relayAccess.ReadRegisters(start, count, out, outOffset);
+}
+
+bool CKVZSetApp::WriteRegisters(int start, int count, const CWordArray& in, int inOffset)
+{
+    return m_relayAccess.WriteRegisters(start, count, in, inOffset);
+}
+
+bool CKVZSetApp::WriteSingleRegister(int reg, std::uint16_t value)
+{
+    return m_relayAccess.WriteSingleRegister(reg, value);
 }
 
 CKVZSetApp& theApp()

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "comm/CommPort.h"
+#include "comm/LocalModbus2.h"
+#include "comm/ModbusRelayAccess.h"
+#include "comm/RelayAccess.h"
 #include "model/ModelContext.h"
 
 #include <QFont>
@@ -16,16 +20,17 @@ class CSDIMVDocTemplate;
 // flags, and the shared fonts. The model fields and predicates come from
 // ModelContext, so register maps take the application itself as their context.
 // One instance per process, created by main(); reach it through theApp().
+// It is the process-wide relay access while it exists.
 // No locking: the GUI thread owns it; workers touch only the fields their
-// code names.
-class CKVZSetApp : public ModelContext {
+// code names (the connection state they share is atomic).
+class CKVZSetApp : public ModelContext, public RelayAccess {
 public:
     // Registry profile (QSettings) of the program.
     static constexpr const char* kProfileOrganization = "Zentrova";
     static constexpr const char* kProfileApplication = "KVZSet";
 
     CKVZSetApp();
-    ~CKVZSetApp();
+    ~CKVZSetApp() override;
     CKVZSetApp(const CKVZSetApp&) = delete;
     CKVZSetApp& operator=(const CKVZSetApp&) = delete;
 
@@ -59,6 +64,19 @@ public:
     QString GetFileFirmwareVersion() const { return m_arrVersionTexts[3]; }
     void OnAutoLanguage() { m_bAutoLanguage = !m_bAutoLanguage; }
 
+    // Relay access at the current unit address; refused with "Not Connected"
+    // unless connected or the automatic port search is on.
+    bool ReadRegisters(int start, int count, CWordArray& out, int outOffset) override;
+    bool WriteRegisters(int start, int count, const CWordArray& in, int inOffset) override;
+    bool WriteSingleRegister(int reg, std::uint16_t value) override;
+
+    // The serial port and the Modbus transport on it, owned for the whole run;
+    // first, because the connection fields below refer into them. The
+    // destructor does not close the port: disconnect does.
+    CCommPort m_commPort;
+    CLocalModbus2 m_modbus{&m_commPort};
+    CModbusRelayAccess m_relayAccess{m_modbus};
+
     // Fields in the order of the original object; model fields are in ModelContext.
     int m_nWinVerMajor = 0;
     int m_nWinVerMinor = 0;
@@ -84,12 +102,13 @@ public:
     QString m_strPortName;                   // "COM%d"
     int m_nBaudRate = 0;
     bool m_bRtuMode = true;
-    bool m_bConnected = false;
-    int m_nUnitAddress = 0;
+    // Read by the relay-access calls on any thread.
+    std::atomic<bool>& m_bConnected = m_relayAccess.m_bConnected;
+    std::atomic<int>& m_nUnitAddress = m_relayAccess.m_nUnitAddress;
     bool m_bAutoDownload = false;            // /a
     QString m_strLineOptions = QStringLiteral("fCTSRTS=0 fDCD=0 delay=50");
     bool m_bUseModem = false;
-    bool m_bAutoConnect = false;             // automatic port search
+    std::atomic<bool>& m_bAutoConnect = m_relayAccess.m_bAutoConnect;  // automatic port search
     QString m_strPhoneNumber = QStringLiteral("0");
     QString m_strDialCommand = QStringLiteral("ATDT");
     QString m_strHangUpCommand = QStringLiteral("ATH0");
