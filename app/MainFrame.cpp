@@ -5,6 +5,15 @@
 
 #include <QMdiArea>
 
+namespace {
+CMainFrame* g_mainFrame = nullptr;
+}
+
+CMainFrame* GetMainFrame()
+{
+    return g_mainFrame;
+}
+
 CMainFrame::CMainFrame(QWidget* parent)
     : QMainWindow(parent), m_wndMonitorBar(new CMonitorListBar(this)), m_mdiArea(new QMdiArea(this))
 {
@@ -20,4 +29,12 @@ CMainFrame::CMainFrame(QWidget* parent)
         const int w = app->m_nScreenWidth > 1100 ? 1100 : app->m_nScreenWidth - 200;
         resize(w, app->m_nScreenHeight - 200);
     }
+    if (!g_mainFrame)
+        g_mainFrame = this;
+}
+
+CMainFrame::~CMainFrame()
+{
+    if (g_mainFrame == this)
+        g_mainFrame = nullptr;
 }

@@ -10,9 +10,13 @@ class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
     explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
 
     CMonitorListBar* m_wndMonitorBar;
 
 private:
     QMdiArea* m_mdiArea;
 };
+
+// The program's main window; null before it is created and after it is destroyed.
+CMainFrame* GetMainFrame();

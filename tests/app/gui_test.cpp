@@ -115,7 +115,9 @@ TEST_F(AppGui, MainWindowWithTheLogBar)
 {
     m_app.CheckScreenSize();
     EXPECT_GT(m_app.m_nScreenWidth, 0);
+    EXPECT_EQ(GetMainFrame(), nullptr);
     CMainFrame frame;
+    EXPECT_EQ(GetMainFrame(), &frame);
     frame.show();
     LogText("KVZSet Version 1.5.0");
     LogText("=> COMM. START");
