@@ -147,7 +147,9 @@ int IniFile::getInt(const QString& section, const QString& key, int def) const
     const auto i = findKey(section, key);
     if (!i)
         return def;
-    const QString v = m_lines[*i].value;
+    const QString v = stripQuotes(m_lines[*i].value);
+    if (v.isEmpty())
+        return def;  // as Windows: an empty value reads as missing
     qsizetype p = 0;
     bool negative = false;
     if (p < v.size() && (v[p] == u'-' || v[p] == u'+'))

@@ -25,6 +25,7 @@ TEST(IniFile, PrivateProfileLookupRules)
     EXPECT_EQ(ini.getInt("Serial", "Baud", 0), 19200);
     EXPECT_EQ(ini.getInt("Serial", "Port", 7), 0);  // no digits
     EXPECT_EQ(ini.getInt("Serial", "Missing", 7), 7);
+    EXPECT_EQ(ini.getInt("Serial", "Empty", 7), 7);
 }
 
 TEST(IniFile, WritingKeepsOtherLinesAndUsesCrLf)
