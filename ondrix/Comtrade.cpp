@@ -218,6 +218,7 @@ public:
         return true;
     }
     std::string_view bytes() const { return m_view; }
+    QFile& file() { return m_file; }
 
 private:
     QFile m_file;
@@ -258,9 +259,18 @@ DATA SampleStore::operator[](size_t i) const
     return d;
 }
 
+// Keeps the capacity: the next record of a similar size reuses the memory.
 void SampleStore::clear()
 {
-    *this = SampleStore();
+    m_count = 0;
+    m_nA = 0;
+    m_nD = 0;
+    n.clear();
+    timestamp.clear();
+    value.clear();
+    digital.clear();
+    raw.clear();
+    state.clear();
 }
 
 void SampleStore::resizeAscii(size_t count, int nA, int nD)
@@ -369,16 +379,15 @@ int CCOMTRADE::ReadComtrade(const QString& path)
     if (!readConfiguration(cfgPath, cfg.bytes()))
         return 0;
 
+    status_or.clear();
+    status_mask.fill(0);
+    if (m_dataType == DataType::Binary)
+        return readBinary(datPath, dat.file()) ? 1 : 0;
     if (!dat.load()) {
         fail(QStringLiteral("Cannot read the data file %1.").arg(datPath));
         return 0;
     }
-
-    status_or.clear();
-    status_mask.fill(0);
-    const bool ok = m_dataType == DataType::Ascii ? readAscii(datPath, dat.bytes())
-                                                  : readBinary(datPath, dat.bytes());
-    return ok ? 1 : 0;
+    return readAscii(datPath, dat.bytes()) ? 1 : 0;
 }
 
 bool CCOMTRADE::readConfiguration(const QString& cfgPath, std::string_view bytes)
@@ -638,8 +647,9 @@ bool CCOMTRADE::readAscii(const QString& datPath, std::string_view bytes)
     return true;
 }
 
-bool CCOMTRADE::readBinary(const QString& datPath, std::string_view bytes)
+bool CCOMTRADE::readBinary(const QString& datPath, QFile& file)
 {
+    const qint64 size = file.size();
     const QString name = fileName(datPath);
     const size_t N = size_t(sampleCount());
     const size_t words = (size_t(nD) + 15) / 16;
@@ -648,14 +658,14 @@ bool CCOMTRADE::readBinary(const QString& datPath, std::string_view bytes)
     if (record == 0)
         return fail(QStringLiteral("Configuration file %1 names no channels.").arg(name));
     // Refuse a sample count the file cannot hold before anything is sized by it.
-    if (bytes.size() / record < N)
+    if (size_t(size) / record < N)
         return fail(QStringLiteral("The data file %1 is too short: %2 samples of %3 bytes need %4 bytes, "
                                    "the file has %5.")
                         .arg(name)
                         .arg(N)
                         .arg(record)
                         .arg(quint64(N) * record)
-                        .arg(bytes.size()));
+                        .arg(size));
 
     data.resizeBinary(N, nA, nD);
     status_or.assign(words, 0);
@@ -680,35 +690,52 @@ bool CCOMTRADE::readBinary(const QString& datPath, std::string_view bytes)
                             (std::uint32_t(std::uint8_t(p[2])) << 16) | (std::uint32_t(std::uint8_t(p[3])) << 24));
     };
 
-    const char* p = bytes.data();
+    // Read in pieces: the samples are the only large memory a load touches.
+    const size_t perChunk = std::max<size_t>(1, (256 * 1024) / record);
+    std::vector<char> chunk(perChunk * record);
     std::int16_t* raw = data.raw.data();
     std::uint8_t* state = data.state.data();
     std::uint16_t* orWords = status_or.data();
     const size_t fullWords = size_t(nD) / 16;
     const size_t tail = size_t(nD) % 16;
-    for (size_t i = 0; i < N; ++i) {
-        if (head) {
-            data.n[i] = le32(p);
-            data.timestamp[i] = le32(p + 4);
-            p += 8;
-        } else {
-            data.n[i] = 0;
-            data.timestamp[i] = 0;
-        }
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(raw, p, 2 * size_t(nA));
-        } else {
-            for (int c = 0; c < nA; ++c)
-                raw[c] = std::int16_t(le16(p + 2 * c));
-        }
-        raw += nA;
-        p += 2 * size_t(nA);
-        for (size_t w = 0; w < words; ++w, p += 2) {
-            const std::uint16_t word = le16(p);
-            orWords[w] |= word;
-            std::uint64_t s[2] = {expand[word & 0xFF], expand[word >> 8]};
-            std::memcpy(state, s, w < fullWords ? 16 : tail);
-            state += w < fullWords ? 16 : tail;
+    for (size_t first = 0; first < N; first += perChunk) {
+        const size_t count = std::min(perChunk, N - first);
+        const qint64 want = qint64(count * record);
+        if (file.read(chunk.data(), want) != want)
+            return fail(QStringLiteral("Cannot read the data file %1.").arg(datPath));
+        const char* p = chunk.data();
+        for (size_t i = first; i < first + count; ++i) {
+            if (head) {
+                data.n[i] = le32(p);
+                data.timestamp[i] = le32(p + 4);
+                p += 8;
+            } else {
+                data.n[i] = 0;
+                data.timestamp[i] = 0;
+            }
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(raw, p, 2 * size_t(nA));
+            } else {
+                for (int c = 0; c < nA; ++c)
+                    raw[c] = std::int16_t(le16(p + 2 * c));
+            }
+            raw += nA;
+            p += 2 * size_t(nA);
+            for (size_t w = 0; w < fullWords; ++w, p += 2) {
+                const std::uint16_t word = le16(p);
+                orWords[w] |= word;
+                const std::uint64_t s[2] = {expand[word & 0xFF], expand[word >> 8]};
+                std::memcpy(state, s, 16);
+                state += 16;
+            }
+            if (tail) {
+                const std::uint16_t word = le16(p);
+                p += 2;
+                orWords[fullWords] |= word;
+                const std::uint64_t s[2] = {expand[word & 0xFF], expand[word >> 8]};
+                std::memcpy(state, s, tail);
+                state += tail;
+            }
         }
     }
     for (size_t w = 0; w < words && w < status_mask.size(); ++w)

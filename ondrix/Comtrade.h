@@ -2,11 +2,15 @@
 
 #include <QString>
 
+class QFile;
+
 #include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <memory>
 #include <vector>
 
 // One analog channel of the configuration file.
@@ -52,6 +56,30 @@ struct DATA {
     std::span<const std::uint8_t> state;
 };
 
+// Leaves new elements uninitialised on resize: the reader writes every one,
+// and zeroing a record's worth of memory first would double its cost.
+template <class T>
+struct DefaultInitAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = DefaultInitAllocator<U>;
+    };
+    using std::allocator<T>::allocator;
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+template <class T>
+using SampleVector = std::vector<T, DefaultInitAllocator<T>>;
+
 // The samples of a record, kept as flat arrays so that a record of a million
 // samples costs a handful of allocations instead of four per sample.
 class SampleStore {
@@ -69,12 +97,12 @@ public:
     void resizeAscii(size_t count, int nA, int nD);
     void resizeBinary(size_t count, int nA, int nD);
 
-    std::vector<std::int32_t> n;
-    std::vector<std::int32_t> timestamp;
-    std::vector<double> value;           // count * nA, ASCII
-    std::vector<std::uint16_t> digital;  // count * nD, ASCII
-    std::vector<std::int16_t> raw;       // count * nA, BINARY
-    std::vector<std::uint8_t> state;     // count * nD, BINARY
+    SampleVector<std::int32_t> n;
+    SampleVector<std::int32_t> timestamp;
+    SampleVector<double> value;           // count * nA, ASCII
+    SampleVector<std::uint16_t> digital;  // count * nD, ASCII
+    SampleVector<std::int16_t> raw;       // count * nA, BINARY
+    SampleVector<std::uint8_t> state;     // count * nD, BINARY
 
 private:
     size_t m_count = 0;
@@ -137,7 +165,7 @@ private:
     bool fail(const QString& text);
     bool readConfiguration(const QString& cfgPath, std::string_view bytes);
     bool readAscii(const QString& datPath, std::string_view bytes);
-    bool readBinary(const QString& datPath, std::string_view bytes);
+    bool readBinary(const QString& datPath, QFile& file);
 };
 
 // Normalises one configuration line: a blank becomes "_", a comma a blank
