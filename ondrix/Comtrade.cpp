@@ -642,8 +642,13 @@ bool CCOMTRADE::readAscii(const QString& datPath, std::string_view bytes)
             if (!f.empty() && numberPrefix(f) == 0)
                 return bad(k);
             digital[c] = std::uint16_t(leadingInteger(f));
+            if (digital[c])
+                status_or[size_t(c) / 16] |= std::uint16_t(1u << (c % 16));
         }
     }
+    // As for BINARY data: the initial selection shows the channels that are ever set.
+    for (size_t w = 0; w < status_or.size() && w < status_mask.size(); ++w)
+        status_mask[w] = status_or[w];
     return true;
 }
 

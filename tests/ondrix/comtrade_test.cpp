@@ -88,6 +88,8 @@ TEST_F(ComtradeTest, AsciiRecordExactValues)
     EXPECT_EQ(d.digital[0], 0);
     EXPECT_EQ(d.digital[1], 1);
     EXPECT_TRUE(d.raw.empty());
+    EXPECT_EQ(rec.status_or, std::vector<std::uint16_t>{2});
+    EXPECT_EQ(rec.status_mask[0], 2);
     EXPECT_TRUE(boxes.boxes.isEmpty());
 }
 
