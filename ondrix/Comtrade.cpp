@@ -195,11 +195,11 @@ class FileBytes {
 public:
     bool open(const QString& path)
     {
-        m_file.setFileName(path);
-        if (!m_file.open(QIODevice::ReadOnly))
+        // Only regular files: opening a pipe or a device could block or never end.
+        if (!QFileInfo(path).isFile())
             return false;
-        QFileInfo info(path);
-        return info.isFile();
+        m_file.setFileName(path);
+        return m_file.open(QIODevice::ReadOnly);
     }
     qint64 size() const { return m_file.size(); }
     bool load()

@@ -9,17 +9,18 @@ namespace ondrix {
 
 QString ReadHandOverFile(const QString& folder)
 {
-    QFile f(QDir(folder).filePath(QLatin1String(HandOverFileName)));
-    if (!f.open(QIODevice::ReadOnly))
+    const QString path = QDir(folder).filePath(QLatin1String(HandOverFileName));
+    QFile f(path);
+    if (!IsRegularFile(path) || !f.open(QIODevice::ReadOnly))
         return {};
     QByteArray bytes = f.read(MaxHandOverPath);
     if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
         bytes.truncate(nul);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString path = utf8.decode(bytes);
+    QString record = utf8.decode(bytes);
     if (utf8.hasError())
-        path = QString::fromLatin1(bytes);
-    return path;
+        record = QString::fromLatin1(bytes);
+    return record;
 }
 
 bool IsRegularFile(const QString& path)
