@@ -1,0 +1,178 @@
+#pragma once
+
+#include <QString>
+
+class QFile;
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <memory>
+#include <vector>
+
+// One analog channel of the configuration file.
+struct ACHCFG {
+    std::string An;        // index text
+    std::string ch_id;     // channel name, inner blanks kept as "_"
+    std::string ph;
+    std::string ccbm;
+    std::string uu;        // units
+    double a = 0.0;        // value = a * x + b
+    double b = 0.0;
+    int skew = 0;
+    int min = 0;
+    int max = 0;
+    double primary = 0.0;
+    double secondary = 0.0;
+    std::string PS;        // "P" or "S"
+};
+
+// One digital channel of the configuration file.
+struct DCHCFG {
+    std::string Dn;
+    std::string ch_id;
+    std::string name;      // copy of ch_id
+    std::string ph;
+    std::string ccbm;
+    int y = 0;             // normal state
+};
+
+struct SAMPCFG {
+    int samp = 0;          // samples per second, integer part
+    int endsamp = 0;       // last sample number at this rate
+};
+
+// One sample: a view into the record's sample store. Exactly one pair is
+// filled by the data file type: value/digital (ASCII) or raw/state (BINARY).
+struct DATA {
+    int n = 0;             // sample number, BINARY only
+    int timestamp = 0;
+    std::span<const double> value;
+    std::span<const std::uint16_t> digital;
+    std::span<const std::int16_t> raw;
+    std::span<const std::uint8_t> state;
+};
+
+// Leaves new elements uninitialised on resize: the reader writes every one,
+// and zeroing a record's worth of memory first would double its cost.
+template <class T>
+struct DefaultInitAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = DefaultInitAllocator<U>;
+    };
+    using std::allocator<T>::allocator;
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+template <class T>
+using SampleVector = std::vector<T, DefaultInitAllocator<T>>;
+
+// The samples of a record, kept as flat arrays so that a record of a million
+// samples costs a handful of allocations instead of four per sample.
+class SampleStore {
+public:
+    size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    DATA operator[](size_t i) const;
+
+    int analogCount() const { return m_nA; }
+    int digitalCount() const { return m_nD; }
+
+    void clear();
+    // Sizes the store for count samples of nA analog and nD digital channels
+    // of the given layout; every value 0.
+    void resizeAscii(size_t count, int nA, int nD);
+    void resizeBinary(size_t count, int nA, int nD);
+
+    SampleVector<std::int32_t> n;
+    SampleVector<std::int32_t> timestamp;
+    SampleVector<double> value;           // count * nA, ASCII
+    SampleVector<std::uint16_t> digital;  // count * nD, ASCII
+    SampleVector<std::int16_t> raw;       // count * nA, BINARY
+    SampleVector<std::uint8_t> state;     // count * nD, BINARY
+
+private:
+    size_t m_count = 0;
+    int m_nA = 0;
+    int m_nD = 0;
+};
+
+// A COMTRADE record: configuration file <path>.cfg and its ASCII or BINARY
+// data file <path>.dat.
+class CCOMTRADE {
+public:
+    enum class DataType { None, Ascii, Binary };
+
+    CCOMTRADE() = default;
+    virtual ~CCOMTRADE() = default;
+
+    // Reads path + ".cfg" and path + ".dat". Returns 1 when the whole record
+    // was read; 0 otherwise, after telling the user why (ui::messageBox) and
+    // keeping the reason in m_strError. A failed read leaves a partial record.
+    int ReadComtrade(const QString& path);
+
+    std::string station_name;
+    std::string rec_dev_id;
+    std::string rev_year;
+    int TT = 0;
+    int nA = 0;
+    int nD = 0;
+    std::vector<ACHCFG> achcfg;
+    std::vector<DCHCFG> dchcfg;
+    int lf = 0;
+    int nrates = 0;
+    std::vector<SAMPCFG> sampcfg;
+    std::array<int, 7> start_time{};     // month, day, year, hour, minute, second, fraction
+    std::array<int, 7> trigger_time{};
+    std::string ft;
+    int timemult = 0;
+    SampleStore data;
+    std::vector<std::uint16_t> status_or;       // per status word, OR over all samples
+    std::array<std::uint16_t, 32> status_mask{};  // the same for the first 32 words
+
+    // Station name ends in "DL": a data-logger record (changes the BINARY layout).
+    bool m_bDataLogger = false;
+    // How the data file was read.
+    DataType m_dataType = DataType::None;
+    // Why the last ReadComtrade failed; empty after a success.
+    QString m_strError;
+
+    // Number of samples N the configuration promises: endsamp of the first rate.
+    int sampleCount() const { return sampcfg.empty() ? 0 : sampcfg.front().endsamp; }
+    // Stored value x of analog channel c at sample i: the ASCII value or the
+    // signed BINARY word; 0 outside the record.
+    double RawValue(size_t i, int c) const;
+    // The value in the channel's units: a * x + b.
+    double Value(size_t i, int c) const;
+
+    // Largest configuration file read; larger ones are refused.
+    static constexpr qint64 MaxCfgSize = 16 * 1024 * 1024;
+
+private:
+    bool fail(const QString& text);
+    bool readConfiguration(const QString& cfgPath, std::string_view bytes);
+    bool readAscii(const QString& datPath, std::string_view bytes);
+    bool readBinary(const QString& datPath, QFile& file);
+};
+
+// Normalises one configuration line: a blank becomes "_", a comma a blank
+// (with "0" first when it follows another comma); with date set "/", ":" and
+// "." become blanks too.
+std::string ReadCfgLine(std::string_view line);
+std::string ReadCfgDateLine(std::string_view line);
+
+// Text of the record as shown to the user: UTF-8 when valid, else Latin-1.
+QString comtradeText(const std::string& bytes);

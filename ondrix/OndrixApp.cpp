@@ -1,0 +1,84 @@
+#include "ondrix/OndrixApp.h"
+
+#include "common/UserMessages.h"
+#include "ondrix/HandOver.h"
+#include "ondrix/MainFrm.h"
+#include "ondrix/OndrixDoc.h"
+#include "ondrix/OndrixView.h"
+
+#include <QCoreApplication>
+
+namespace {
+COndrixApp* g_app = nullptr;
+}
+
+COndrixApp* theApp()
+{
+    return g_app;
+}
+
+COndrixApp::COndrixApp()
+{
+    g_app = this;
+    if (QCoreApplication::instance())
+        m_strProgramFolder = QCoreApplication::applicationDirPath();
+}
+
+COndrixApp::~COndrixApp()
+{
+    // The views go before the document, whose destruction writes the preferences.
+    m_pMainFrame.reset();
+    m_pDocument.reset();
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+void COndrixApp::SetStatusText(const QString& text)
+{
+    m_strStatusText = text;
+}
+
+bool COndrixApp::InitInstance(const QStringList& arguments)
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Zentrova"));
+    QCoreApplication::setApplicationName(QStringLiteral("Ondrix"));
+
+    m_pDocument = std::make_unique<COndrixDoc>();
+    m_pDocument->m_strProgramFolder = m_strProgramFolder;
+    m_pDocument->m_strSystemFolder = m_strProgramFolder;
+    m_pDocument->OnNewDocument();
+    m_pMainFrame = std::make_unique<CMainFrame>(m_pDocument.get());
+    m_pMainFrame->resize(1280, 800);
+    m_pMainFrame->showMaximized();
+
+    if (arguments.isEmpty())
+        return true;
+    const ondrix::StartRecord start = ondrix::RecordAtStart(arguments, m_strProgramFolder);
+    if (start.path.isEmpty()) {
+        if (!start.error.isEmpty())
+            ui::messageBox(start.error, ui::Icon::Warning);
+        return true;
+    }
+    // A handed-over record starts with default preferences; a .hdr file that
+    // Ondrix did not write is the record's own header and stays.
+    m_pDocument->m_strPrefPath = ondrix::PreferencePath(start.path);
+    ondrix::RemoveOwnPreferenceFile(m_pDocument->m_strPrefPath);
+    COndrixView* view = m_pMainFrame->GetView();
+    if (view->LoadRecord(start.path))
+        view->RebuildCharts(true);
+    m_pMainFrame->UpdateCommandUI();
+    return true;
+}
+
+void COndrixApp::OnAppAbout()
+{
+    CAboutDlg dlg(m_pMainFrame.get());
+    dlg.exec();
+}
+
+void COndrixApp::OnRevisionHistory()
+{
+    CRevisionHistoryDlg dlg(m_strProgramFolder, m_pMainFrame.get());
+    if (dlg.OnInitDialog())
+        dlg.exec();
+}

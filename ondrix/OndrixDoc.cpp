@@ -1,0 +1,10 @@
+#include "ondrix/OndrixDoc.h"
+
+COndrixDoc::COndrixDoc() = default;
+
+COndrixDoc::~COndrixDoc() = default;
+
+void COndrixDoc::Serialize(Archive& ar)
+{
+    m_frChart.Serialize(ar);
+}

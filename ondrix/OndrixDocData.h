@@ -1,0 +1,165 @@
+#pragma once
+
+#include "ondrix/Comtrade.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+class IniFile;
+
+namespace ondrix {
+
+// Windows colour value 0x00BBGGRR, the byte order Ondrix's files keep.
+constexpr int colorRef(int r, int g, int b)
+{
+    return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
+}
+
+// Preference file of a record: the record path with its extension replaced by "hdr".
+QString PreferencePath(const QString& recordPath);
+// A .hdr file is ours when it holds the preference keys Ondrix writes; a
+// COMTRADE header file of the record is never one of them.
+bool IsOwnPreferenceFile(const QString& path);
+// Deletes the preference file when it is ours; a foreign .hdr stays.
+bool RemoveOwnPreferenceFile(const QString& path);
+
+} // namespace ondrix
+
+// The data of Ondrix's one document: the record, the per-channel display
+// settings kept in the record's preference file, the scale groups, the
+// reference channel, the power-system and differential settings, and the
+// working fields that the views share. The program's document adds the
+// chart set.
+class COndrixDocData {
+public:
+    COndrixDocData();
+    virtual ~COndrixDocData();  // writes the preference file of a loaded record
+
+    COndrixDocData(const COndrixDocData&) = delete;
+    COndrixDocData& operator=(const COndrixDocData&) = delete;
+
+    void OnNewDocument();
+
+    // Reads the record at path (the data or configuration file; the
+    // extension is cut off), then its preferences, the user configuration,
+    // the scale groups and the reference channel. 1 on success, 0 when the
+    // record could not be read (m_comtrade.m_strError says why).
+    int OpenRecord(const QString& path);
+
+    int ReadPreferences(const QString& unused = QString());
+    void WritePreferences();
+    static int GetPhaseIndex(const QString& name, const QString& phase);
+    static int SplitList(const QString& text, QStringList& out);
+
+    int BuildScaleGroups(int isNew);
+    void DetectDevice();
+    void ReadBaseChannel();
+    void ExchangeUserConfig(int write);
+
+    // Folders that stand in for the executable's folder ("SetUserConfig.ini")
+    // and the Windows folder ("BaseCh.ini"); both default to the executable's.
+    QString m_strProgramFolder;
+    QString m_strSystemFolder;
+
+    QString m_strTitle;
+
+    CCOMTRADE m_comtrade;
+    QString m_strRecordName;
+    QString m_strPrefPath;
+    QString m_strUserConfigPath;
+    int m_nSamples = 5400;
+    int m_nSampleRate = 3840;
+    int m_nTotalChannels = 0;
+    int m_nAnalogChannels = 0;
+    int m_nDigitalChannels = 0;
+    QString m_strRecordPS = QStringLiteral("S");
+    QString m_strDisplayPS = QStringLiteral("S");
+    QString m_strStation;
+    int m_bRecordLoaded = 0;
+    int m_bRecordShown = 0;
+    int m_nBaseChannel = 0;
+    int m_nUserConfig = 0;
+    int m_bOwnPreferences = 0;
+    int m_nStep = 1;
+
+    // Per analog channel.
+    std::vector<int> m_scaleGroup;
+    std::vector<int> m_analogShown;
+    std::vector<int> m_difCur;
+    std::vector<int> m_colors;  // colorRef values
+    std::vector<int> m_displayTitle;
+    std::vector<int> m_displayLegend;
+    std::vector<int> m_scaleWindow;
+
+    // Analog scale groups and the digital group.
+    int m_nScaleGroups = 0;
+    std::vector<QString> m_groupMembers;
+    std::vector<QString> m_groupNames;
+    std::vector<QString> m_groupNamesCopy;
+    std::vector<std::vector<int>> m_groupChannels;      // 1-based channel numbers
+    std::vector<std::vector<int>> m_groupChannelsCopy;
+    std::vector<int> m_groupSize;
+    std::vector<int> m_digitalGroupSize;
+    std::vector<QString> m_digitalGroupName;
+
+    // Power system and differential settings.
+    int m_nTransType = 1;
+    int m_nW1W2Phase = 0;
+    double m_dW1RateVolt = 154.0;
+    double m_dW1RateLoad = 60.0;
+    double m_dW2RateVolt = 22.9;
+    double m_dW2RateLoad = 60.0;
+    int m_nSrc1PhsCtPri = 1200;
+    int m_nSrc1PhsCtSec = 5;
+    int m_nSrc1GndCtPri = 5;
+    int m_nSrc1GndCtSec = 5;
+    int m_nSrc2PhsCtPri = 2000;
+    int m_nSrc2PhsCtSec = 5;
+    int m_nSrc2GndCtPri = 2000;
+    int m_nSrc2GndCtSec = 5;
+    double m_d5087Pickup = 4.56;
+    double m_d87Pickup = 0.25;
+    int m_nSlope1 = 40;
+    int m_nSlope2 = 40;
+    double m_dKneePoint = 11.25;
+
+    // Working fields of the views and the evaluation.
+    double m_dCursor1Sample = 0.0;
+    double m_dCursor2Sample = 0.0;
+    double m_dCursor1Time = 0.0;
+    double m_dCursor2Time = 0.0;
+    std::vector<unsigned> m_analogSel;
+    std::vector<unsigned> m_digitalSel;
+    int m_nSortMode = 1;
+    int m_nPrevSortMode = 1;
+    int m_bShowTitles = 0;
+    int m_bShowTicks = 0;
+    int m_bShowPlot = 1;
+    int m_bInitSelection = 0;
+    int m_bRebuildCharts = 0;
+    std::vector<double> m_arrRms;
+    std::vector<double> m_arrAngle;
+    std::vector<double> m_arrThd;
+    std::vector<QString> m_arrHarm2;
+    std::vector<QString> m_arrDiffHarm2;
+    int m_bUserSelection = 0;
+    int m_bReapplySelection = 0;
+    std::vector<unsigned> m_groupCheck;
+    double m_dDeltaT = 0.0;
+
+    // The settings to their defaults.
+    void ResetSettings();
+    // A preference file may be written: it does not exist yet or is ours.
+    bool PreferencesWritable() const;
+
+private:
+    void writePreferenceKeys(IniFile& ini);
+    void readSettings(const IniFile& ini);
+    void writeSettings(IniFile& ini) const;
+    void defaultDifCur();
+    void readDifCur(const IniFile& ini, bool writeDefaults, IniFile* out);
+    QString userConfigPath() const;
+};

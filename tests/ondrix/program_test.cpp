@@ -1,0 +1,174 @@
+#include "ondrix/MainFrm.h"
+#include "ondrix/OndrixApp.h"
+#include "ondrix/OndrixDoc.h"
+#include "ondrix/OndrixView.h"
+
+#include "common/IniFile.h"
+#include "common/UserMessages.h"
+#include "ondrix/RecordWriter.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir(dir.path()).mkpath("prog");
+        ui::Hooks h;
+        h.box = [this](const QString& text, ui::Icon, ui::Buttons) {
+            boxes << text;
+            return int(ui::IdOk);
+        };
+        ui::setHooks(h);
+
+        // Three phase currents and two digital channels, one never set.
+        testrec::Record r;
+        r.analog = {{.name = "IA", .a = 0.01}, {.name = "IB", .a = 0.01}, {.name = "IC", .a = 0.01}};
+        r.digital = {"TRIP", "Reserve1"};
+        r.type = "BINARY";
+        for (int i = 0; i < 256; ++i) {
+            testrec::Sample s;
+            for (int p = 0; p < 3; ++p)
+                s.analog.push_back(std::round(10000 * std::sin(2 * M_PI * (i / 64.0 - p / 3.0))));
+            s.digital = {i >= 128 ? 1 : 0, 0};
+            s.timestamp = i * 260;
+            r.samples.push_back(s);
+        }
+        testrec::write(dir.filePath("rec"), r);
+    }
+    void TearDown() override { ui::setHooks({}); }
+
+    QString prog() const { return dir.filePath("prog"); }
+
+    QTemporaryDir dir;
+    QStringList boxes;
+};
+
+TEST_F(ProgramTest, CommandLineRecordIsShownOnCharts)
+{
+    // A preference file that Ondrix wrote earlier goes, so the record starts with defaults.
+    testrec::writeFile(dir.filePath("rec.hdr"), "[Preference]\r\nAnalog Channel=0,0,0\r\n");
+    {
+        COndrixApp app;
+        app.m_strProgramFolder = prog();
+        ASSERT_TRUE(app.InitInstance({dir.filePath("rec.cfg")}));
+        CMainFrame* frame = app.GetMainFrame();
+        COndrixDoc* doc = app.GetDocument();
+        ASSERT_TRUE(doc->m_bRecordShown) << boxes.join('\n').toStdString();
+        EXPECT_TRUE(boxes.isEmpty());
+        EXPECT_EQ(frame->windowTitle(), "Ondrix");
+        EXPECT_EQ(frame->statusPaneText(), "File Name : rec, Trigger Time : 2023/2/1 10:11:12.100250");
+
+        const CGlyndtChart& charts = doc->m_frChart;
+        ASSERT_EQ(charts.GetChartCount(), 5);
+        const CMLineChart& ia = *charts.GetChart(0);
+        EXPECT_EQ(ia.m_strYTitle, "IA");
+        EXPECT_TRUE(ia.m_bVisible);
+        EXPECT_EQ(ia.m_crSeries[0], RGB(255, 0, 0));
+        EXPECT_DOUBLE_EQ(ia.GetPositionData(16, 0), 100.0);  // 10000 x 0.01 at the crest
+        EXPECT_DOUBLE_EQ(ia.m_dYMax, 120.0);
+        EXPECT_DOUBLE_EQ(ia.m_dYMin, -120.0);
+        EXPECT_EQ(charts.GetChart(1)->m_crSeries[0], RGB(255, 255, 0));
+        EXPECT_TRUE(charts.GetChart(3)->m_bVisible);   // TRIP is set in some samples
+        EXPECT_TRUE(charts.GetChart(3)->m_bStepMode);
+        EXPECT_FALSE(charts.GetChart(4)->m_bVisible);  // Reserve1 never is
+        EXPECT_TRUE(charts.GetChart(3)->m_nFlags & CMLineChart::FlagXLabels);
+        EXPECT_FALSE(ia.m_nFlags & CMLineChart::FlagXLabels);
+        EXPECT_EQ(charts.m_nWindowStart, 1);
+        EXPECT_EQ(charts.m_nWindowEnd, 256);
+
+        EXPECT_TRUE(frame->action(ID_PREFERENCE_BUTTON)->isEnabled());
+        EXPECT_TRUE(frame->stepCombo()->isEnabled());
+        EXPECT_FALSE(frame->action(ID_ZOOM_IN)->isEnabled());
+
+        // The IA trace is drawn in red inside its band.
+        const QImage image = frame->GetView()->grabStack();
+        if (const QByteArray png = qgetenv("ONDRIX_TEST_PNG"); !png.isEmpty())
+            frame->grab().save(QString::fromLocal8Bit(png));
+        const CRect band = ia.m_rectChart;
+        int red = 0;
+        for (int y = band.top; y < band.bottom; ++y)
+            for (int x = band.left; x < band.right; ++x)
+                red += image.pixelColor(x, y) == QColor(255, 0, 0);
+        EXPECT_GT(red, 100);
+
+        frame->stepCombo()->setCurrentIndex(4);
+        emit frame->stepCombo()->activated(4);
+        EXPECT_EQ(doc->m_nStep, 16);
+        frame->SelectStep(5);
+        EXPECT_EQ(frame->stepCombo()->currentIndex(), 0);
+        frame->SelectStep(64);
+        EXPECT_EQ(frame->stepCombo()->currentIndex(), 6);
+    }
+    // Closing wrote the record's preferences and the user configuration.
+    EXPECT_EQ(IniFile(dir.filePath("rec.hdr")).getString("Preference", "Analog Channel"), "1,1,1");
+    EXPECT_EQ(IniFile(dir.filePath("rec.hdr")).getString("Preference", "SAMPLE RATE"), "16");
+    EXPECT_EQ(IniFile(QDir(prog()).filePath("SetUserConfig.ini")).getString("CHANNEL", "CH"), "5,3,2");
+}
+
+TEST_F(ProgramTest, HandOverFileAndForeignHeader)
+{
+    const std::string header = "Recorded at substation North.\r\n";
+    testrec::writeFile(dir.filePath("rec.hdr"), header);
+    testrec::writeFile(QDir(prog()).filePath("datfile.ini"), dir.filePath("rec.dat").toStdString());
+    {
+        COndrixApp app;
+        app.m_strProgramFolder = prog();
+        app.InitInstance({dir.filePath("missing.dat")});
+        EXPECT_TRUE(app.GetDocument()->m_bRecordShown);
+        EXPECT_EQ(app.GetDocument()->m_strRecordName, "rec");
+    }
+    QFile f(dir.filePath("rec.hdr"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().toStdString(), header);
+}
+
+TEST_F(ProgramTest, StartsEmptyWithoutRecord)
+{
+    testrec::writeFile(QDir(prog()).filePath("datfile.ini"), dir.filePath("rec.dat").toStdString());
+    {
+        COndrixApp app;
+        app.m_strProgramFolder = prog();
+        app.InitInstance({});
+        EXPECT_FALSE(app.GetDocument()->m_bRecordShown);
+        EXPECT_TRUE(app.GetMainFrame()->statusPaneText().startsWith("File not loading!"));
+        EXPECT_FALSE(app.GetMainFrame()->action(ID_PREFERENCE_BUTTON)->isEnabled());
+        EXPECT_EQ(app.GetDocument()->m_frChart.GetChartCount(), 1);
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("rec.hdr")));
+    EXPECT_TRUE(boxes.isEmpty());
+
+    // A record that cannot be read says why and leaves the window empty.
+    testrec::writeFile(dir.filePath("rec.cfg"), "BROKEN\r\n");
+    COndrixApp app;
+    app.m_strProgramFolder = prog();
+    app.InitInstance({dir.filePath("rec.cfg")});
+    EXPECT_FALSE(app.GetDocument()->m_bRecordShown);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains("ends before the channel counts"));
+}
+
+TEST_F(ProgramTest, RevisionHistory)
+{
+    CRevisionHistoryDlg missing(prog());
+    EXPECT_FALSE(missing.OnInitDialog());
+    EXPECT_EQ(boxes, QStringList{QDir(prog()).filePath("Ondrix RevisionHistory.txt")});
+
+    testrec::writeFile(QDir(prog()).filePath("Ondrix RevisionHistory.txt"), "1.1.6 first\r\n1.1.5 second\r\n");
+    CRevisionHistoryDlg dlg(prog());
+    ASSERT_TRUE(dlg.OnInitDialog());
+    ASSERT_EQ(dlg.list()->rowCount(), 2);
+    EXPECT_EQ(dlg.list()->item(1, 0)->text(), "1.1.5 second");
+}
+
+} // namespace
