@@ -128,8 +128,9 @@ TEST_F(Modem, DialOutcomes)
             EXPECT_TRUE(ui.boxes().empty());
         }
         EXPECT_EQ(joined(peer->received()), c.sent);
-        if (c.initCommand.empty())
+        if (c.initCommand.empty()) {
             EXPECT_EQ(lines.front().text, "=> Dial Up  123......") << "no initialisation";
+        }
         port.Close();
         peer.reset();
         ui.clear();
