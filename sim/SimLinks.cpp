@@ -1,0 +1,430 @@
+#include "sim/SimLinks.h"
+
+#include "sim/SimFrames.h"
+#include "sim/SimRelay.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+namespace sim {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWriteStallMs = 1000;
+// Silence after which a half-received RTU frame is dropped, and after which a
+// request of unknown length is taken as complete.
+constexpr int kStaleFrameMs = 200;
+constexpr int kUnknownFrameEndMs = 20;
+constexpr std::size_t kAsciiMaxChars = 2 * kRtuMaxFrame + 8;
+constexpr std::size_t kMaxTcpClients = 16;
+
+std::string errnoText(const char* what)
+{
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
+void closeFd(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+std::uint16_t be16(const std::uint8_t* p) { return std::uint16_t((p[0] << 8) | p[1]); }
+
+} // namespace
+
+// ---- thread ----
+
+SimLinkThread::~SimLinkThread()
+{
+    // Subclasses stop in their own destructors, before their members go.
+    halt();
+}
+
+bool SimLinkThread::launch()
+{
+    m_stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_stopFd < 0) {
+        m_error = errnoText("eventfd");
+        return false;
+    }
+    m_thread = std::thread([this] { run(); });
+    return true;
+}
+
+void SimLinkThread::halt()
+{
+    if (m_thread.joinable()) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t w = ::write(m_stopFd, &one, sizeof one);
+        m_thread.join();
+    }
+    closeFd(m_stopFd);
+}
+
+bool SimLinkThread::pause(unsigned ms) const
+{
+    if (ms == 0)
+        return true;
+    const auto until = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0)
+            return true;
+        pollfd p{m_stopFd, POLLIN, 0};
+        const int r = ::poll(&p, 1, int(left));
+        if (r > 0)
+            return false;
+        if (r < 0 && errno != EINTR)
+            return false;
+    }
+}
+
+bool SimLinkThread::writeAll(int fd, const std::uint8_t* data, std::size_t n, bool socket) const
+{
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t w = socket ? ::send(fd, data + done, n - done, MSG_NOSIGNAL)
+                                 : ::write(fd, data + done, n - done);
+        if (w > 0) {
+            done += std::size_t(w);
+            continue;
+        }
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            return false;
+        pollfd p[2] = {{fd, POLLOUT, 0}, {m_stopFd, POLLIN, 0}};
+        const int r = ::poll(p, 2, kWriteStallMs);
+        if (r <= 0 || (p[1].revents & POLLIN))
+            return false;
+    }
+    return true;
+}
+
+// ---- TCP ----
+
+SimTcpLink::SimTcpLink(SimRelay& relay) : m_relay(relay) {}
+
+SimTcpLink::~SimTcpLink()
+{
+    stop();
+}
+
+bool SimTcpLink::start(std::uint16_t port)
+{
+    if (isRunning())
+        return true;
+    m_error.clear();
+    m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (m_listenFd < 0) {
+        m_error = errnoText("socket");
+        return false;
+    }
+    const int yes = 1;
+    ::setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(port);
+    socklen_t len = sizeof addr;
+    if (::bind(m_listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(m_listenFd, 8) != 0 ||
+        ::getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        m_error = "127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno);
+        closeFd(m_listenFd);
+        return false;
+    }
+    m_port = ntohs(addr.sin_port);
+    if (!launch()) {
+        closeFd(m_listenFd);
+        return false;
+    }
+    return true;
+}
+
+void SimTcpLink::stop()
+{
+    halt();
+    closeFd(m_listenFd);
+}
+
+void SimTcpLink::run()
+{
+    struct Client {
+        int fd;
+        CByteArray buf;
+    };
+    std::vector<Client> clients;
+    std::vector<pollfd> fds;
+    bool stopping = false;
+    while (!stopping) {
+        fds.clear();
+        fds.push_back({m_stopFd, POLLIN, 0});
+        fds.push_back({m_listenFd, POLLIN, 0});
+        for (const Client& c : clients)
+            fds.push_back({c.fd, POLLIN, 0});
+        if (::poll(fds.data(), fds.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (fds[0].revents)
+            break;
+        std::vector<bool> drop(clients.size(), false);
+        for (std::size_t i = 0; i < clients.size() && !stopping; ++i) {
+            if (!fds[i + 2].revents)
+                continue;
+            Client& c = clients[i];
+            std::uint8_t chunk[1024];
+            const ssize_t r = ::recv(c.fd, chunk, sizeof chunk, 0);
+            if (r == 0 || (r < 0 && errno != EAGAIN && errno != EINTR)) {
+                drop[i] = true;
+                continue;
+            }
+            if (r > 0)
+                c.buf.insert(c.buf.end(), chunk, chunk + r);
+            while (c.buf.size() >= 7) {
+                const std::uint16_t tid = be16(&c.buf[0]);
+                const std::uint16_t protocol = be16(&c.buf[2]);
+                const std::uint16_t length = be16(&c.buf[4]);
+                if (protocol != 0 || length < 2 || length > kMaxRequestPdu) {
+                    drop[i] = true;   // not Modbus: no way to find the next frame
+                    break;
+                }
+                if (c.buf.size() < 6u + length)
+                    break;
+                const CByteArray pdu(c.buf.begin() + 6, c.buf.begin() + 6 + length);
+                c.buf.erase(c.buf.begin(), c.buf.begin() + 6 + length);
+                const Reply reply = m_relay.process(pdu, Link::Tcp);
+                if (!reply.send)
+                    continue;
+                if (!pause(reply.delayMs)) {
+                    stopping = true;
+                    break;
+                }
+                CByteArray frame = tcpFrame(tid, reply.pdu);
+                if (reply.alterFrame)
+                    reply.alterFrame(frame);
+                if (!writeAll(c.fd, frame.data(), frame.size(), true)) {
+                    drop[i] = true;
+                    break;
+                }
+            }
+        }
+        for (std::size_t i = clients.size(); i-- > 0;)
+            if (drop[i]) {
+                ::close(clients[i].fd);
+                clients.erase(clients.begin() + std::ptrdiff_t(i));
+            }
+        if (fds[1].revents & POLLIN) {
+            const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd >= 0) {
+                if (clients.size() >= kMaxTcpClients) {
+                    ::close(fd);
+                } else {
+                    const int yes = 1;
+                    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+                    clients.push_back({fd, {}});
+                }
+            }
+        }
+    }
+    for (const Client& c : clients)
+        ::close(c.fd);
+}
+
+// ---- pseudo-terminal ----
+
+SimSerialLink::SimSerialLink(SimRelay& relay, SerialFraming framing)
+    : m_relay(relay), m_framing(framing)
+{
+}
+
+SimSerialLink::~SimSerialLink()
+{
+    stop();
+}
+
+bool SimSerialLink::start()
+{
+    if (isRunning())
+        return true;
+    m_error.clear();
+    m_masterFd = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    char name[128] = {};
+    if (m_masterFd < 0 || ::grantpt(m_masterFd) != 0 || ::unlockpt(m_masterFd) != 0 ||
+        ::ptsname_r(m_masterFd, name, sizeof name) != 0) {
+        m_error = errnoText("pseudo-terminal");
+        closeFds();
+        return false;
+    }
+    m_path = name;
+    // Holding the slave open keeps the master from seeing a hang-up whenever
+    // a client closes it, and keeps the raw settings between clients.
+    m_slaveFd = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios tio{};
+    if (m_slaveFd < 0 || ::tcgetattr(m_slaveFd, &tio) != 0) {
+        m_error = errnoText(name);
+        closeFds();
+        return false;
+    }
+    ::cfmakeraw(&tio);   // no echo, no CR/LF translation
+    ::tcsetattr(m_slaveFd, TCSANOW, &tio);
+    ::fcntl(m_masterFd, F_SETFL, ::fcntl(m_masterFd, F_GETFL) | O_NONBLOCK);
+    if (!launch()) {
+        closeFds();
+        return false;
+    }
+    return true;
+}
+
+void SimSerialLink::stop()
+{
+    halt();
+    closeFds();
+}
+
+void SimSerialLink::closeFds()
+{
+    closeFd(m_slaveFd);
+    closeFd(m_masterFd);
+    m_path.clear();
+}
+
+void SimSerialLink::run()
+{
+    CByteArray buf;
+    auto last = Clock::now();
+    for (;;) {
+        int timeout = -1;
+        if (!buf.empty()) {
+            const bool unknown = m_framing == SerialFraming::Rtu &&
+                                 rtuRequestLength(buf.data(), buf.size()) == kRtuUnknownLength;
+            const int wait = unknown ? kUnknownFrameEndMs : kStaleFrameMs;
+            const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - last).count();
+            timeout = std::max(0, wait - int(since));
+        }
+        pollfd p[2] = {{m_stopFd, POLLIN, 0}, {m_masterFd, POLLIN, 0}};
+        const int r = ::poll(p, 2, timeout);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (p[0].revents)
+            return;
+        if (r == 0) {   // the line went quiet with bytes pending
+            if (m_framing == SerialFraming::Rtu)
+                runRtu(buf, true);
+            buf.clear();
+            continue;
+        }
+        if (p[1].revents & POLLIN) {
+            std::uint8_t chunk[1024];
+            const ssize_t n = ::read(m_masterFd, chunk, sizeof chunk);
+            if (n > 0) {
+                const auto now = Clock::now();
+                if (now - last > std::chrono::milliseconds(kStaleFrameMs))
+                    buf.clear();
+                last = now;
+                buf.insert(buf.end(), chunk, chunk + n);
+                if (m_framing == SerialFraming::Rtu)
+                    runRtu(buf, false);
+                else
+                    runAscii(buf);
+            }
+        } else if (p[1].revents & (POLLHUP | POLLERR)) {
+            if (!pause(10))   // not expected while the slave is held open
+                return;
+        }
+    }
+}
+
+void SimSerialLink::runRtu(CByteArray& buf, bool idle)
+{
+    while (!buf.empty()) {
+        std::size_t len = rtuRequestLength(buf.data(), buf.size());
+        if (len == kRtuNeedMore)
+            return;
+        if (len == kRtuUnknownLength) {
+            if (!idle)
+                return;
+            len = buf.size();
+        }
+        if (len > kRtuMaxFrame) {
+            buf.clear();
+            return;
+        }
+        if (buf.size() < len)
+            return;
+        const CByteArray frame(buf.begin(), buf.begin() + std::ptrdiff_t(len));
+        buf.erase(buf.begin(), buf.begin() + std::ptrdiff_t(len));
+        if (rtuCrcOk(frame.data(), frame.size()))
+            answer(frame.data(), frame.size() - 2);
+    }
+}
+
+void SimSerialLink::runAscii(CByteArray& buf)
+{
+    for (;;) {
+        const auto colon = std::find(buf.begin(), buf.end(), std::uint8_t(':'));
+        buf.erase(buf.begin(), colon);
+        if (buf.empty())
+            return;
+        const std::uint8_t crlf[] = {'\r', '\n'};
+        const auto end = std::search(buf.begin(), buf.end(), crlf, crlf + 2);
+        if (end == buf.end()) {
+            if (buf.size() > kAsciiMaxChars)
+                buf.clear();
+            return;
+        }
+        // A colon inside starts the frame over.
+        const auto start = std::find(std::make_reverse_iterator(end), buf.rend(), std::uint8_t(':')).base();
+        const std::string body(start, end);
+        buf.erase(buf.begin(), end + 2);
+        if (body.size() <= kAsciiMaxChars)
+            if (const auto pdu = asciiDecode(body.data(), body.size()))
+                answer(pdu->data(), pdu->size());
+    }
+}
+
+void SimSerialLink::answer(const std::uint8_t* pdu, std::size_t n)
+{
+    const Link link = m_framing == SerialFraming::Rtu ? Link::Rtu : Link::Ascii;
+    const Reply reply = m_relay.process(pdu, n, link);
+    if (!reply.send || !pause(reply.delayMs))
+        return;
+    CByteArray frame;
+    if (m_framing == SerialFraming::Rtu) {
+        frame = rtuFrame(reply.pdu);
+        if (reply.corruptChecksum)
+            frame.back() ^= 0xFF;
+    } else {
+        std::string text = asciiFrame(reply.pdu);
+        if (reply.corruptChecksum)   // the LRC's low digit, kept a valid digit
+            text[text.size() - 3] = text[text.size() - 3] == '0' ? '1' : '0';
+        frame.assign(text.begin(), text.end());
+    }
+    if (reply.alterFrame)
+        reply.alterFrame(frame);
+    writeAll(m_masterFd, frame.data(), frame.size(), false);
+}
+
+} // namespace sim

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "common/Types.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+namespace sim {
+
+class SimRelay;
+
+// A link runs on its own thread from start() to stop() (or destruction) and
+// hands every complete request frame to the relay. stop() wakes the thread
+// through an event descriptor and joins it; nothing is killed.
+class SimLinkThread {
+public:
+    SimLinkThread() = default;
+    SimLinkThread(const SimLinkThread&) = delete;
+    SimLinkThread& operator=(const SimLinkThread&) = delete;
+    virtual ~SimLinkThread();
+
+    bool isRunning() const { return m_thread.joinable(); }
+    const std::string& errorString() const { return m_error; }
+
+protected:
+    bool launch();           // creates the stop event and starts run()
+    void halt();             // signals, joins, closes the stop event
+    virtual void run() = 0;
+    // Waits ms milliseconds unless stop is signalled first; false on stop.
+    bool pause(unsigned ms) const;
+    // Writes all bytes to a non-blocking descriptor; gives up after a second
+    // without progress (a peer that reads nothing) or on stop.
+    bool writeAll(int fd, const std::uint8_t* data, std::size_t n, bool socket) const;
+
+    int m_stopFd = -1;
+    std::string m_error;
+
+private:
+    std::thread m_thread;
+};
+
+// Modbus TCP on 127.0.0.1 only.
+class SimTcpLink : public SimLinkThread {
+public:
+    explicit SimTcpLink(SimRelay& relay);
+    ~SimTcpLink() override;
+
+    // Listens on 127.0.0.1:port; port 0 picks a free one (see port()).
+    bool start(std::uint16_t port = 0);
+    void stop();
+    std::uint16_t port() const { return m_port; }
+
+private:
+    void run() override;
+    SimRelay& m_relay;
+    int m_listenFd = -1;
+    std::uint16_t m_port = 0;
+};
+
+enum class SerialFraming { Rtu, Ascii };
+
+// Modbus RTU or ASCII over a pseudo-terminal pair. The link owns the master
+// side; devicePath() names the slave side (/dev/pts/N), which a client opens
+// like a serial device. The link keeps the slave open itself, in raw mode,
+// so the line outlives clients that open and close it.
+class SimSerialLink : public SimLinkThread {
+public:
+    SimSerialLink(SimRelay& relay, SerialFraming framing);
+    ~SimSerialLink() override;
+
+    bool start();
+    void stop();
+    const std::string& devicePath() const { return m_path; }
+    SerialFraming framing() const { return m_framing; }
+
+private:
+    void run() override;
+    void runRtu(CByteArray& buf, bool idle);
+    void runAscii(CByteArray& buf);
+    void answer(const std::uint8_t* pdu, std::size_t n);
+    void closeFds();
+
+    SimRelay& m_relay;
+    SerialFraming m_framing;
+    int m_masterFd = -1;
+    int m_slaveFd = -1;
+    std::string m_path;
+};
+
+} // namespace sim

@@ -1,0 +1,345 @@
+#include "SimTestUtil.h"
+#include "sim/SimFrames.h"
+#include "sim/SimLinks.h"
+#include "sim/SimModel.h"
+#include "sim/SimRelay.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <thread>
+
+using namespace sim;
+using namespace simtest;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Time to wait for a reply that must not come: the relay answers in well
+// under a millisecond on these lines.
+constexpr auto kSilence = 100ms;
+
+class Links : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        relay.define(0, 10, Access::ReadOnly, 0x1234);
+        relay.define(100, 200, Access::ReadWrite);
+        ASSERT_TRUE(tcp.start(0)) << tcp.errorString();
+        ASSERT_TRUE(rtu.start()) << rtu.errorString();
+        ASSERT_TRUE(ascii.start()) << ascii.errorString();
+    }
+    void addFault(FaultKind kind, int count = 1, unsigned delayMs = 0)
+    {
+        Fault f;
+        f.kind = kind;
+        f.count = count;
+        f.delayMs = delayMs;
+        relay.addFault(f);
+    }
+    SimRelay relay;
+    SimTcpLink tcp{relay};
+    SimSerialLink rtu{relay, SerialFraming::Rtu};
+    SimSerialLink ascii{relay, SerialFraming::Ascii};
+};
+
+} // namespace
+
+TEST(Frames, KnownFrames)
+{
+    EXPECT_EQ(rtuFrame(readPdu(1, 0, 1)), bytes({1, 4, 0, 0, 0, 1, 0x31, 0xCA}));
+    EXPECT_EQ(rtuFrame(bytes({1, 0x84, 2})), bytes({1, 0x84, 2, 0xC2, 0xC1}));
+    EXPECT_EQ(asciiFrame(readPdu(1, 0, 1)), ":010400000001FA\r\n");
+    EXPECT_EQ(tcpFrame(0, readPdu(1, 0, 1)), bytes({0, 0, 0, 0, 0, 6, 1, 4, 0, 0, 0, 1}));
+
+    const std::uint8_t good[] = {1, 4, 0, 0, 0, 1, 0x31, 0xCA};
+    EXPECT_TRUE(rtuCrcOk(good, 8));
+    const std::uint8_t bad[] = {1, 4, 0, 0, 0, 1, 0xCA, 0x31};
+    EXPECT_FALSE(rtuCrcOk(bad, 8));
+
+    EXPECT_EQ(asciiDecode("010400000001FA", 14), readPdu(1, 0, 1));
+    EXPECT_FALSE(asciiDecode("010400000001FB", 14)) << "LRC";
+    EXPECT_FALSE(asciiDecode("010400000001F", 13)) << "odd";
+    EXPECT_FALSE(asciiDecode("01040000000GFA", 14)) << "not hex";
+
+    const std::uint8_t fn16[] = {1, 16, 0, 100, 0, 125, 250};
+    EXPECT_EQ(rtuRequestLength(fn16, 1), kRtuNeedMore);
+    EXPECT_EQ(rtuRequestLength(fn16, 6), kRtuNeedMore);
+    EXPECT_EQ(rtuRequestLength(fn16, 7), 259u);
+    EXPECT_EQ(rtuRequestLength(good, 2), 8u);
+    const std::uint8_t odd[] = {1, 0x2B};
+    EXPECT_EQ(rtuRequestLength(odd, 2), kRtuUnknownLength);
+}
+
+TEST_F(Links, ByteExactRepliesOnEachLink)
+{
+    RawLine t = RawLine::tcp(tcp.port());
+    ASSERT_TRUE(t.isOpen());
+    ASSERT_TRUE(t.send(bytes({0, 0, 0, 0, 0, 6, 1, 4, 0, 0, 0, 1})));
+    EXPECT_EQ(t.receive(11), bytes({0, 0, 0, 0, 0, 5, 1, 4, 2, 0x12, 0x34}));
+    // The transaction identifier comes back; an exception is 9 bytes.
+    ASSERT_TRUE(t.send(tcpFrame(0xABCD, readPdu(1, 10, 1))));
+    EXPECT_EQ(t.receive(9), bytes({0xAB, 0xCD, 0, 0, 0, 3, 1, 0x84, 2}));
+
+    RawLine r = RawLine::tty(rtu.devicePath());
+    ASSERT_TRUE(r.isOpen()) << rtu.devicePath();
+    ASSERT_TRUE(r.send(bytes({1, 4, 0, 0, 0, 1, 0x31, 0xCA})));
+    EXPECT_EQ(r.receive(7), rtuFrame(bytes({1, 4, 2, 0x12, 0x34})));
+    ASSERT_TRUE(r.send(rtuFrame(readPdu(1, 10, 1))));
+    EXPECT_EQ(r.receive(5), bytes({1, 0x84, 2, 0xC2, 0xC1}));
+
+    RawLine a = RawLine::tty(ascii.devicePath());
+    ASSERT_TRUE(a.isOpen());
+    ASSERT_TRUE(a.send(std::string(":010400000001FA\r\n")));
+    EXPECT_EQ(a.receiveText(15), ":0104021234B3\r\n");
+    ASSERT_TRUE(a.send(asciiFrame(readPdu(1, 10, 1))));
+    EXPECT_EQ(a.receiveText(11), ":01840279\r\n");
+}
+
+TEST_F(Links, RtuFramesEndByTheirLength)
+{
+    RawLine r = RawLine::tty(rtu.devicePath());
+    ASSERT_TRUE(r.isOpen());
+    // A 125-register write arrives in pieces, then a read right behind it.
+    CWordArray values(125);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = std::uint16_t(i * 3);
+    const CByteArray write = rtuFrame(writePdu(1, 100, values));
+    ASSERT_EQ(write.size(), 259u);
+    CByteArray both = write;
+    const CByteArray read = rtuFrame(readPdu(1, 0, 1));
+    both.insert(both.end(), read.begin(), read.end());
+    ASSERT_TRUE(r.send(CByteArray(both.begin(), both.begin() + 5)));
+    ASSERT_TRUE(relay.waitForRequests(0, 10ms));
+    ASSERT_TRUE(r.send(CByteArray(both.begin() + 5, both.end())));
+    CByteArray expected = rtuFrame(bytes({1, 16, 0, 100, 0, 125}));
+    const CByteArray second = rtuFrame(bytes({1, 4, 2, 0x12, 0x34}));
+    expected.insert(expected.end(), second.begin(), second.end());
+    EXPECT_EQ(r.receive(expected.size()), expected);
+    EXPECT_EQ(relay.registers(100, 125), values);
+
+    // A frame with a bad CRC is dropped; the next one is answered.
+    CByteArray bad = rtuFrame(readPdu(1, 0, 1));
+    bad.back() ^= 1;
+    ASSERT_TRUE(r.send(bad));
+    ASSERT_TRUE(r.send(rtuFrame(readPdu(1, 0, 1))));
+    EXPECT_EQ(r.receive(7), second);
+    EXPECT_TRUE(r.receive(1, kSilence).empty());
+
+    // A function of unknown length ends with silence and gets exception 1.
+    ASSERT_TRUE(r.send(rtuFrame(bytes({1, 0x2B, 0x0E, 1, 0}))));
+    EXPECT_EQ(r.receive(5), rtuFrame(bytes({1, 0xAB, 1})));
+}
+
+TEST_F(Links, AsciiSkipsNoiseAndBadFrames)
+{
+    RawLine a = RawLine::tty(ascii.devicePath());
+    ASSERT_TRUE(a.isOpen());
+    // Noise, a frame cut short by a new colon, a bad LRC, then a good frame.
+    ASSERT_TRUE(a.send(std::string("xx\r\n:0104:010400000001FB\r\n") + asciiFrame(readPdu(1, 1, 1))));
+    EXPECT_EQ(a.receiveText(15), ":0104021234B3\r\n");
+    EXPECT_TRUE(a.receive(1, kSilence).empty());
+}
+
+TEST_F(Links, FaultsOnTheWire)
+{
+    RawLine r = RawLine::tty(rtu.devicePath());
+    RawLine a = RawLine::tty(ascii.devicePath());
+    RawLine t = RawLine::tcp(tcp.port());
+    const CByteArray rtuReply = rtuFrame(bytes({1, 4, 2, 0x12, 0x34}));
+    const CByteArray req = readPdu(1, 0, 1);
+
+    addFault(FaultKind::CorruptChecksum);
+    ASSERT_TRUE(r.send(rtuFrame(req)));
+    CByteArray got = r.receive(7);
+    ASSERT_EQ(got.size(), 7u);
+    EXPECT_EQ(CByteArray(got.begin(), got.begin() + 5), CByteArray(rtuReply.begin(), rtuReply.begin() + 5));
+    EXPECT_FALSE(rtuCrcOk(got.data(), got.size()));
+
+    addFault(FaultKind::CorruptChecksum);
+    ASSERT_TRUE(a.send(asciiFrame(req)));
+    const std::string text = a.receiveText(15);
+    ASSERT_EQ(text.size(), 15u);
+    EXPECT_EQ(text.substr(0, 11), ":0104021234");
+    EXPECT_NE(text.substr(11, 2), "B3");
+    EXPECT_FALSE(asciiDecode(text.data() + 1, 12));
+
+    addFault(FaultKind::WrongUnit);
+    ASSERT_TRUE(r.send(rtuFrame(req)));
+    EXPECT_EQ(r.receive(7), rtuFrame(bytes({2, 4, 2, 0x12, 0x34})));
+
+    addFault(FaultKind::WrongUnit);
+    ASSERT_TRUE(t.send(tcpFrame(0, req)));
+    EXPECT_EQ(t.receive(11), bytes({0, 0, 0, 0, 0, 5, 2, 4, 2, 0x12, 0x34}));
+
+    Fault ex;
+    ex.kind = FaultKind::Exception;
+    ex.exception = 11;
+    ex.count = 1;
+    relay.addFault(ex);
+    ASSERT_TRUE(a.send(asciiFrame(req)));
+    EXPECT_EQ(a.receiveText(11), asciiFrame(bytes({1, 0x84, 11})));
+
+    // No reply on any link, for the next three requests.
+    addFault(FaultKind::NoReply, 3);
+    relay.clearRequests();
+    ASSERT_TRUE(r.send(rtuFrame(req)));
+    ASSERT_TRUE(a.send(asciiFrame(req)));
+    ASSERT_TRUE(t.send(tcpFrame(0, req)));
+    ASSERT_TRUE(relay.waitForRequests(3, 2s));
+    EXPECT_TRUE(r.receive(1, kSilence).empty());
+    EXPECT_TRUE(a.receive(1, 0ms).empty());
+    EXPECT_TRUE(t.receive(1, 0ms).empty());
+    ASSERT_TRUE(t.send(tcpFrame(0, req)));
+    EXPECT_EQ(t.receive(11), bytes({0, 0, 0, 0, 0, 5, 1, 4, 2, 0x12, 0x34}));
+}
+
+TEST_F(Links, AlteredReplies)
+{
+    RawLine r = RawLine::tty(rtu.devicePath());
+    RawLine a = RawLine::tty(ascii.devicePath());
+    RawLine t = RawLine::tcp(tcp.port());
+    auto alter = [&](std::function<void(CByteArray&)> pdu, std::function<void(CByteArray&)> frame) {
+        Fault f;
+        f.kind = FaultKind::AlterReply;
+        f.count = 1;
+        f.alterPdu = std::move(pdu);
+        f.alterFrame = std::move(frame);
+        relay.addFault(f);
+    };
+    // An echo with another count, with a CRC that fits it; the write took effect.
+    alter([](CByteArray& p) { p.back() = 2; }, {});
+    ASSERT_TRUE(r.send(rtuFrame(writePdu(1, 100, {9}))));
+    EXPECT_EQ(r.receive(8), rtuFrame(bytes({1, 16, 0, 100, 0, 2})));
+    EXPECT_EQ(relay.registerValue(100), 9);
+
+    // Lower-case digits on the ASCII line.
+    alter({}, [](CByteArray& f) {
+        for (auto& c : f)
+            c = std::uint8_t(std::tolower(c));
+    });
+    ASSERT_TRUE(a.send(asciiFrame(readPdu(1, 0, 1))));
+    EXPECT_EQ(a.receiveText(15), ":0104021234b3\r\n");
+
+    // More bytes than asked for behind a TCP reply.
+    alter({}, [](CByteArray& f) { f.insert(f.end(), {0xEE, 0xEE}); });
+    ASSERT_TRUE(t.send(tcpFrame(0, readPdu(1, 0, 1))));
+    EXPECT_EQ(t.receive(13), bytes({0, 0, 0, 0, 0, 5, 1, 4, 2, 0x12, 0x34, 0xEE, 0xEE}));
+
+    // The echo fault of the program.
+    relay.addFault(*parseFault("echo@1"));
+    ASSERT_TRUE(t.send(tcpFrame(0, write6Pdu(1, 101, 0x0102))));
+    EXPECT_EQ(t.receive(12), tcpFrame(0, write6Pdu(1, 101, 0x0103)));
+}
+
+TEST_F(Links, LateReply)
+{
+    RawLine r = RawLine::tty(rtu.devicePath());
+    addFault(FaultKind::Delay, 1, 150);
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_TRUE(r.send(rtuFrame(readPdu(1, 0, 1))));
+    EXPECT_TRUE(r.receive(1, 100ms).empty());
+    EXPECT_EQ(r.receive(7, 2s), rtuFrame(bytes({1, 4, 2, 0x12, 0x34})));
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, 150ms);
+}
+
+TEST_F(Links, OtherUnitsGetNoReply)
+{
+    RawLine r = RawLine::tty(rtu.devicePath());
+    relay.clearRequests();
+    ASSERT_TRUE(r.send(rtuFrame(readPdu(5, 0, 1))));
+    ASSERT_TRUE(relay.waitForRequests(1, 2s));
+    EXPECT_TRUE(r.receive(1, kSilence).empty());
+    EXPECT_EQ(relay.requests().at(0).unit, 5);
+    EXPECT_EQ(relay.requests().at(0).link, Link::Rtu);
+}
+
+TEST_F(Links, TcpStreamHandling)
+{
+    RawLine t = RawLine::tcp(tcp.port());
+    // Two requests in one segment, a third split across two.
+    CByteArray data = tcpFrame(1, readPdu(1, 0, 1));
+    const CByteArray second = tcpFrame(2, write6Pdu(1, 100, 7));
+    data.insert(data.end(), second.begin(), second.end());
+    const CByteArray third = tcpFrame(3, readPdu(1, 100, 1));
+    data.insert(data.end(), third.begin(), third.begin() + 4);
+    ASSERT_TRUE(t.send(data));
+    ASSERT_TRUE(t.send(CByteArray(third.begin() + 4, third.end())));
+    CByteArray expected = tcpFrame(1, bytes({1, 4, 2, 0x12, 0x34}));
+    for (const CByteArray& part : {tcpFrame(2, write6Pdu(1, 100, 7)), tcpFrame(3, bytes({1, 4, 2, 0, 7}))})
+        expected.insert(expected.end(), part.begin(), part.end());
+    EXPECT_EQ(t.receive(expected.size()), expected);
+
+    // Another client alongside; a client sending something that is not
+    // Modbus TCP is dropped, the others stay.
+    RawLine other = RawLine::tcp(tcp.port());
+    RawLine junk = RawLine::tcp(tcp.port());
+    ASSERT_TRUE(junk.send(bytes({0, 0, 0, 7, 0, 6, 1, 4, 0, 0, 0, 1})));
+    EXPECT_TRUE(junk.closedByPeer(2s));
+    ASSERT_TRUE(other.send(tcpFrame(9, readPdu(1, 0, 1))));
+    EXPECT_EQ(other.receive(11), tcpFrame(9, bytes({1, 4, 2, 0x12, 0x34})));
+}
+
+TEST_F(Links, SlaveSideSurvivesClientsComingAndGoing)
+{
+    for (int i = 0; i < 3; ++i) {
+        RawLine r = RawLine::tty(rtu.devicePath());
+        ASSERT_TRUE(r.isOpen());
+        ASSERT_TRUE(r.send(rtuFrame(readPdu(1, 0, 1))));
+        EXPECT_EQ(r.receive(7), rtuFrame(bytes({1, 4, 2, 0x12, 0x34}))) << "client " << i;
+    }
+}
+
+TEST(LinkLifetime, StartStopRestart)
+{
+    SimRelay relay;
+    relay.define(0, 1, Access::ReadOnly, 5);
+    SimTcpLink tcp(relay);
+    SimSerialLink rtu(relay, SerialFraming::Rtu);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(tcp.start(0));
+        ASSERT_TRUE(rtu.start());
+        EXPECT_TRUE(tcp.isRunning());
+        EXPECT_NE(tcp.port(), 0);
+        EXPECT_EQ(rtu.devicePath().rfind("/dev/pts/", 0), 0u) << rtu.devicePath();
+        RawLine t = RawLine::tcp(tcp.port());
+        ASSERT_TRUE(t.send(tcpFrame(0, readPdu(1, 0, 1))));
+        EXPECT_EQ(t.receive(11), tcpFrame(0, bytes({1, 4, 2, 0, 5})));
+        // Stopping with a client connected closes it.
+        tcp.stop();
+        rtu.stop();
+        EXPECT_FALSE(tcp.isRunning());
+        EXPECT_TRUE(rtu.devicePath().empty());
+        EXPECT_TRUE(t.closedByPeer(1s));
+    }
+}
+
+TEST(LinkLifetime, StopDuringALateReplyReturnsPromptly)
+{
+    SimRelay relay;
+    relay.define(0, 1, Access::ReadOnly, 5);
+    Fault f;
+    f.kind = FaultKind::Delay;
+    f.delayMs = 60000;
+    relay.addFault(f);
+    auto tcp = std::make_unique<SimTcpLink>(relay);
+    ASSERT_TRUE(tcp->start(0));
+    RawLine t = RawLine::tcp(tcp->port());
+    ASSERT_TRUE(t.send(tcpFrame(0, readPdu(1, 0, 1))));
+    ASSERT_TRUE(relay.waitForRequests(1, 2s));
+    const auto t0 = std::chrono::steady_clock::now();
+    tcp.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 1s);
+}
+
+TEST(LinkLifetime, BusyPortIsReported)
+{
+    SimRelay relay;
+    SimTcpLink first(relay);
+    ASSERT_TRUE(first.start(0));
+    SimTcpLink second(relay);
+    EXPECT_FALSE(second.start(first.port()));
+    EXPECT_FALSE(second.errorString().empty());
+    EXPECT_FALSE(second.isRunning());
+}
