@@ -239,6 +239,8 @@ bool CCommPort::Close()
         return false;
     const int fd = m_fd;
     m_fd = -1;
+    // The exclusive flag belongs to the tty, not to this descriptor.
+    ::ioctl(fd, TIOCNXCL);
     return ::close(fd) == 0;
 }
 
