@@ -1,9 +1,21 @@
 #include "app/AutoPortSearch.h"
 
+#include "app/KVZSetApp.h"
 #include "comm/CommPort.h"
 #include "common/Numbers.h"
+#include "model/DocumentHost.h"
+#include "model/Identification.h"
 
 #include <QSerialPortInfo>
+
+#include <mutex>
+
+namespace {
+
+std::mutex g_listerMutex;
+CPortSearch::PortLister g_lister;
+
+} // namespace
 
 QStringList EnumSerialPorts()
 {
@@ -64,4 +76,84 @@ PortSearchResult CPortSearch::Run(const QString& configuredPort, int configuredB
         }
     }
     return end(PortSearchResult::NotFound);
+}
+
+void CAutoSearch::SetPortLister(CPortSearch::PortLister lister)
+{
+    std::lock_guard lock(g_listerMutex);
+    g_lister = std::move(lister);
+}
+
+QStringList CAutoSearch::ListPorts()
+{
+    CPortSearch::PortLister lister;
+    {
+        std::lock_guard lock(g_listerMutex);
+        lister = g_lister;
+    }
+    return lister ? lister() : EnumSerialPorts();
+}
+
+bool CAutoSearch::TryConnect(CKVZSetApp& app, const QString& portName, int baud, std::uint32_t timeoutMs,
+                             ModelContext& model)
+{
+    if (!app.m_commPort.Open(portName, baud, 'N', 8, 1)) {
+        // Open may leave a half-configured port behind.
+        app.m_commPort.Close();
+        app.m_modbus.ClearPortHandle();
+        return false;
+    }
+    app.m_bRtuMode = !app.m_bUseModem;
+    app.m_modbus.SetFramingMode(app.m_bRtuMode ? modbus::kRtu : modbus::kAscii);
+    ApplyCommTimeouts(app.m_commPort, app.m_modbus,
+                      CommLineTimes{app.m_bRtuMode, std::uint32_t(app.m_nCharInterval),
+                                    std::uint32_t(app.m_nCharTimeout)},
+                      timeoutMs);
+    app.m_modbus.SetSerialPortHandle();
+    app.m_bConnected = true;
+
+    // The application's flags as they stand; a failed CT read drops only
+    // this probe's connection.
+    DocumentState host;
+    host.m_bDocumentLoaded = app.m_bDocumentLoaded;
+    host.m_bShowMessageBoxes = app.m_bShowMessageBoxes;
+    host.m_bAutoConnect = true;
+    host.m_bProductionMode = app.m_bProductionMode;
+    host.m_bStopOnError = app.m_bStopOnError;
+    host.m_bConnected = true;
+    host.m_nLanguage = app.m_nLanguage;
+    if (model::VerifyDeviceType(model, host, app) && host.m_bConnected)
+        return true;
+    app.m_bConnected = false;
+    app.m_modbus.ClearPortHandle();
+    app.m_commPort.Close();
+    return false;
+}
+
+PortSearchResult CAutoSearch::Run(CKVZSetApp& app, const QString& configuredPort, int configuredBaud,
+                                  std::atomic<bool>& cancel, const CPortSearch::Progress& progress,
+                                  ModelContext& model)
+{
+    const auto probe = [&](const QString& port, int baud) {
+        return TryConnect(app, port, baud, kProbeTimeoutMs, model);
+    };
+    PortSearchResult r = CPortSearch::Run(configuredPort, configuredBaud, &CAutoSearch::ListPorts, probe, progress,
+                                          cancel);
+    if (r.answered && r.outcome == PortSearchResult::Found)
+        ApplyCommTimeouts(app.m_commPort, app.m_modbus,
+                          CommLineTimes{app.m_bRtuMode, std::uint32_t(app.m_nCharInterval),
+                                        std::uint32_t(app.m_nCharTimeout)},
+                          kWorkingTimeoutMs);
+    return r;
+}
+
+void CAutoSearch::Apply(CKVZSetApp& app, const PortSearchResult& result, const ModelContext& model)
+{
+    if (result.outcome != PortSearchResult::Found)
+        return;
+    app.m_nDeviceCode = model.m_nDeviceCode;
+    app.m_nCtSecondary = model.m_nCtSecondary;
+    app.m_strDeviceType = model.m_strDeviceType;
+    if (result.fromList)
+        app.SetPort(result.portName, result.baud);
 }

@@ -5,7 +5,11 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
+
+class CKVZSetApp;
+struct ModelContext;
 
 // The automatic serial-port search of connect, without its dialog: the
 // configured port at the configured baud rate first, then every port the
@@ -52,4 +56,36 @@ public:
     // The port name a listed entry stands for: "COM" and the number after
     // its first three characters, or a device path as it is.
     static QString PortNameOfListEntry(const QString& entry);
+};
+
+// The search of the automatic-connection dialog, run on its worker thread
+// while the user-interface thread waits in the dialog. The worker reads the
+// relay's identity into a copy of the application's model state, so the
+// user-interface thread never sees a half-written model; the dialog takes the
+// identity over once the worker has ended.
+class CAutoSearch {
+public:
+    // Ports the search lists after the configured one; the system's serial
+    // ports unless replaced (tests list pseudo-terminals).
+    static void SetPortLister(CPortSearch::PortLister lister);
+    static QStringList ListPorts();
+
+    // Opens the port N,8,1, installs framing and time-outs on the transport,
+    // and asks for the relay's device type into model. True leaves the port
+    // open and the connection flag set; otherwise the port is closed.
+    static bool TryConnect(CKVZSetApp& app, const QString& portName, int baud, std::uint32_t timeoutMs,
+                           ModelContext& model);
+
+    // The whole search. A relay that answered keeps its port open with the
+    // 3000 ms time-outs of a working connection (unless cancelled).
+    static PortSearchResult Run(CKVZSetApp& app, const QString& configuredPort, int configuredBaud,
+                                std::atomic<bool>& cancel, const CPortSearch::Progress& progress,
+                                ModelContext& model);
+
+    // After a search that found a relay: takes over what the worker learnt,
+    // the identity and the port settings of a port found on the list.
+    static void Apply(CKVZSetApp& app, const PortSearchResult& result, const ModelContext& model);
+
+    static constexpr std::uint32_t kProbeTimeoutMs = 500;
+    static constexpr std::uint32_t kWorkingTimeoutMs = 3000;
 };

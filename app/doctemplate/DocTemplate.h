@@ -4,6 +4,7 @@
 #include "app/framework/CmdTarget.h"
 #include "app/framework/Document.h"
 
+#include <QMdiArea>
 #include <QPointer>
 #include <QString>
 
@@ -12,7 +13,6 @@
 #include <vector>
 
 class CChildFrame;
-class QMdiArea;
 class QWidget;
 
 // Show commands of a frame template (the classic show-window values).
