@@ -244,6 +244,9 @@ CMainFrame::CMainFrame(QWidget* parent)
 
 CMainFrame::~CMainFrame()
 {
+    // The area's windows go after this body; their activation must not reach
+    // a frame that is half destroyed.
+    m_mdiArea->disconnect(this);
     m_idleTimer.stop();
     m_autoReadTimer.stop();
     // Escape and hang up without log lines; only an open line can hear it.
