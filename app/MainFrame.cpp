@@ -106,6 +106,20 @@ QString tipOf(const QString& commandString)
     return (nl < 0 ? commandString : commandString.mid(nl + 1)).trimmed();
 }
 
+// A button's label: the command's tool tip, or its menu text when the
+// command string has no tip of its own.
+QString buttonTextOf(int id, const QString& commandString)
+{
+    const CommandText* t = commandText(id);
+    if (commandString.contains(u'\n') || !t)
+        return tipOf(commandString);
+    QString menu = QString::fromUtf8(t->menu).section(u'\t', 0, 0);
+    menu.remove(u'&');
+    if (menu.endsWith(QLatin1String("...")))
+        menu.chop(3);
+    return menu;
+}
+
 // A command's user-interface state applied to its action.
 class ActionCmdUI : public CCmdUI {
 public:
@@ -435,7 +449,7 @@ void CMainFrame::RestoreToolbarLayout()
         QAction* a = m_actions.value(id);
         if (!a)
             a = MakeAction(id, tipOf(cs), tipOf(cs));
-        QAction* button = new QAction(a->icon(), tipOf(cs), this);
+        QAction* button = new QAction(a->icon(), buttonTextOf(id, cs), this);
         button->setObjectName(QStringLiteral("button%1").arg(id));
         button->setToolTip(tipOf(cs));
         button->setStatusTip(promptOf(cs));
@@ -467,11 +481,11 @@ void CMainFrame::CreateStatusBar()
     m_paneModel = new QLabel(bar);
     m_paneModel->setObjectName(QStringLiteral("ModelPane"));
     m_paneModel->setProperty("indicatorId", 1014);
-    m_paneModel->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("  Not Device      ")));
-    m_paneModel->setAlignment(Qt::AlignCenter);
     QFont bold = m_paneModel->font();
     bold.setBold(true);
     m_paneModel->setFont(bold);
+    m_paneModel->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(QStringLiteral("  VQX-TOVASTI5_1A  ")));
+    m_paneModel->setAlignment(Qt::AlignCenter);
 
     m_paneClock = new QLabel(bar);
     m_paneClock->setObjectName(QStringLiteral("ClockPane"));
@@ -918,13 +932,13 @@ ModemSettings modemSettingsOf(const CKVZSetApp& app)
 bool CMainFrame::DialModem()
 {
     CKVZSetApp& app = theApp();
-    return ModemDial(app.m_commPort, modemSettingsOf(app));
+    return ModemDial(app.m_commPort, modemSettingsOf(app), m_modemSleep);
 }
 
 void CMainFrame::HangUpModem(bool quiet)
 {
     CKVZSetApp& app = theApp();
-    ModemHangUp(app.m_commPort, modemSettingsOf(app), quiet);
+    ModemHangUp(app.m_commPort, modemSettingsOf(app), quiet, m_modemSleep);
 }
 
 void CMainFrame::OnDisconnect()
@@ -934,7 +948,9 @@ void CMainFrame::OnDisconnect()
     if (!app.m_bAutoConnect)
         LogText(ui::str(1643, "Disconnected"));
     if (app.m_bUseModem) {
-        if (!app.m_bConnected)
+        // The port must be open to hang up; one still open from a failed
+        // dial is used as it is.
+        if (!app.m_bConnected && !app.m_commPort.IsOpen())
             OpenSerialPort();
         HangUpModem(false);
         app.m_commPort.Close();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/framework/CmdTarget.h"
+#include "comm/Modem.h"
 
 #include <QFont>
 #include <QHash>
@@ -102,6 +103,9 @@ public:
 
     QString m_strConnectionText;
     CMonitorListBar* m_wndMonitorBar;
+    // The waits of the modem dialogue; empty sleeps for real (tests pass a
+    // faster one).
+    ModemSleep m_modemSleep;
     int m_nSizeType = 0;  // 0 restored, 1 minimised, 2 maximised
     QFont m_fontToolbar;
 

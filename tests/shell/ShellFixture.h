@@ -41,6 +41,16 @@ inline bool waitFor(const std::function<bool()>& done, int ms = 5000)
     return true;
 }
 
+// Grabs to $KVZ_SCREENSHOT_DIR when it is set, for a look by eye.
+inline void keepScreenshot(QWidget& w, const char* name)
+{
+    const QByteArray dir = qgetenv("KVZ_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QCoreApplication::processEvents();
+    w.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name)));
+}
+
 // One message box as the program asked for it.
 struct Box {
     QString text;

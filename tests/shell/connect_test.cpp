@@ -75,6 +75,7 @@ TEST_F(ShellConnect, TcpConnectIdentifiesTheRelayAndCreatesItsDocument)
     };
     EXPECT_EQ(logLines().mid(0, expected.size()), expected);
     EXPECT_TRUE(boxes().empty());
+    keepScreenshot(*m_frame, "shell_connected.png");
     // The settings are stored after the connection.
     QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Zentrova", "KVZSet");
     EXPECT_EQ(s.value("TCPIP/Address").toString(), m_app->m_strTcpAddress);

@@ -312,6 +312,7 @@ TEST_F(ShellFrame, ClosingWhileConnectedDisconnectsFirst)
 TEST_F(ShellFrame, StatusPanesAndClock)
 {
     m_frame->OnIdleUpdate();
+    keepScreenshot(*m_frame, "shell_start.png");
     EXPECT_EQ(m_frame->ConnectionPaneText(), "Disconnected");
     EXPECT_TRUE(QRegularExpression(R"(^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d$)").match(m_frame->ClockPaneText()).hasMatch());
     EXPECT_GE(m_frame->width(), 1024);
