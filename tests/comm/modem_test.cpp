@@ -128,8 +128,9 @@ TEST_F(Modem, DialOutcomes)
             EXPECT_TRUE(ui.boxes().empty());
         }
         EXPECT_EQ(joined(peer->received()), c.sent);
-        if (c.initCommand.empty())
+        if (c.initCommand.empty()) {
             EXPECT_EQ(lines.front().text, "=> Dial Up  123......") << "no initialisation";
+        }
         port.Close();
         peer.reset();
         ui.clear();
@@ -171,6 +172,9 @@ TEST_F(Modem, LineBreaksInCommandsAreRefused)
 
     settings.dialCommand = QStringLiteral("ATDT");
     settings.hangUpCommand = QStringLiteral("ATH0\rATD1");
+    // The handshake purges before each write, which on a pseudo-terminal can
+    // drop a byte the peer has not read yet.
+    port.m_bHandshake = false;
     ui.clear();
     ModemHangUp(port, settings, true, fastSleep);
     ASSERT_TRUE(peer->waitReceived(1));
@@ -181,6 +185,7 @@ TEST_F(Modem, LineBreaksInCommandsAreRefused)
 TEST_F(Modem, HangUp)
 {
     start("", "");
+    port.m_bHandshake = false;  // see above: no purge between the bytes
     ModemHangUp(port, settings, false, fastSleep);
     EXPECT_EQ(lineTexts(), (QStringList{"=> +++", "=> ATH0"}));
     ASSERT_TRUE(peer->waitReceived(1));

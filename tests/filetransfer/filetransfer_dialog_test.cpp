@@ -12,7 +12,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -172,7 +171,11 @@ TEST_F(FileTransferDialog, CancelWaitsForTheWorker)
     dlg.m_strLocalName = path("datalog.dat");
     bool visibleAfterCancel = false;
     bool doneAtCancel = true;
-    QTimer::singleShot(120, &dlg, [&] {
+    auto* bar = dlg.findChild<QProgressBar*>();
+    // Cancel as soon as the first chunk has shown.
+    QObject::connect(bar, &QProgressBar::valueChanged, &dlg, [&](int value) {
+        if (value == 0 || !dlg.findChild<QPushButton*>()->isEnabled())
+            return;
         if (qEnvironmentVariableIsSet("KVZ_GRAB_DIR"))
             dlg.grab().save(qEnvironmentVariable("KVZ_GRAB_DIR") + QStringLiteral("/filetransfer.png"));
         dlg.findChild<QPushButton*>()->click();
@@ -187,6 +190,6 @@ TEST_F(FileTransferDialog, CancelWaitsForTheWorker)
     EXPECT_EQ(dlg.Result(), FileTransferResult::Cancelled);
     EXPECT_FALSE(QFileInfo::exists(path("datalog.dat")));
     EXPECT_EQ(relay.openFileName(), "") << "the remote file was closed";
-    EXPECT_GT(dlg.findChild<QProgressBar*>()->value(), 0);
-    EXPECT_LT(dlg.findChild<QProgressBar*>()->value(), 100);
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_LT(bar->value(), 100);
 }
