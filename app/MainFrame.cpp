@@ -7,6 +7,7 @@
 #include "app/MessageLog.h"
 #include "app/MonitorListBar.h"
 #include "app/RelayCommands.h"
+#include "app/controls/CommandActions.h"
 #include "app/doctemplate/ChildFrame.h"
 #include "app/doctemplate/DocTemplate.h"
 #include "app/framework/CommandIds.h"
@@ -119,29 +120,6 @@ QString buttonTextOf(int id, const QString& commandString)
         menu.chop(3);
     return menu;
 }
-
-// A command's user-interface state applied to its action.
-class ActionCmdUI : public CCmdUI {
-public:
-    ActionCmdUI(int id, QAction* action) : CCmdUI(id), m_action(action) {}
-    void Enable(bool on) override
-    {
-        CCmdUI::Enable(on);
-        if (m_action->isEnabled() != on)
-            m_action->setEnabled(on);
-    }
-    void SetCheck(int check) override
-    {
-        CCmdUI::SetCheck(check);
-        if (!m_action->isCheckable())
-            m_action->setCheckable(true);
-        if (m_action->isChecked() != (check != 0))
-            m_action->setChecked(check != 0);
-    }
-
-private:
-    QAction* m_action;
-};
 
 QPixmap paneIcon(int iconId)
 {
