@@ -129,7 +129,22 @@ TEST_F(ShellModem, ConnectHangsUpFirstThenDialsAndDropsTheLineOnNoCarrier)
     EXPECT_TRUE(heard.contains("ATH0\r"));
 }
 
-using ShellFile = ShellTest;
+class ShellFile : public ShellTest {
+protected:
+    // A setting file of code 6 written with the given firmware, opened as the
+    // document.
+    void openSettingFile(const QString& path, const QString& firmware)
+    {
+        m_app->m_bSuppressNewDocument = false;
+        m_app->m_nDeviceCode = 6;
+        m_app->m_strFirmwareVersion = firmware;
+        model::ApplyOptionCode(*m_app);
+        m_app->OnNewDocument();
+        ASSERT_TRUE(KVZSetDocOf(m_template->GetOnlyDocument())->OnSaveDocument(path));
+        ASSERT_NE(m_template->OpenDocumentFile(path), nullptr);
+        ASSERT_TRUE(m_app->m_bDocumentLoaded);
+    }
+};
 
 TEST_F(ShellFile, OpeningASettingFileReplacesTheOpenDocumentWithoutAQuestion)
 {
@@ -160,6 +175,38 @@ TEST_F(ShellFile, OpeningASettingFileReplacesTheOpenDocumentWithoutAQuestion)
     EXPECT_TRUE(m_template->Documents().empty());
     EXPECT_TRUE(childFrames().empty());
     EXPECT_EQ(boxes().size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ShellFile, ConnectWithALoadedFileChecksTheRelaysFirmware)
+{
+    SimulatedRelay sim(6, "2.06");
+    sim::SimTcpLink link(sim.relay);
+    ASSERT_TRUE(link.start(0));
+    useTcp(link);
+
+    openSettingFile(m_dir.filePath("old.vxs"), "2.05");
+    CTemplateDocument* doc = m_template->GetOnlyDocument();
+    clearRecords();
+    m_frame->OnConnect();
+    EXPECT_FALSE(m_app->m_bConnected);
+    const QString text = "Unable to connect to the relay.\r\nMPUVer is different.\r\n"
+                         "FileMPUVer : 2.05, Current MPUVer : 2.06";
+    EXPECT_TRUE(logged(text));
+    EXPECT_EQ(boxTexts(), QStringList{text});
+    EXPECT_EQ(m_template->GetOnlyDocument(), doc);  // the file stays
+
+    openSettingFile(m_dir.filePath("same.vxs"), "2.06");
+    doc = m_template->GetOnlyDocument();
+    clearRecords();
+    m_frame->OnConnect();
+    EXPECT_TRUE(m_app->m_bConnected);
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(m_template->GetOnlyDocument(), doc);  // no new document over a file
+    EXPECT_FALSE(m_frame->IsAutoReadArmed());
 }
 
 } // namespace
