@@ -9,7 +9,7 @@ namespace {
 
 using RC = RelayCommand;
 
-const std::array<RelayCommandSpec, 12> kCommands{{
+const std::array<RelayCommandInfo, 12> kCommands{{
     {RC::Cb1Open, 2751, 500, 0x0000, 1178, "Are you sure you want to \"CB OPEN\"?", 0, "",
      2756, "Command Success \"CB1 OPEN\"", 2758, "Command Fail \"CB1 OPEN\""},
     {RC::Cb1Close, 2752, 500, 0xFF00, 1179, "Are you sure you want to \"CB CLOSE\"?", 0, "",
@@ -38,14 +38,14 @@ const std::array<RelayCommandSpec, 12> kCommands{{
 
 } // namespace
 
-const RelayCommandSpec& relayCommandSpec(RelayCommand command)
+const RelayCommandInfo& relayCommandInfo(RelayCommand command)
 {
     return kCommands[std::size_t(command)];
 }
 
 bool relayCommandOfId(int commandId, RelayCommand* command)
 {
-    for (const RelayCommandSpec& s : kCommands) {
+    for (const RelayCommandInfo& s : kCommands) {
         if (s.commandId != 0 && s.commandId == commandId) {
             if (command)
                 *command = s.command;
@@ -57,7 +57,7 @@ bool relayCommandOfId(int commandId, RelayCommand* command)
 
 bool RunRelayCommand(RelayCommand command, RelayAccess& relay, bool connected)
 {
-    const RelayCommandSpec& s = relayCommandSpec(command);
+    const RelayCommandInfo& s = relayCommandInfo(command);
     const QString success = ui::str(s.successId, s.success);
     const QString failure = ui::str(s.failureId, s.failure);
     if (s.confirmId != 0) {

@@ -23,7 +23,7 @@ enum class RelayCommand {
     ClearCbWear,  // command page button, no command id
 };
 
-struct RelayCommandSpec {
+struct RelayCommandInfo {
     RelayCommand command;
     int commandId;  // 0 for the page buttons
     int reg;
@@ -38,7 +38,7 @@ struct RelayCommandSpec {
     const char* failure;
 };
 
-const RelayCommandSpec& relayCommandSpec(RelayCommand command);
+const RelayCommandInfo& relayCommandInfo(RelayCommand command);
 // The command of a command id; false when the id names none.
 bool relayCommandOfId(int commandId, RelayCommand* command);
 
