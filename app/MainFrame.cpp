@@ -421,7 +421,8 @@ void CMainFrame::RestoreToolbarLayout()
             lastWasSeparator = false;
             continue;
         }
-        if (!commandText(id) || m_wndToolBar->actions().contains(m_actions.value(id)))
+        // Unknown ids and repeated buttons of a stored layout are dropped.
+        if (id <= 0 || !commandText(id) || m_actions.contains(-id))
             continue;
         const QString cs = commandString(id);
         QAction* a = m_actions.value(id);
