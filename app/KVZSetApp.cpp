@@ -1,5 +1,8 @@
 #include "app/KVZSetApp.h"
 
+#include "app/framework/CommandRules.h"
+#include "common/UserMessages.h"
+
 #include <QGuiApplication>
 #include <QOperatingSystemVersion>
 #include <QRegularExpression>
@@ -154,19 +157,60 @@ CKVZSetApp::~CKVZSetApp()
         setRelayAccess(nullptr);
 }
 
+bool CKVZSetApp::UnitAddressUsable() const
+{
+    // Without a connection the relay access refuses on its own.
+    if (!m_bConnected && !m_bAutoConnect)
+        return true;
+    const int unit = m_nUnitAddress & 0xFF;
+    if (fw::isValidUnitAddress(unit))
+        return true;
+    ui::log(QStringLiteral("<= Unit address %1 is not a relay address (1 to %2).")
+                .arg(unit)
+                .arg(fw::kMaxUnitAddress),
+            true);
+    return false;
+}
+
 bool CKVZSetApp::ReadRegisters(int start, int count, CWordArray& out, int outOffset)
 {
-    return m_relayAccess.ReadRegisters(start, count, out, outOffset);
+    return UnitAddressUsable() && m_relayAccess.ReadRegisters(start, count, out, outOffset);
 }
 
 bool CKVZSetApp::WriteRegisters(int start, int count, const CWordArray& in, int inOffset)
 {
-    return m_relayAccess.WriteRegisters(start, count, in, inOffset);
+    return UnitAddressUsable() && m_relayAccess.WriteRegisters(start, count, in, inOffset);
 }
 
 bool CKVZSetApp::WriteSingleRegister(int reg, std::uint16_t value)
 {
-    return m_relayAccess.WriteSingleRegister(reg, value);
+    return UnitAddressUsable() && m_relayAccess.WriteSingleRegister(reg, value);
+}
+
+void CKVZSetApp::SetDocumentLoaded()
+{
+    m_bDocumentLoaded = true;
+    m_bDocumentCreated = true;
+}
+
+void CKVZSetApp::SetVersionText(int index, const QString& text)
+{
+    if (index >= 0 && index < m_arrVersionTexts.size())
+        m_arrVersionTexts[index] = text;
+}
+
+void CKVZSetApp::Disconnect()
+{
+    if (m_frameHooks.disconnect)
+        m_frameHooks.disconnect();
+    else
+        m_bConnected = false;
+}
+
+void CKVZSetApp::UpdateToolbarState()
+{
+    if (m_frameHooks.updateToolbarState)
+        m_frameHooks.updateToolbarState();
 }
 
 CKVZSetApp& theApp()
@@ -297,6 +341,13 @@ void CKVZSetApp::ImportManagerSettings()
 bool CKVZSetApp::SetPort(int portNumber, int baud)
 {
     m_strPortName = QStringLiteral("COM%1").arg(portNumber);
+    m_nBaudRate = baud;
+    return true;
+}
+
+bool CKVZSetApp::SetPort(const QString& portName, int baud)
+{
+    m_strPortName = portName;
     m_nBaudRate = baud;
     return true;
 }

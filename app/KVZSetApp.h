@@ -4,6 +4,8 @@
 #include "comm/LocalModbus2.h"
 #include "comm/ModbusRelayAccess.h"
 #include "comm/RelayAccess.h"
+#include "app/framework/CmdTarget.h"
+#include "model/DocumentHost.h"
 #include "model/ModelContext.h"
 
 #include <QFont>
@@ -12,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class CSDIMVDocTemplate;
 
@@ -20,10 +23,12 @@ class CSDIMVDocTemplate;
 // flags, and the shared fonts. The model fields and predicates come from
 // ModelContext, so register maps take the application itself as their context.
 // One instance per process, created by main(); reach it through theApp().
-// It is the process-wide relay access while it exists.
+// It is the process-wide relay access while it exists, the host of the
+// document, and the last command target of the chain (its commands are
+// installed with the main window).
 // No locking: the GUI thread owns it; workers touch only the fields their
 // code names (the connection state they share is atomic).
-class CKVZSetApp : public ModelContext, public RelayAccess {
+class CKVZSetApp : public ModelContext, public RelayAccess, public DocumentHost, public CCmdTarget {
 public:
     // Registry profile (QSettings) of the program.
     static constexpr const char* kProfileOrganization = "Zentrova";
@@ -53,6 +58,8 @@ public:
                                       int bufferSize);
 
     bool SetPort(int portNumber, int baud);
+    // A found port by name: "COM%d", or a device path kept as it is.
+    bool SetPort(const QString& portName, int baud);
     // Operating-system version, looked up once per process.
     static bool ReadWindowsVersion(int* major, int* minor);
     void CreateFonts();
@@ -64,8 +71,35 @@ public:
     QString GetFileFirmwareVersion() const { return m_arrVersionTexts[3]; }
     void OnAutoLanguage() { m_bAutoLanguage = !m_bAutoLanguage; }
 
+    // File New: while new documents are suppressed nothing happens; otherwise
+    // the template creates the document and opens its views. Defined with
+    // the document template, in the window library.
+    void OnNewDocument();
+
+    // What the main window does for the application while it exists.
+    struct FrameHooks {
+        std::function<void()> disconnect;
+        std::function<void()> updateToolbarState;
+    };
+    void SetFrameHooks(FrameHooks hooks) { m_frameHooks = std::move(hooks); }
+
+    // DocumentHost.
+    bool IsDocumentLoaded() const override { return m_bDocumentLoaded; }
+    void SetDocumentLoaded() override;
+    bool ShowMessageBoxes() const override { return m_bShowMessageBoxes; }
+    bool IsAutoConnect() const override { return m_bAutoConnect; }
+    bool IsProductionMode() const override { return m_bProductionMode; }
+    bool IsStopOnError() const override { return m_bStopOnError; }
+    bool IsConnected() const override { return m_bConnected; }
+    int Language() const override { return m_nLanguage; }
+    void SetDeviceText(const QString& text) override { m_strDeviceText = text; }
+    void SetVersionText(int index, const QString& text) override;
+    void Disconnect() override;
+    void UpdateToolbarState() override;
+
     // Relay access at the current unit address; refused with "Not Connected"
-    // unless connected or the automatic port search is on.
+    // unless connected or the automatic port search is on. A unit address
+    // that is not a relay's (1 to 247; 0 is broadcast) sends nothing.
     bool ReadRegisters(int start, int count, CWordArray& out, int outOffset) override;
     bool WriteRegisters(int start, int count, const CWordArray& in, int inOffset) override;
     bool WriteSingleRegister(int reg, std::uint16_t value) override;
@@ -129,6 +163,11 @@ public:
     QFont m_fontTahoma17;
     QFont m_fontTahoma15;
     bool m_bProductionMode = false;          // a factory view is active
+
+private:
+    bool UnitAddressUsable() const;
+
+    FrameHooks m_frameHooks;
 };
 
 // The one application object; only valid while it exists.

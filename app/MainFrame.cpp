@@ -1,13 +1,183 @@
 #include "app/MainFrame.h"
 
+#include "app/AutoConnection.h"
+#include "app/Connection.h"
 #include "app/KVZSetApp.h"
+#include "app/KVZSetDocument.h"
+#include "app/MessageLog.h"
 #include "app/MonitorListBar.h"
+#include "app/RelayCommands.h"
+#include "app/controls/CommandActions.h"
+#include "app/doctemplate/ChildFrame.h"
+#include "app/doctemplate/DocTemplate.h"
+#include "app/framework/CommandIds.h"
+#include "app/framework/CommandRules.h"
+#include "comm/Modem.h"
+#include "comm/NetPort.h"
+#include "common/UserMessages.h"
+#include "model/Identification.h"
 
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QSettings>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QtEndian>
 
 namespace {
+
 CMainFrame* g_mainFrame = nullptr;
+
+// Texts of the commands the frame shows: menu text, and the command string
+// (status prompt, line break, tool tip) when the string table has none.
+struct CommandText {
+    int id;
+    const char* menu;
+    const char* prompt;
+    QStyle::StandardPixmap icon;
+};
+
+const CommandText kCommandTexts[] = {
+    {cmd::FileNew, "&New\tCtrl+N", "Create a new document\nNew", QStyle::SP_FileIcon},
+    {cmd::FileOpen, "&Open...\tCtrl+O", "Open an existing setting file\nOpen", QStyle::SP_DialogOpenButton},
+    {cmd::FileSave, "&Save\tCtrl+S", "Save the settings to a file\nSave", QStyle::SP_DialogSaveButton},
+    {57604, "Save &As...", "Save the settings to a new file\nSave As", QStyle::SP_DialogSaveButton},
+    {cmd::Report, "&Report...", "Write the settings as a text report\nReport", QStyle::SP_FileDialogDetailedView},
+    {cmd::AppExit, "E&xit", "Quit the program\nExit", QStyle::SP_DialogCloseButton},
+    {cmd::Connect, "&Connect", "Connect to the relay\nConnect", QStyle::SP_MediaPlay},
+    {cmd::Disconnect, "&Disconnect", "Disconnect from the relay\nDisconnect", QStyle::SP_MediaStop},
+    {cmd::Read, "&Read", "Read from Relay", QStyle::SP_ArrowDown},
+    {cmd::Write, "&Write", "Write to Relay", QStyle::SP_ArrowUp},
+    {cmd::CommOption, "Communication &Option...", "Communication options\nOption", QStyle::SP_FileDialogInfoView},
+    {cmd::SettingView, "&Setting", "System and protection setting view\nSetting", QStyle::SP_FileDialogContentsView},
+    {cmd::MonitorView, "&Monitoring", "Device measurment and status monitoring view\nDisplay", QStyle::SP_ComputerIcon},
+    {cmd::EventView, "&Event", "Event record view\nEvent", QStyle::SP_FileDialogListView},
+    {cmd::FaultView, "&Fault", "Fault information view\nFault", QStyle::SP_MessageBoxWarning},
+    {cmd::WaveformView, "&Waveform", "Waveform record view\nWaveform ", QStyle::SP_MediaSeekForward},
+    {cmd::DataLoggerView, "&DataLogger", "DataLogger view\nDataLogger", QStyle::SP_DriveHDIcon},
+    {cmd::CalibrationView, "Factory Setup(&VANTE)", "Factory Setup(VANTE)\nFactory Setup(VANTE)", QStyle::SP_DesktopIcon},
+    {cmd::ProductionView, "&Factory Setup", "Factory Setup\nFactory Setup", QStyle::SP_DesktopIcon},
+    {cmd::ProductionTovbView, "Factory Setup(&TOVB)", "Factory Setup(TOVB)\nFactory Setup(TOVB)", QStyle::SP_DesktopIcon},
+    {cmd::MonitorBar, "Monitor &Bar", "Show or hide the message log\nMonitor Bar", QStyle::SP_CustomBase},
+    {cmd::ClearLog, "&Monitoring Bar Clear All", "Clear the message log\nClear", QStyle::SP_DialogResetButton},
+    {cmd::Ondrix, "&Ondrix", "Ondrix", QStyle::SP_DirLinkIcon},
+    {cmd::CopySetting, "Copy S&etting", "Copy a protection setting group\nCopy Setting", QStyle::SP_CustomBase},
+    {cmd::LanguageEnglish, "&English", "English", QStyle::SP_CustomBase},
+    {cmd::LanguageTurkish, "&Turkish", "Turkish", QStyle::SP_CustomBase},
+    {cmd::AutoLanguage, "&Auto(Depend on Relay)", "Language of the relay", QStyle::SP_CustomBase},
+    {cmd::AppAbout, "&About KVZSet...", "Program information\nAbout", QStyle::SP_MessageBoxQuestion},
+    {cmd::RevisionHistory, "&Revision History", "Revision history\nRevision History", QStyle::SP_CustomBase},
+    {cmd::FactorySetup, "&Factory Setup", "Setup-manager login\nFactory Setup", QStyle::SP_CustomBase},
+};
+
+const CommandText* commandText(int id)
+{
+    for (const CommandText& t : kCommandTexts) {
+        if (t.id == id)
+            return &t;
+    }
+    return nullptr;
 }
+
+// The command string: the string table's, else the built-in one.
+QString commandString(int id)
+{
+    const CommandText* t = commandText(id);
+    return ui::str(id, t ? t->prompt : "");
+}
+
+QString promptOf(const QString& commandString)
+{
+    return commandString.section(u'\n', 0, 0);
+}
+
+QString tipOf(const QString& commandString)
+{
+    const qsizetype nl = commandString.indexOf(u'\n');
+    return (nl < 0 ? commandString : commandString.mid(nl + 1)).trimmed();
+}
+
+// A button's label: the command's tool tip, or its menu text when the
+// command string has no tip of its own.
+QString buttonTextOf(int id, const QString& commandString)
+{
+    const CommandText* t = commandText(id);
+    if (commandString.contains(u'\n') || !t)
+        return tipOf(commandString);
+    QString menu = QString::fromUtf8(t->menu).section(u'\t', 0, 0);
+    menu.remove(u'&');
+    if (menu.endsWith(QLatin1String("...")))
+        menu.chop(3);
+    return menu;
+}
+
+QPixmap paneIcon(int iconId)
+{
+    QColor colour(150, 150, 150);
+    QString letter;
+    switch (iconId) {
+    case CMainFrame::kIconTcp:
+        colour = QColor(30, 140, 60);
+        letter = QStringLiteral("N");
+        break;
+    case CMainFrame::kIconSerial:
+        colour = QColor(30, 140, 60);
+        letter = QStringLiteral("S");
+        break;
+    case CMainFrame::kIconModem:
+        colour = QColor(30, 140, 60);
+        letter = QStringLiteral("M");
+        break;
+    default:
+        colour = QColor(190, 40, 40);
+        break;
+    }
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(QRectF(1, 1, 14, 14));
+    p.setPen(Qt::white);
+    if (letter.isEmpty()) {
+        p.setPen(QPen(Qt::white, 2));
+        p.drawLine(QPointF(5, 5), QPointF(11, 11));
+        p.drawLine(QPointF(11, 5), QPointF(5, 11));
+    } else {
+        QFont f = p.font();
+        f.setPixelSize(10);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, letter);
+    }
+    return pm;
+}
+
+constexpr int kToolbarLayout[] = {
+    cmd::FileOpen,     cmd::FileSave,     cmd::Report,         -1,
+    cmd::CommOption,   cmd::Connect,      cmd::Disconnect,     -1,
+    cmd::Read,         cmd::Write,        -1,                  cmd::MonitorView,
+    cmd::SettingView,  -1,                cmd::EventView,      cmd::FaultView,
+    cmd::WaveformView, cmd::DataLoggerView, cmd::AddressCombo, -1,
+    cmd::ClearLog,     cmd::AppAbout,     -1,                  cmd::CalibrationView,
+    cmd::ProductionView, cmd::ProductionTovbView, cmd::Ondrix,
+};
+static_assert(std::size(kToolbarLayout) == 27);
+
+const char* const kToolbarTitle = "Standard";
+
+} // namespace
 
 CMainFrame* GetMainFrame()
 {
@@ -17,10 +187,18 @@ CMainFrame* GetMainFrame()
 CMainFrame::CMainFrame(QWidget* parent)
     : QMainWindow(parent), m_wndMonitorBar(new CMonitorListBar(this)), m_mdiArea(new QMdiArea(this))
 {
+    m_strConnectionText = DisconnectedText();
+    setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(QStringLiteral("KVZSet"));
+    m_mdiArea->setObjectName(QStringLiteral("MdiArea"));
     setCentralWidget(m_mdiArea);
     setDockOptions(dockOptions() | QMainWindow::AllowNestedDocks);
+
+    CreateMenus();
+    CreateToolBar();
+    CreateStatusBar();
     addDockWidget(Qt::BottomDockWidgetArea, m_wndMonitorBar);
+    RegisterCommands();
 
     // Size from the screen: 1100 wide when it fits, else 200 less than the
     // screen; 200 less than the screen high; never below 1024 x 768.
@@ -29,12 +207,757 @@ CMainFrame::CMainFrame(QWidget* parent)
         const int w = app->m_nScreenWidth > 1100 ? 1100 : app->m_nScreenWidth - 200;
         resize(w, app->m_nScreenHeight - 200);
     }
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect r = frameGeometry();
+        r.moveCenter(screen->availableGeometry().center());
+        move(r.topLeft());
+    }
+
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
+    connect(&m_idleTimer, &QTimer::timeout, this, &CMainFrame::OnIdleUpdate);
+    m_idleTimer.start(200);
+    m_autoReadTimer.setInterval(kAutoReadIntervalMs);
+    connect(&m_autoReadTimer, &QTimer::timeout, this, [this] { OnTimer(kAutoReadTimer); });
+
+    if (CKVZSetApp* app = appInstance()) {
+        app->SetFrameHooks({[this] { OnDisconnect(); }, [this] { UpdateToolbarState(); }});
+        if (app->m_pDocTemplate)
+            app->m_pDocTemplate->SetMdiArea(m_mdiArea);
+    }
+    m_router.setChain([this] {
+        CView* view = GetActiveView();
+        return CommandRouter::chainOf(view, view ? view->GetDocument() : nullptr, this, appInstance());
+    });
+    SetConnectionIcon(kIconDisconnected);
+    OnIdleUpdate();
     if (!g_mainFrame)
         g_mainFrame = this;
 }
 
 CMainFrame::~CMainFrame()
 {
+    // The area's windows go after this body; their activation must not reach
+    // a frame that is half destroyed.
+    m_mdiArea->disconnect(this);
+    m_idleTimer.stop();
+    m_autoReadTimer.stop();
+    // Escape and hang up without log lines; only an open line can hear it.
+    if (CKVZSetApp* app = appInstance()) {
+        if (app->m_bUseModem && app->m_commPort.IsOpen())
+            HangUpModem(true);
+        app->SetFrameHooks({});
+    }
     if (g_mainFrame == this)
         g_mainFrame = nullptr;
+}
+
+// ------------------------------------------------------------- creation
+
+QAction* CMainFrame::MakeAction(int id, const QString& text, const QString& tip)
+{
+    auto* a = new QAction(text, this);
+    a->setObjectName(QStringLiteral("cmd%1").arg(id));
+    a->setData(id);
+    if (!tip.isEmpty())
+        a->setToolTip(tip);
+    if (const CommandText* t = commandText(id); t && t->icon != QStyle::SP_CustomBase)
+        a->setIcon(style()->standardIcon(t->icon));
+    connect(a, &QAction::triggered, this, [this, id] { SendCommand(id); });
+    m_actions.insert(id, a);
+    return a;
+}
+
+void CMainFrame::CreateMenus()
+{
+    const auto add = [this](QMenu* menu, int id) {
+        const CommandText* t = commandText(id);
+        QString text = QString::fromUtf8(t ? t->menu : "");
+        QKeySequence keys;
+        if (const qsizetype tab = text.indexOf(u'\t'); tab >= 0) {
+            keys = QKeySequence(text.mid(tab + 1));
+            text = text.left(tab);
+        }
+        const QString cs = commandString(id);
+        QAction* a = m_actions.value(id);
+        if (!a)
+            a = MakeAction(id, text, tipOf(cs));
+        a->setStatusTip(promptOf(cs));
+        if (!keys.isEmpty())
+            a->setShortcut(keys);
+        menu->addAction(a);
+        return a;
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    for (int id : {cmd::FileNew, cmd::FileOpen, cmd::FileSave, 57604})
+        add(file, id);
+    file->addSeparator();
+    add(file, cmd::Report);
+    file->addSeparator();
+    add(file, cmd::AppExit);
+
+    QMenu* comm = menuBar()->addMenu(QStringLiteral("&Communication"));
+    add(comm, cmd::Connect);
+    add(comm, cmd::Disconnect);
+    comm->addSeparator();
+    add(comm, cmd::Read);
+    add(comm, cmd::Write);
+    comm->addSeparator();
+    add(comm, cmd::CommOption);
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    for (int id : {cmd::SettingView, cmd::MonitorView, cmd::EventView, cmd::FaultView, cmd::WaveformView,
+                   cmd::DataLoggerView})
+        add(view, id);
+    view->addSeparator();
+    QAction* bar = m_wndMonitorBar->toggleViewAction();
+    bar->setText(QStringLiteral("Monitor &Bar"));
+    bar->setObjectName(QStringLiteral("cmd%1").arg(cmd::MonitorBar));
+    m_actions.insert(cmd::MonitorBar, bar);
+    view->addAction(bar);
+    add(view, cmd::ClearLog);
+    view->addSeparator();
+    add(view, cmd::Ondrix);
+
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("&Setting"));
+    add(tools, cmd::CopySetting);
+
+    QMenu* language = menuBar()->addMenu(QStringLiteral("&Language"));
+    for (int id : {cmd::LanguageEnglish, cmd::LanguageTurkish, cmd::AutoLanguage})
+        add(language, id);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    add(help, cmd::AppAbout);
+    add(help, cmd::RevisionHistory);
+    QMenu* security = help->addMenu(QStringLiteral("&Security"));
+    add(security, cmd::FactorySetup);
+
+    for (QMenu* m : {file, comm, view, tools, language, help, security})
+        connect(m, &QMenu::aboutToShow, this, &CMainFrame::OnIdleUpdate);
+}
+
+void CMainFrame::CreateToolBar()
+{
+    m_wndToolBar = new QToolBar(this);
+    m_wndToolBar->setObjectName(QStringLiteral("StandardToolBar"));
+    m_wndToolBar->setMovable(true);
+    m_wndToolBar->setFloatable(true);
+    m_wndToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_wndToolBar->setIconSize(QSize(20, 20));
+    m_fontToolbar = QFont(QStringLiteral("Tahoma"));
+    m_fontToolbar.setPointSize(9);
+    m_wndToolBar->setFont(m_fontToolbar);
+
+    m_pAddressCombo = new QComboBox(m_wndToolBar);
+    m_pAddressCombo->setObjectName(QStringLiteral("AddressCombo"));
+    m_pAddressCombo->setProperty("commandId", cmd::AddressCombo);
+    m_pAddressCombo->addItems(fw::unitAddressItems());
+    m_pAddressCombo->setFixedWidth(110);
+    m_pAddressCombo->setMaxVisibleItems(8);
+    if (const CKVZSetApp* app = appInstance())
+        m_pAddressCombo->setCurrentIndex(fw::indexOfUnitAddress(app->m_nUnitAddress));
+    connect(m_pAddressCombo, &QComboBox::activated, this, &CMainFrame::OnAddressSelected);
+
+    m_wndToolBar->setWindowTitle(QString::fromLatin1(kToolbarTitle));
+    WriteDefaultToolbarLayout();
+    RestoreToolbarLayout();
+    addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+}
+
+QByteArray CMainFrame::DefaultToolbarLayout()
+{
+    QByteArray bytes;
+    const auto put = [&bytes](std::int32_t v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        bytes.append(b, 4);
+    };
+    put(0);
+    put(1);
+    for (int id : kToolbarLayout)
+        put(id);
+    return bytes;
+}
+
+std::vector<int> CMainFrame::ParseToolbarLayout(const QByteArray& layout)
+{
+    // Two header words, then at most one entry per known button; anything
+    // else (a short, long or foreign value) is not a layout.
+    std::vector<int> ids;
+    if (layout.size() < 8 || layout.size() % 4 != 0 || layout.size() > 8 + 4 * 64)
+        return ids;
+    for (qsizetype at = 8; at < layout.size(); at += 4)
+        ids.push_back(qFromLittleEndian<std::int32_t>(layout.constData() + at));
+    return ids;
+}
+
+void CMainFrame::WriteDefaultToolbarLayout()
+{
+    const QString title = m_wndToolBar ? m_wndToolBar->windowTitle() : QString();
+    if (title != QLatin1String(kToolbarTitle))
+        return;
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(CKVZSetApp::kProfileOrganization),
+                QString::fromLatin1(CKVZSetApp::kProfileApplication));
+    s.setValue(QStringLiteral("Settings/") + title, DefaultToolbarLayout());
+}
+
+void CMainFrame::RestoreToolbarLayout()
+{
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(CKVZSetApp::kProfileOrganization),
+                QString::fromLatin1(CKVZSetApp::kProfileApplication));
+    std::vector<int> ids = ParseToolbarLayout(s.value(QStringLiteral("Settings/") + kToolbarTitle).toByteArray());
+    if (ids.empty())
+        ids.assign(std::begin(kToolbarLayout), std::end(kToolbarLayout));
+    bool lastWasSeparator = true;
+    for (int id : ids) {
+        if (id == -1) {
+            if (!lastWasSeparator)
+                m_wndToolBar->addSeparator();
+            lastWasSeparator = true;
+            continue;
+        }
+        if (id == cmd::AddressCombo) {
+            if (!m_addressAction)
+                m_addressAction = m_wndToolBar->addWidget(m_pAddressCombo);
+            lastWasSeparator = false;
+            continue;
+        }
+        // Unknown ids and repeated buttons of a stored layout are dropped.
+        if (id <= 0 || !commandText(id) || m_actions.contains(-id))
+            continue;
+        const QString cs = commandString(id);
+        QAction* a = m_actions.value(id);
+        if (!a)
+            a = MakeAction(id, tipOf(cs), tipOf(cs));
+        QAction* button = new QAction(a->icon(), buttonTextOf(id, cs), this);
+        button->setObjectName(QStringLiteral("button%1").arg(id));
+        button->setToolTip(tipOf(cs));
+        button->setStatusTip(promptOf(cs));
+        connect(button, &QAction::triggered, this, [this, id] { SendCommand(id); });
+        m_wndToolBar->addAction(button);
+        m_actions.insert(-id, button);  // the button of id, updated with it
+        lastWasSeparator = false;
+    }
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+
+    auto* connection = new QWidget(bar);
+    auto* layout = new QHBoxLayout(connection);
+    layout->setContentsMargins(2, 0, 2, 0);
+    layout->setSpacing(4);
+    m_paneConnectionIcon = new QLabel(connection);
+    m_paneConnectionIcon->setFixedSize(16, 16);
+    m_paneConnection = new QLabel(m_strConnectionText, connection);
+    m_paneConnection->setObjectName(QStringLiteral("ConnectionPane"));
+    m_paneConnection->setProperty("indicatorId", 2862);
+    m_paneConnection->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Connected  IP:255.255.255.255(65535)")));
+    layout->addWidget(m_paneConnectionIcon);
+    layout->addWidget(m_paneConnection);
+
+    m_paneModel = new QLabel(bar);
+    m_paneModel->setObjectName(QStringLiteral("ModelPane"));
+    m_paneModel->setProperty("indicatorId", 1014);
+    QFont bold = m_paneModel->font();
+    bold.setBold(true);
+    m_paneModel->setFont(bold);
+    m_paneModel->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(QStringLiteral("  VQX-TOVASTI5_1A  ")));
+    m_paneModel->setAlignment(Qt::AlignCenter);
+
+    m_paneClock = new QLabel(bar);
+    m_paneClock->setObjectName(QStringLiteral("ClockPane"));
+    m_paneClock->setProperty("indicatorId", 1156);
+    m_paneClock->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00 00:00:00  ")));
+    m_paneClock->setAlignment(Qt::AlignCenter);
+
+    bar->addPermanentWidget(connection);
+    bar->addPermanentWidget(m_paneModel);
+    bar->addPermanentWidget(m_paneClock);
+}
+
+void CMainFrame::RegisterCommands()
+{
+    OnCommand(cmd::Connect, [this] { OnConnect(); });
+    OnCommand(cmd::Disconnect, [this] { OnDisconnect(); });
+    OnCommand(cmd::ClearLog, [] { ClearLog(); });
+    OnCommand(cmd::ProductionView, [this] { OnFactorySetup(); });
+    OnCommand(cmd::AppExit, [this] { close(); });
+    OnCommandRange(cmd::Cb1Open, cmd::Cb1Close, [this](int id) { RunRelayCommand(id); });
+    OnCommandRange(cmd::Cb2Open, cmd::Cb2Close, [this](int id) { RunRelayCommand(id); });
+    OnCommandRange(cmd::ActiveGroup1, cmd::ActiveGroup4, [this](int id) { RunRelayCommand(id); });
+    OnCommand(cmd::ResetAnnunciator, [this] { OnResetAnnunciator(); });
+    OnCommand(cmd::ThermalClear, [this] { OnThermalClear(); });
+
+    // The frame's enabling table; a command it has no rule for goes on
+    // along the chain.
+    const int ruled[] = {cmd::Connect,        cmd::CommOption,      cmd::Disconnect,   cmd::AddressCombo,
+                         cmd::Cb1Open,        cmd::Cb1Close,        cmd::Cb2Open,      cmd::Cb2Close,
+                         cmd::ActiveGroup1,   cmd::ActiveGroup2,    cmd::ActiveGroup3, cmd::ActiveGroup4,
+                         cmd::ProductionMenu, cmd::CalibrationView, cmd::ProductionView,
+                         cmd::ProductionTovbView, cmd::Ondrix,      cmd::AutoLanguage, cmd::CopySetting,
+                         cmd::FactorySetup};
+    for (int id : ruled) {
+        OnUpdateCommand(id, [this](CCmdUI* ui) {
+            const CKVZSetApp* app = appInstance();
+            if (!app)
+                return;
+            fw::FrameState s;
+            s.connected = app->m_bConnected;
+            s.useModem = app->m_bUseModem;
+            s.deviceCode = app->m_nDeviceCode;
+            s.setupManagerLoggedIn = app->m_bSetupManagerLoggedIn;
+            s.productionMode = app->m_bProductionMode;
+            s.autoLanguage = app->m_bAutoLanguage;
+            s.settingFileLoaded = app->m_bDocumentLoaded;
+            s.documentCreated = app->m_bDocumentCreated;
+            const std::optional<fw::CommandState> st = fw::frameCommandState(ui->m_nID, s);
+            if (!st)
+                return;
+            ui->Enable(st->enabled);
+            if (st->checked)
+                ui->SetCheck(*st->checked ? 1 : 0);
+        });
+    }
+}
+
+// ------------------------------------------------------- routing, idle
+
+bool CMainFrame::SendCommand(int id)
+{
+    // A factory view opens only while the frame's own rule allows it, also
+    // where a document's views would enable it.
+    if (id == cmd::CalibrationView || id == cmd::ProductionView || id == cmd::ProductionTovbView) {
+        CCmdUI rule(id);
+        CCmdTarget::OnCmdMsg(id, &rule);
+        if (rule.enabled() == false)
+            return false;
+    }
+    return m_router.Execute(id);
+}
+
+void CMainFrame::UpdateCommandUI(CCmdUI& ui)
+{
+    m_router.Update(ui);
+    const int id = ui.m_nID;
+    if (id == cmd::CalibrationView || id == cmd::ProductionView || id == cmd::ProductionTovbView) {
+        CCmdUI rule(id);
+        CCmdTarget::OnCmdMsg(id, &rule);
+        if (rule.enabled() == false)
+            ui.Enable(false);
+    }
+}
+
+void CMainFrame::OnIdleUpdate()
+{
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+        const int id = it.key();
+        if (id <= 0 || id == cmd::MonitorBar)
+            continue;
+        ActionCmdUI ui(id, it.value());
+        UpdateCommandUI(ui);
+        if (QAction* button = m_actions.value(-id)) {
+            if (ui.enabled())
+                button->setEnabled(*ui.enabled());
+            if (ui.checked()) {
+                button->setCheckable(true);
+                button->setChecked(*ui.checked() != 0);
+            }
+        }
+    }
+    CCmdUI combo(cmd::AddressCombo);
+    UpdateCommandUI(combo);
+    if (combo.enabled())
+        m_pAddressCombo->setEnabled(*combo.enabled());
+
+    if (m_paneConnection->text() != m_strConnectionText)
+        m_paneConnection->setText(m_strConnectionText);
+    const QString model = ModelPaneText();
+    if (m_paneModel->text() != model)
+        m_paneModel->setText(model);
+    m_paneClock->setText(ClockPaneText());
+    for (QMdiSubWindow* w : m_mdiArea->subWindowList()) {
+        if (auto* frame = qobject_cast<CChildFrame*>(w)) {
+            if (auto* doc = dynamic_cast<CKVZSetDocument*>(frame->GetActiveDocument()))
+                doc->SyncTitle();
+            frame->OnUpdateFrameTitle(true);
+        }
+    }
+}
+
+QAction* CMainFrame::CommandAction(int id) const
+{
+    return m_actions.value(id);
+}
+
+CChildFrame* CMainFrame::MDIGetActive() const
+{
+    return qobject_cast<CChildFrame*>(m_mdiArea->currentSubWindow());
+}
+
+CView* CMainFrame::GetActiveView() const
+{
+    const CChildFrame* frame = MDIGetActive();
+    return frame ? frame->GetActiveView() : nullptr;
+}
+
+CDocument* CMainFrame::GetActiveDocument() const
+{
+    const CView* view = GetActiveView();
+    return view ? view->GetDocument() : nullptr;
+}
+
+QString CMainFrame::ConnectionPaneText() const
+{
+    return m_paneConnection->text();
+}
+
+QString CMainFrame::ModelPaneText() const
+{
+    const CKVZSetApp* app = appInstance();
+    return app ? app->GetOrderCode() : QString();
+}
+
+QString CMainFrame::ClockPaneText() const
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+}
+
+void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window)
+{
+    auto* frame = qobject_cast<CChildFrame*>(window);
+    CView* view = frame ? frame->GetActiveView() : nullptr;
+    if (view == m_pActiveView)
+        return;
+    if (m_pActiveView)
+        m_pActiveView->OnActivateView(false);
+    m_pActiveView = view;
+    if (view)
+        view->OnActivateView(true);
+}
+
+void CMainFrame::SetConnectionIcon(int iconId)
+{
+    m_nConnectionIcon = iconId;
+    m_paneConnectionIcon->setPixmap(paneIcon(iconId));
+}
+
+void CMainFrame::UpdateToolbarState()
+{
+    const CKVZSetApp* app = appInstance();
+    if (!app)
+        return;
+    fw::FrameState s;
+    s.connected = app->m_bConnected;
+    s.deviceCode = app->m_nDeviceCode;
+    s.productionMode = app->m_bProductionMode;
+    s.settingFileLoaded = app->m_bDocumentLoaded;
+    for (const auto& [id, shown] : fw::toolbarButtonVisibility(s)) {
+        if (QAction* button = m_actions.value(-id))
+            button->setVisible(shown);
+    }
+}
+
+// -------------------------------------------------------- window events
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    CKVZSetApp* app = appInstance();
+    if (app && app->m_bConnected)
+        OnDisconnect();
+    m_autoReadTimer.stop();
+    if (app && app->m_pDocTemplate)
+        app->m_pDocTemplate->CloseAllDocuments();
+    event->accept();
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange)
+        m_nSizeType = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+    QMainWindow::changeEvent(event);
+}
+
+// ------------------------------------------------------- relay commands
+
+void CMainFrame::RunRelayCommand(int id)
+{
+    RelayCommand command;
+    if (relayCommandOfId(id, &command)) {
+        CKVZSetApp& app = theApp();
+        ::RunRelayCommand(command, app, app.m_bConnected);
+    }
+}
+
+void CMainFrame::OnCb1Open() { RunRelayCommand(cmd::Cb1Open); }
+void CMainFrame::OnCb1Close() { RunRelayCommand(cmd::Cb1Close); }
+void CMainFrame::OnCb2Open() { RunRelayCommand(cmd::Cb2Open); }
+void CMainFrame::OnCb2Close() { RunRelayCommand(cmd::Cb2Close); }
+void CMainFrame::OnActiveGroup1() { RunRelayCommand(cmd::ActiveGroup1); }
+void CMainFrame::OnActiveGroup2() { RunRelayCommand(cmd::ActiveGroup2); }
+void CMainFrame::OnActiveGroup3() { RunRelayCommand(cmd::ActiveGroup3); }
+void CMainFrame::OnActiveGroup4() { RunRelayCommand(cmd::ActiveGroup4); }
+void CMainFrame::OnResetAnnunciator() { RunRelayCommand(cmd::ResetAnnunciator); }
+void CMainFrame::OnThermalClear() { RunRelayCommand(cmd::ThermalClear); }
+
+void CMainFrame::OnResetFc()
+{
+    CKVZSetApp& app = theApp();
+    ::RunRelayCommand(RelayCommand::ResetFc, app, app.m_bConnected);
+}
+
+void CMainFrame::OnClearCbWear()
+{
+    CKVZSetApp& app = theApp();
+    ::RunRelayCommand(RelayCommand::ClearCbWear, app, app.m_bConnected);
+}
+
+void CMainFrame::OnAddressSelected(int index)
+{
+    if (const std::optional<int> address = fw::unitAddressOfIndex(index))
+        theApp().m_nUnitAddress = *address;
+}
+
+void CMainFrame::OnFactorySetup()
+{
+    CKVZSetApp& app = theApp();
+    app.m_bProductionMode = true;
+    // Reached only without an active view: open the production view of the
+    // open document, if there is one.
+    if (app.m_pDocTemplate) {
+        if (CTemplateDocument* doc = app.m_pDocTemplate->GetOnlyDocument()) {
+            if (CDocFrameMgr* mgr = app.m_pDocTemplate->FindDocFrameMgr(doc))
+                mgr->OnCmdMsg(cmd::ProductionView, nullptr);
+        }
+    }
+}
+
+// ------------------------------------------------- connect, disconnect
+
+void CMainFrame::OnConnect()
+{
+    CKVZSetApp& app = theApp();
+    if (app.m_bUseModem)
+        OnDisconnect();
+    LogText(ui::str(1644, "=> COMM. START"));
+
+    const LineOptions options = ParseLineOptions(app.m_strLineOptions);
+    if (app.m_bUseTcp) {
+        if (!ConnectTcp())
+            return;
+    } else {
+        if (!OpenSerialPort()) {
+            OnDisconnect();
+            ui::messageBox(ui::str(1711, "Comm. Port Init Fail"), ui::Icon::Stop);
+            return;
+        }
+        app.m_commPort.m_bDcdCheck = options.dcd != 0;
+        app.m_commPort.SetRtsControl(options.ctsRts != 0);
+        app.m_modbus.SetErrorDelay(std::uint32_t(qMax(0, options.delay)));
+        if (app.m_bUseModem) {
+            app.m_commPort.m_bHandshake = true;
+            if (!DialModem()) {
+                OnDisconnect();
+                return;
+            }
+        }
+    }
+
+    if (app.m_bUseModem) {
+        SetConnectionIcon(kIconModem);
+        m_strConnectionText = ModemConnectionText(app.m_strPhoneNumber, app.m_strPortName, app.m_nBaudRate);
+    } else if (!app.m_bUseTcp) {
+        SetConnectionIcon(kIconSerial);
+        m_strConnectionText = SerialConnectionText(app.m_strPortName, app.m_nBaudRate);
+    }
+    m_paneConnection->setText(m_strConnectionText);
+
+    const bool wasProduction = app.m_bProductionMode;
+    app.m_bConnected = true;
+
+    if (!model::VerifyDeviceType(app, app, app) || !model::ReadOptionCode(app, app, app) ||
+        !model::ReadMpuVersion(app, app, app)) {
+        if (app.m_bConnected)
+            OnDisconnect();
+        return;
+    }
+    app.SaveSettings();
+
+    if (!app.m_bDocumentLoaded) {
+        app.m_bSuppressNewDocument = false;
+        UpdateToolbarState();
+        app.OnNewDocument();
+    }
+    m_pAddressCombo->setCurrentIndex(fw::indexOfUnitAddress(app.m_nUnitAddress));
+
+    if (app.m_bAutoLanguage)
+        app.m_nLanguage = app.m_strOptionL == QLatin1String("L1") ? 1 : 0;
+
+    if (app.IsNEVA() || app.m_nDeviceCode == 2 || app.m_nDeviceCode == 3) {
+        const bool before = app.m_bSgrCurrentAsDouble;
+        app.m_bSgrCurrentAsDouble = app.GetFirmwareVersionNumber() >= 2.06;
+        if (app.m_bDocumentLoaded && before != app.m_bSgrCurrentAsDouble) {
+            ui::messageBox(QStringLiteral("Unable to connect to the relay. (MPU Version is different.)"));
+            OnDisconnect();
+            return;
+        }
+    }
+    if (app.m_bDocumentLoaded) {
+        ModelContext file;
+        file.m_strFirmwareVersion = app.GetFileFirmwareVersion();
+        const double fileVersion = file.GetFirmwareVersionNumber();
+        const double relayVersion = app.GetFirmwareVersionNumber();
+        if (fileVersion != relayVersion) {
+            const QString text = FirmwareMismatchText(fileVersion, relayVersion);
+            LogText(text);
+            ui::messageBox(text);
+            OnDisconnect();
+            return;
+        }
+    }
+
+    const bool automaticRun = app.m_bAutoDownload || app.m_bAutoUpload || app.m_bAutoEvent ||
+                              app.m_bAutoWaveform || app.m_bConnectAtStart;
+    if (!automaticRun && app.m_bConnected && !app.m_bDocumentLoaded)
+        m_autoReadTimer.start();
+
+    if (wasProduction)
+        SendCommand(app.IsVANTE() ? cmd::CalibrationView : app.IsTOVB() ? cmd::ProductionTovbView : cmd::ProductionView);
+}
+
+bool CMainFrame::ConnectTcp()
+{
+    CKVZSetApp& app = theApp();
+    const std::optional<TcpAddress> address = ParseTcpAddress(app.m_strTcpAddress);
+    PortHandlePtr port;
+    if (address) {
+        port = PortCreateTcp(address->host, address->port);
+        app.m_modbus.SetFramingMode(modbus::kTcp);
+        app.m_modbus.SetReplyTimeout(std::uint32_t(qMax(0, app.m_nTcpResponseTimeout)));
+        // One poll starts the connection attempt.
+        std::uint8_t buffer[10];
+        PortRead(port.get(), buffer, int(sizeof buffer));
+    }
+    if (!port || !PortIsConnected(port.get())) {
+        app.m_bConnected = false;
+        PortClose(port);
+        app.m_modbus.ClearPortHandle();
+        LogText(QStringLiteral("<= TCP/IP Port initialize Fail. (IP:%1)").arg(app.m_strTcpAddress), true);
+        ui::messageBox(ui::str(1711, "Comm. Port Init Fail"), ui::Icon::Stop);
+        return false;
+    }
+    app.m_modbus.SetTcpPortHandle(std::move(port));
+    SetConnectionIcon(kIconTcp);
+    m_strConnectionText = TcpConnectionText(*address);
+    return true;
+}
+
+bool CMainFrame::OpenSerialPort()
+{
+    CKVZSetApp& app = theApp();
+    LogText(ui::str(1646, "=> Serial Port initialize."));
+    if (!IsOpenablePortName(app.m_strPortName))
+        return false;
+    if (app.m_bAutoConnect) {
+        CAutoConnection dialog(app.m_strPortName, app.m_nBaudRate, this);
+        return dialog.DoModal() == ui::IdOk;
+    }
+    return OpenAndProbe(app.m_strPortName, app.m_nBaudRate, 3000);
+}
+
+bool CMainFrame::OpenAndProbe(const QString& portName, int baud, std::uint32_t timeoutMs)
+{
+    CKVZSetApp& app = theApp();
+    if (!app.m_commPort.Open(portName, baud, 'N', 8, 1)) {
+        app.m_modbus.ClearPortHandle();
+        if (!app.m_bAutoConnect)
+            LogText(ui::str(1647, "<= Serial Port initialize Fail."), true);
+        return false;
+    }
+    if (!app.m_bAutoConnect)
+        LogText(SerialOpenedLogText(portName, baud));
+    app.m_bRtuMode = !app.m_bUseModem;
+    app.m_modbus.SetFramingMode(app.m_bRtuMode ? modbus::kRtu : modbus::kAscii);
+    ApplyCommTimeouts(app.m_commPort, app.m_modbus,
+                      CommLineTimes{app.m_bRtuMode, std::uint32_t(app.m_nCharInterval),
+                                    std::uint32_t(app.m_nCharTimeout)},
+                      timeoutMs);
+    app.m_modbus.SetSerialPortHandle();
+    if (!app.m_bAutoConnect)
+        return true;
+    app.m_bConnected = true;
+    if (model::VerifyDeviceType(app, app, app))
+        return true;
+    OnDisconnect();
+    return false;
+}
+
+namespace {
+
+ModemSettings modemSettingsOf(const CKVZSetApp& app)
+{
+    ModemSettings s;
+    s.initCommand = app.m_strModemInit;
+    s.dialCommand = app.m_strDialCommand;
+    s.phoneNumber = app.m_strPhoneNumber;
+    s.hangUpCommand = app.m_strHangUpCommand;
+    s.responseTime = app.m_nModemResponseTime;
+    return s;
+}
+
+} // namespace
+
+bool CMainFrame::DialModem()
+{
+    CKVZSetApp& app = theApp();
+    return ModemDial(app.m_commPort, modemSettingsOf(app), m_modemSleep);
+}
+
+void CMainFrame::HangUpModem(bool quiet)
+{
+    CKVZSetApp& app = theApp();
+    ModemHangUp(app.m_commPort, modemSettingsOf(app), quiet, m_modemSleep);
+}
+
+void CMainFrame::OnDisconnect()
+{
+    CKVZSetApp& app = theApp();
+    SetConnectionIcon(kIconDisconnected);
+    if (!app.m_bAutoConnect)
+        LogText(ui::str(1643, "Disconnected"));
+    if (app.m_bUseModem) {
+        // The port must be open to hang up; one still open from a failed
+        // dial is used as it is.
+        if (!app.m_bConnected && !app.m_commPort.IsOpen())
+            OpenSerialPort();
+        HangUpModem(false);
+        app.m_commPort.Close();
+    } else if (app.m_bUseTcp) {
+        app.m_modbus.ClearPortHandle();
+    } else {
+        app.m_commPort.Close();
+    }
+    app.m_modbus.ClearPortHandle();
+    if (!app.m_bAutoConnect)
+        LogText(ui::str(1663, "=> Close Serial Port"));
+    app.m_bConnected = false;
+    m_strConnectionText = DisconnectedText();
+    m_paneConnection->setText(m_strConnectionText);
+}
+
+void CMainFrame::OnTimer(int timerId)
+{
+    if (timerId != kAutoReadTimer)
+        return;
+    CKVZSetApp& app = theApp();
+    if (!app.m_bConnected || app.m_bDocumentLoaded)
+        return;  // tried again 100 ms later
+    m_autoReadTimer.stop();
+    // The one Read runs without failure boxes; the switch is then put back
+    // as it was, so a start without boxes stays without them.
+    const bool boxes = app.m_bShowMessageBoxes;
+    app.m_bShowMessageBoxes = false;
+    SendCommand(cmd::Read);
+    app.m_bShowMessageBoxes = boxes;
 }

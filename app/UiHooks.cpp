@@ -2,6 +2,7 @@
 
 #include "app/KVZSetApp.h"
 #include "app/MessageLog.h"
+#include "app/framework/StringTable.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -78,5 +79,6 @@ void installUiHooks()
     ui::Hooks h = ui::hooks();
     h.log = [](const QString& text, bool error) { LogText(text, error); };
     h.box = showMessageBox;
+    h.text = [](int id) { return fw::stringText(id); };
     ui::setHooks(std::move(h));
 }

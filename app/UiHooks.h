@@ -3,8 +3,8 @@
 #include "common/UserMessages.h"
 
 // Connects the lower layers' ui:: hooks to the program: log lines go to the
-// message-log bar, message boxes to QMessageBox on the GUI thread. The
-// string-table hook is kept as it is.
+// message-log bar, message boxes to QMessageBox on the GUI thread,
+// string-table texts to the texts in force.
 void installUiHooks();
 
 // Whether a box is a failure report that the application's show-message-boxes

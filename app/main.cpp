@@ -1,4 +1,6 @@
+#include "app/AppCommands.h"
 #include "app/KVZSetApp.h"
+#include "app/doctemplate/DocTemplate.h"
 #include "app/MainFrame.h"
 #include "app/MessageLog.h"
 #include "app/UiHooks.h"
@@ -15,6 +17,9 @@ int main(int argc, char** argv)
     CKVZSetApp app;
     installUiHooks();
     app.LoadSettings();
+    const std::unique_ptr<CSDIMVDocTemplate> docTemplate = CreateKVZSetDocTemplate(app);
+    app.m_pDocTemplate = docTemplate.get();
+    InstallAppCommands(app);
     app.CheckScreenSize();
 
     CMainFrame frame;
@@ -25,9 +30,11 @@ int main(int argc, char** argv)
     app.m_nWinVerMajor = major;
     app.m_nWinVerMinor = minor;
     frame.show();
+    frame.UpdateToolbarState();
     LogText(QStringLiteral("KVZSet Version 1.5.0"));
 
     const int code = qapp.exec();
     app.ExitInstance();
+    app.m_pDocTemplate = nullptr;
     return code;
 }

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+
+class CKVZSetApp;
+class CSDIMVDocTemplate;
+
+// The application's own commands (File New, automatic language) on the last
+// target of the command chain.
+void InstallAppCommands(CKVZSetApp& app);
+
+// KVZSet's document template with its nine view kinds, in the order of their
+// commands 2830, 3134, 2835, 2833, 2854, 2834, 3132, 40018, 40001. A kind
+// whose view is not built yet shows its title; CMvDocTemplate::SetViewClass
+// puts the real view in.
+std::unique_ptr<CSDIMVDocTemplate> CreateKVZSetDocTemplate(CKVZSetApp& app);

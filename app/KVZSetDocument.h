@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/doctemplate/DocTemplate.h"
+#include "model/KVZSetDoc.h"
+
+class CKVZSetApp;
+
+// KVZSet's document as the template holds it: the relay's CKVZSetDoc, built
+// for the application's model, with the framework's views. The document's
+// own updates reach every view.
+class CKVZSetDocument : public CTemplateDocument {
+public:
+    explicit CKVZSetDocument(CKVZSetApp& app);
+    ~CKVZSetDocument() override;
+
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const QString& path) override;
+
+    CKVZSetDoc& Doc() { return m_doc; }
+    const CKVZSetDoc& Doc() const { return m_doc; }
+    // Takes the relay document's title over (after a save it is the file's).
+    void SyncTitle();
+
+private:
+    CKVZSetDoc m_doc;
+};
+
+// The relay document of a framework document; null for any other kind.
+CKVZSetDoc* KVZSetDocOf(CDocument* document);

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+
+class RelayAccess;
+
+// The relay commands of the main frame: each writes one command register
+// (function 6). Those with a confirmation ask first and report in boxes with
+// icons; the others announce themselves in the log first and report
+// "SUCCESS" or "Fail".
+enum class RelayCommand {
+    Cb1Open,
+    Cb1Close,
+    Cb2Open,
+    Cb2Close,
+    ActiveGroup1,
+    ActiveGroup2,
+    ActiveGroup3,
+    ActiveGroup4,
+    ResetAnnunciator,
+    ThermalClear,
+    ResetFc,      // command page button, no command id
+    ClearCbWear,  // command page button, no command id
+};
+
+struct RelayCommandInfo {
+    RelayCommand command;
+    int commandId;  // 0 for the page buttons
+    int reg;
+    std::uint16_t value;
+    int confirmId;  // 0: announced instead of confirmed
+    const char* confirm;
+    int announceId;
+    const char* announce;
+    int successId;
+    const char* success;
+    int failureId;
+    const char* failure;
+};
+
+const RelayCommandInfo& relayCommandInfo(RelayCommand command);
+// The command of a command id; false when the id names none.
+bool relayCommandOfId(int commandId, RelayCommand* command);
+
+// Runs the command: nothing goes to the relay unless connected. Returns true
+// when the register was written.
+bool RunRelayCommand(RelayCommand command, RelayAccess& relay, bool connected);

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/framework/Document.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+
+// A view: the widget a child frame shows, bound to one document. Commands
+// reach the active view first.
+class CView : public QWidget, public CViewBase {
+    Q_OBJECT
+public:
+    explicit CView(QWidget* parent = nullptr);
+    ~CView() override;
+
+    // Name of the view's kind, as its frame template names it ("CKVZSetView").
+    virtual QString ViewClassName() const = 0;
+    // The view became the active one, or stopped being it.
+    virtual void OnActivateView(bool activate);
+};
+
+// How the template makes the view of one kind.
+struct CViewClass {
+    QString className;
+    std::function<CView*()> create;
+};
+
+// The view of a kind whose own view is not built yet: shows the kind's title.
+class CTitleView : public CView {
+    Q_OBJECT
+public:
+    CTitleView(const QString& className, const QString& title, QWidget* parent = nullptr);
+
+    QString ViewClassName() const override { return m_className; }
+    QString Title() const;
+
+    // A view class that makes a title view.
+    static CViewClass Class(const QString& className, const QString& title);
+
+private:
+    QString m_className;
+    QLabel* m_title;
+};

@@ -1,0 +1,177 @@
+#pragma once
+
+#include "app/AppCommands.h"
+#include "app/AutoPortSearch.h"
+#include "app/KVZSetApp.h"
+#include "app/KVZSetDocument.h"
+#include "app/MainFrame.h"
+#include "app/MessageLog.h"
+#include "app/MonitorListBar.h"
+#include "app/UiHooks.h"
+#include "app/doctemplate/ChildFrame.h"
+#include "app/doctemplate/DocTemplate.h"
+#include "common/UserMessages.h"
+#include "model/ModelContext.h"
+#include "sim/SimLinks.h"
+#include "sim/SimModelImage.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QMdiArea>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace shelltest {
+
+inline bool waitFor(const std::function<bool()>& done, int ms = 5000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// Grabs to $KVZ_SCREENSHOT_DIR when it is set, for a look by eye.
+inline void keepScreenshot(QWidget& w, const char* name)
+{
+    const QByteArray dir = qgetenv("KVZ_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QCoreApplication::processEvents();
+    w.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name)));
+}
+
+// One message box as the program asked for it.
+struct Box {
+    QString text;
+    ui::Icon icon;
+    ui::Buttons buttons;
+};
+
+// The simulated relay of one model on a link of its own.
+struct SimulatedRelay {
+    explicit SimulatedRelay(int deviceCode, const std::string& firmware = "2.06")
+    {
+        identity.typeString = model::DeviceCodeToTypeString(deviceCode).toStdString();
+        identity.firmware = firmware;
+        sim::setUpModelRelay(relay, sim::contextOf(deviceCode, identity), identity);
+    }
+    sim::Identity identity;
+    sim::SimRelay relay{1};
+};
+
+// The program as main() builds it: application object, document template,
+// main window; message boxes answered by the test, log lines read from the bar.
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
+        m_saved = ui::hooks();
+        installUiHooks();
+        ui::Hooks h = ui::hooks();
+        h.box = [this](const QString& text, ui::Icon icon, ui::Buttons buttons) {
+            std::lock_guard lock(m_boxMutex);
+            m_boxes.push_back({text, icon, buttons});
+            return m_answer;
+        };
+        ui::setHooks(h);
+
+        m_app = std::make_unique<CKVZSetApp>();
+        m_app->m_nUnitAddress = 1;
+        m_app->m_nTcpResponseTimeout = 300;
+        m_app->m_nBaudRate = 19200;
+        m_template = CreateKVZSetDocTemplate(*m_app);
+        m_app->m_pDocTemplate = m_template.get();
+        InstallAppCommands(*m_app);
+        m_frame = std::make_unique<CMainFrame>();
+        m_frame->show();
+        m_frame->UpdateToolbarState();
+    }
+
+    void TearDown() override
+    {
+        CAutoSearch::SetPortLister({});
+        m_frame.reset();
+        m_app->m_pDocTemplate = nullptr;
+        m_template.reset();
+        m_app.reset();
+        ui::setHooks(m_saved);
+    }
+
+    void useTcp(const sim::SimTcpLink& link)
+    {
+        m_app->m_bUseTcp = true;
+        m_app->m_strTcpAddress = QStringLiteral("127.0.0.1:%1").arg(link.port());
+    }
+
+    // Log lines, oldest first.
+    QStringList logLines() const
+    {
+        CMessageLog* log = m_frame->m_wndMonitorBar->log();
+        log->drain();
+        QStringList lines;
+        for (int i = log->lineCount() - 1; i >= 0; --i)
+            lines << log->line(i);
+        return lines;
+    }
+    bool logged(const QString& line) const { return logLines().contains(line); }
+
+    std::vector<Box> boxes()
+    {
+        std::lock_guard lock(m_boxMutex);
+        return m_boxes;
+    }
+    QStringList boxTexts()
+    {
+        QStringList t;
+        for (const Box& b : boxes())
+            t << b.text;
+        return t;
+    }
+    void clearRecords()
+    {
+        {
+            std::lock_guard lock(m_boxMutex);
+            m_boxes.clear();
+        }
+        ClearLog();
+        m_frame->m_wndMonitorBar->log()->drain();
+    }
+
+    CKVZSetDoc* document() const
+    {
+        return KVZSetDocOf(m_template->GetOnlyDocument());
+    }
+    std::vector<CChildFrame*> childFrames() const
+    {
+        std::vector<CChildFrame*> frames;
+        for (QMdiSubWindow* w : m_frame->MdiArea()->subWindowList()) {
+            if (auto* f = qobject_cast<CChildFrame*>(w))
+                frames.push_back(f);
+        }
+        return frames;
+    }
+
+    QTemporaryDir m_dir;
+    ui::Hooks m_saved;
+    std::mutex m_boxMutex;
+    std::vector<Box> m_boxes;
+    int m_answer = ui::IdOk;
+    std::unique_ptr<CKVZSetApp> m_app;
+    std::unique_ptr<CSDIMVDocTemplate> m_template;
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
+} // namespace shelltest
