@@ -96,6 +96,9 @@ struct SettingField {
     int listCoding = 0;         // stored value = index + coding
     std::uint32_t bit = 0;
     Rule enable = Rule::Always;
+    // Losing the focus exchanges and refreshes the page; the on/off switches
+    // leave that to the refresh their selection causes.
+    bool refreshOnFocusLoss = true;
 };
 
 struct SettingGroup {
@@ -104,6 +107,7 @@ struct SettingGroup {
     const char* caption = "";
     Rule enable = Rule::Always;   // for the box, its labels and inputs together
     std::vector<SettingField> fields;
+    int column = 0;               // where the page places the box
 };
 
 // CT ratio of a model: range, step, unit and range texts, and the factor

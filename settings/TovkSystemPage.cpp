@@ -81,6 +81,7 @@ SettingField functionCombo(int control, int label, const char* key, int reg, Int
     f.list = ListId::Function;
     f.turkishList = true;
     f.bit = bit;
+    f.refreshOnFocusLoss = false;
     return f;
 }
 
@@ -136,8 +137,10 @@ SystemPageSpec buildSpec()
                                      0.1, 10, kWearBit, Rule::WearOn));
     page.groups.push_back(wear);
 
+    SettingField com1 = rows::comFunction(kCom1Bit, true);
+    com1.refreshOnFocusLoss = false;
     page.groups.push_back(SettingGroup{2399, 1547, "COM1", Rule::Always,
-                                       {rows::comFunction(kCom1Bit, true), rows::comSlaveAddress(kCom1Bit),
+                                       {com1, rows::comSlaveAddress(kCom1Bit),
                                         rows::comBaudRate(ListId::BaudLong, kCom1Bit),
                                         rows::comProtocol(ListId::ProtocolFull, kCom1Bit)}});
     page.groups.push_back(rows::dnpGroup(kDnpBit, true, 2530));
@@ -173,6 +176,13 @@ SystemPageSpec buildSpec()
     p2.enable = Rule::Never;
     com2.fields.push_back(p2);
     page.groups.push_back(com2);
+
+    // Power system to the clock in the first column, breaker supervision in
+    // the second, the ports in the third.
+    for (auto& g : page.groups)
+        g.column = (g.control == 2865 || g.control == 2866) ? 1
+                   : (g.control == 2399 || g.control == 2371 || g.control == 2400) ? 2
+                                                                                   : 0;
     return page;
 }
 
