@@ -1,0 +1,276 @@
+#include "model/KVZSetDoc.h"
+
+#include "common/Archive.h"
+#include "common/UserMessages.h"
+#include "model/Identification.h"
+#include "model/ProtectionElements.h"
+#include "model/SettingFile.h"
+
+#include <QFileDevice>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+QString untitled()
+{
+    return ui::str(57345, "Untitled");
+}
+
+void failureBox(int id, const char* english, const QString& path, const QString& reason)
+{
+    ui::messageBox(QStringLiteral("%1\n\n%2\n%3").arg(ui::str(id, english), path, reason),
+                   ui::Icon::Warning);
+}
+
+// The content of a device up to one byte beyond the largest setting file,
+// so that an oversized one is recognised without reading it all.
+QByteArray readBounded(QIODevice& device)
+{
+    return device.read(settingfile::kMaxFileBytes + 1);
+}
+
+} // namespace
+
+CKVZSetDoc::CKVZSetDoc(ModelContext& ctx, DocumentHost& host, QObject* parent)
+    : QObject(parent), m_model(ctx), m_host(host), m_strTitle(untitled())
+{
+    ClearRecordTexts();
+    CreateInfoBlocks();
+    RegisterSignalTables();
+}
+
+CKVZSetDoc::~CKVZSetDoc() = default;
+
+void CKVZSetDoc::CreateInfoBlocks()
+{
+    static_cast<InfoBlocks&>(*this) = model::CreateInfoBlocks(m_model);
+}
+
+void CKVZSetDoc::ClearRecordTexts()
+{
+    std::fill(std::begin(m_anFaultCounters), std::end(m_anFaultCounters), 0);
+    m_nWaveCount = 0;
+    m_nEventCount = 0;
+    m_nDataLogCount = 0;
+    m_strFaultText.clear();
+    m_strEventText.clear();
+    m_strWaveList.clear();
+    m_strDataLogList.clear();
+}
+
+bool CKVZSetDoc::OnNewDocument()
+{
+    m_strPathName.clear();
+    m_bModified = false;
+    const QString title = model::ModelTitle(m_model);
+    if (!title.isEmpty())
+        m_strTitle = title;
+    m_model.SetModelNames();
+    ClearRecordTexts();
+    return true;
+}
+
+bool CKVZSetDoc::OnOpenDocument(const QString& path)
+{
+    const char* failed = "Failed to open document.";
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        failureBox(61697, failed, path, file.errorString());
+        return false;
+    }
+    try {
+        Archive ar(&file, Archive::Load);
+        Serialize(ar);
+    } catch (const ArchiveError& e) {
+        failureBox(61697, failed, path, QString::fromStdString(e.what()));
+        return false;
+    }
+    m_strPathName = path;
+    m_strTitle = QFileInfo(path).fileName();
+    m_bModified = false;
+    m_host.SetDocumentLoaded();
+    UpdateAllViews(kHintRebind);
+    UpdateAllViews(kHintRefresh);
+    m_host.UpdateToolbarState();
+    return true;
+}
+
+bool CKVZSetDoc::OnSaveDocument(const QString& path)
+{
+    const char* failed = "Failed to save document.";
+    // A failure leaves the file that was there untouched.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        failureBox(61698, failed, path, file.errorString());
+        return false;
+    }
+    try {
+        Archive ar(&file, Archive::Store);
+        Serialize(ar);
+    } catch (const ArchiveError& e) {
+        file.cancelWriting();
+        failureBox(61698, failed, path, QString::fromStdString(e.what()));
+        return false;
+    }
+    if (!file.commit()) {
+        failureBox(61698, failed, path, file.errorString());
+        return false;
+    }
+    m_strPathName = path;
+    m_strTitle = QFileInfo(path).fileName();
+    m_bModified = false;
+    return true;
+}
+
+void CKVZSetDoc::Serialize(Archive& ar)
+{
+    if (ar.IsStoring()) {
+        UpdateActivePage(true);
+        settingfile::Write(ar, m_model, *this, settingfile::ToolVersion(), QDate::currentDate());
+        return;
+    }
+    ReadFile(ar);
+}
+
+void CKVZSetDoc::ReadFile(Archive& ar)
+{
+    QIODevice* device = ar.device();
+    if (!device)
+        throw ArchiveError(ArchiveError::BadFormat, "No file to read.");
+    const QByteArray bytes = readBounded(*device);
+    const auto* file = qobject_cast<const QFileDevice*>(device);
+    const int year =
+        file && !file->fileName().isEmpty() ? settingfile::FileYear(file->fileName()) : 0;
+
+    settingfile::ReadResult r = settingfile::Read(bytes, year, m_model, m_host.IsConnected());
+    if (!r.ok())
+        throw ArchiveError(ArchiveError::BadFormat, r.error.toStdString());
+
+    // Accepted: only now the connection, the model state and the blocks change.
+    if (r.disconnect)
+        m_host.Disconnect();
+    m_model = r.model;
+    m_host.SetDeviceText(r.deviceText);
+    if (r.fileFirmware)
+        m_host.SetVersionText(3, *r.fileFirmware);
+    static_cast<InfoBlocks&>(*this) = std::move(r.blocks);
+    RegisterSignalTables();
+    if (r.hasHeader)
+        ui::log(QStringLiteral("File Information : DeviceType : %1,   F/W Version : %2,   "
+                               "PCToolVersion : %3")
+                    .arg(r.deviceText, m_host.GetFileFirmwareVersion(), r.version));
+    m_host.UpdateToolbarState();
+}
+
+void CKVZSetDoc::SetModifiedBits(std::uint32_t bits, bool set)
+{
+    if (set)
+        m_dwModifiedBits |= bits;
+    else
+        m_dwModifiedBits &= ~bits;
+    SetModifiedFlag(true);
+    UpdateAllViews(kHintRefresh);
+}
+
+void CKVZSetDoc::SetCommModifiedBit()
+{
+    m_dwModifiedBits = model::ModifiedMaskOf(m_model).comm;
+}
+
+void CKVZSetDoc::SetAllModifiedBits()
+{
+    SetCommModifiedBit();
+    const model::ModifiedMask mask = model::ModifiedMaskOf(m_model);
+    m_dwModifiedBits |= mask.comm | mask.others;
+}
+
+int CKVZSetDoc::DetectDeviceType()
+{
+    return DetectDeviceType(model::CurrentRelay());
+}
+
+bool CKVZSetDoc::VerifyDeviceType()
+{
+    return VerifyDeviceType(model::CurrentRelay());
+}
+
+bool CKVZSetDoc::ReadOptionCode()
+{
+    return ReadOptionCode(model::CurrentRelay());
+}
+
+bool CKVZSetDoc::ReadMpuVersion()
+{
+    return ReadMpuVersion(model::CurrentRelay());
+}
+
+int CKVZSetDoc::DetectDeviceType(RelayAccess& relay)
+{
+    return model::DetectDeviceType(m_model, m_host, relay);
+}
+
+bool CKVZSetDoc::VerifyDeviceType(RelayAccess& relay)
+{
+    return model::VerifyDeviceType(m_model, m_host, relay);
+}
+
+bool CKVZSetDoc::ReadOptionCode(RelayAccess& relay)
+{
+    return model::ReadOptionCode(m_model, m_host, relay);
+}
+
+bool CKVZSetDoc::ReadMpuVersion(RelayAccess& relay)
+{
+    return model::ReadMpuVersion(m_model, m_host, relay);
+}
+
+void CKVZSetDoc::BuildProtectionElementList()
+{
+    model::BuildProtectionElementList(m_model);
+}
+
+void CKVZSetDoc::ApplyOptionCode()
+{
+    model::ApplyOptionCode(m_model);
+}
+
+QString CKVZSetDoc::DeviceCodeToTypeString(int code)
+{
+    return model::DeviceCodeToTypeString(code);
+}
+
+bool CKVZSetDoc::CompareVersion(const QString& minimum, const QString& version)
+{
+    return settingfile::CompareVersion(minimum, version);
+}
+
+void CKVZSetDoc::AddSignalTable(const QString& key, std::span<const char* const> table)
+{
+    m_signalTables.AddSignalTable(key, table);
+}
+
+void CKVZSetDoc::RegisterSignalTables()
+{
+    m_signalTables.RegisterSignalTables(m_model);
+}
+
+bool CKVZSetDoc::GetSignalList(QStringList& list) const
+{
+    return m_signalTables.GetSignalList(m_model, m_host.Language(), list);
+}
+
+QStringList CKVZSetDoc::SignalComboNames() const
+{
+    return m_signalTables.SignalComboNames(m_model, m_host.Language());
+}
+
+int CKVZSetDoc::CheckEventDateTime(QStringView date, QStringView time)
+{
+    return ::CheckEventDateTime(date, time);
+}
+
+int CKVZSetDoc::CheckEventText(const QString& number, const QString& text) const
+{
+    return ::CheckEventText(number, text, m_host.IsStopOnError());
+}
