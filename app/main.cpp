@@ -1,12 +1,33 @@
+#include "app/KVZSetApp.h"
+#include "app/MainFrame.h"
+#include "app/MessageLog.h"
+#include "app/UiHooks.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("KVZSet"));
-    w.resize(1024, 700);
-    w.show();
-    return app.exec();
+    QApplication qapp(argc, argv);
+    QCoreApplication::setOrganizationName(CKVZSetApp::kProfileOrganization);
+    QCoreApplication::setApplicationName(CKVZSetApp::kProfileApplication);
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.5.0"));
+
+    CKVZSetApp app;
+    installUiHooks();
+    app.LoadSettings();
+    app.CheckScreenSize();
+
+    CMainFrame frame;
+    int major = 0;
+    int minor = 0;
+    if (!CKVZSetApp::ReadWindowsVersion(&major, &minor))
+        ui::messageBox(QStringLiteral("Window Version Read Failed!"), ui::Icon::Warning);
+    app.m_nWinVerMajor = major;
+    app.m_nWinVerMinor = minor;
+    frame.show();
+    LogText(QStringLiteral("KVZSet Version 1.5.0"));
+
+    const int code = qapp.exec();
+    app.ExitInstance();
+    return code;
 }

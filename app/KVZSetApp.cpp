@@ -1,0 +1,361 @@
+#include "app/KVZSetApp.h"
+
+#include <QGuiApplication>
+#include <QOperatingSystemVersion>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSettings>
+#include <QSysInfo>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+// A field declared here and in ModelContext would split into two copies: the
+// register maps would read one and the application write the other.
+#define KVZ_NOT_A_MODEL_FIELD(name)                                  \
+    template <class T>                                               \
+    concept hasField_##name = requires(T t) { t.name; };             \
+    static_assert(!hasField_##name<ModelContext>, #name " is already a ModelContext field")
+KVZ_NOT_A_MODEL_FIELD(m_nWinVerMajor);
+KVZ_NOT_A_MODEL_FIELD(m_bShowMessageBoxes);
+KVZ_NOT_A_MODEL_FIELD(m_bDocumentLoaded);
+KVZ_NOT_A_MODEL_FIELD(m_strDeviceText);
+KVZ_NOT_A_MODEL_FIELD(m_arrVersionTexts);
+KVZ_NOT_A_MODEL_FIELD(m_nLanguage);
+KVZ_NOT_A_MODEL_FIELD(m_bStopOnError);
+KVZ_NOT_A_MODEL_FIELD(m_bConnected);
+KVZ_NOT_A_MODEL_FIELD(m_nUnitAddress);
+KVZ_NOT_A_MODEL_FIELD(m_bAutoConnect);
+KVZ_NOT_A_MODEL_FIELD(m_bDocumentCreated);
+KVZ_NOT_A_MODEL_FIELD(m_abSortAscending);
+KVZ_NOT_A_MODEL_FIELD(m_bProductionMode);
+KVZ_NOT_A_MODEL_FIELD(m_bSetupManagerLoggedIn);
+#undef KVZ_NOT_A_MODEL_FIELD
+
+std::atomic<CKVZSetApp*> g_app{nullptr};
+
+std::unique_ptr<QSettings> openProfile(const QString& organization, const QString& application)
+{
+    auto s = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                         organization, application);
+    // The registry profile has no organisation-wide or system-wide fallback.
+    s->setFallbacksEnabled(false);
+    return s;
+}
+
+int profileInt(const QSettings& s, const QString& key, int def)
+{
+    const QVariant v = s.value(key);
+    if (!v.isValid())
+        return def;
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    return ok ? n : def;
+}
+
+QString profileString(const QSettings& s, const QString& key, const QString& def)
+{
+    const QVariant v = s.value(key);
+    if (!v.isValid())
+        return def;
+    // A hand-edited value with a comma comes back as a list.
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList().join(u',');
+    return v.toString();
+}
+
+// "Software\Org\App\Group\Sub" -> QSettings(Org, App), group "Group/Sub". On
+// Windows that is the same registry key; elsewhere it is the program's
+// settings file, so a value written by the other program's Qt build is found.
+struct RegistryKey {
+    QString organization;
+    QString application;
+    QString group;
+    bool valid = false;
+};
+
+RegistryKey splitKeyPath(const QString& keyPath)
+{
+    const QStringList parts = keyPath.split(u'\\', Qt::SkipEmptyParts);
+    RegistryKey key;
+    if (parts.size() < 3 || parts[0].compare(u"Software", Qt::CaseInsensitive) != 0)
+        return key;
+    key.organization = parts[1];
+    key.application = parts[2];
+    key.group = parts.mid(3).join(u'/');
+    key.valid = true;
+    return key;
+}
+
+QVariant registryValue(const QString& keyPath, const QString& valueName)
+{
+    const RegistryKey key = splitKeyPath(keyPath);
+    if (!key.valid)
+        return {};
+    const auto s = openProfile(key.organization, key.application);
+    if (!key.group.isEmpty())
+        s->beginGroup(key.group);
+    return s->value(valueName);
+}
+
+// Windows font heights here are cell heights; Tahoma's em is 2048 of its
+// 2472-unit cell, and Qt sizes fonts by the em.
+QFont tahoma(int cellHeight, int averageWidth)
+{
+    Q_UNUSED(averageWidth);  // Tahoma's own average width at that size
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(qMax(1, (cellHeight * 2048 + 1236) / 2472));
+    // The weight asked for is 1; the font mapper gives Tahoma's regular face
+    // for it, which is what we ask for so a substitute family's thin face is
+    // not taken instead.
+    f.setWeight(QFont::Normal);
+    f.setItalic(false);
+    f.setUnderline(false);
+    f.setStrikeOut(false);
+    return f;
+}
+
+} // namespace
+
+CKVZSetApp::CKVZSetApp()
+{
+    // Model fields with the application's own start values.
+    m_strOptionE = QStringLiteral("E0");
+    m_strOptionP = QStringLiteral("P0");
+    m_strOptionO.clear();
+    m_strOptionL = QStringLiteral("L0");
+    m_strOptionCode = QStringLiteral("L0E1T2D1P0O1");
+    m_nFileYear = 2010;
+    m_strFirmwareVersion = QStringLiteral("2.0");
+    m_nCurrentGroup = 0;
+    m_nDeviceCode = 0;
+    m_nCtSecondary = 0;
+    ResetLayoutFlags();
+    CreateFonts();
+
+    m_bConnected = false;
+    m_bAutoConnect = false;
+    m_nUnitAddress = 0;
+    m_modbus.SetRetries(3);
+    m_modbus.SetReplyTimeout(5000);
+    m_modbus.ClearPortHandle();
+
+    CKVZSetApp* expected = nullptr;
+    if (g_app.compare_exchange_strong(expected, this))
+        setRelayAccess(this);
+}
+
+CKVZSetApp::~CKVZSetApp()
+{
+    CKVZSetApp* expected = this;
+    if (g_app.compare_exchange_strong(expected, nullptr) && relayAccess() == this)
+        setRelayAccess(nullptr);
+}
+
+bool CKVZSetApp::ReadRegisters(int start, int count, CWordArray& out, int outOffset)
+{
+    return m_relayAccess.ReadRegisters(start, count, out, outOffset);
+}
+
+bool CKVZSetApp::WriteRegisters(int start, int count, const CWordArray& in, int inOffset)
+{
+    return m_relayAccess.WriteRegisters(start, count, in, inOffset);
+}
+
+bool CKVZSetApp::WriteSingleRegister(int reg, std::uint16_t value)
+{
+    return m_relayAccess.WriteSingleRegister(reg, value);
+}
+
+CKVZSetApp& theApp()
+{
+    CKVZSetApp* app = g_app.load();
+    Q_ASSERT(app);
+    return *app;
+}
+
+CKVZSetApp* appInstance()
+{
+    return g_app.load();
+}
+
+void CKVZSetApp::LoadSettings()
+{
+    const auto s = openProfile(kProfileOrganization, kProfileApplication);
+    m_strPortName = profileString(*s, "COMM/sPort", QStringLiteral("COM1"));
+    m_nUnitAddress = profileInt(*s, "COMM/UnitAddr", 1);
+    m_bRtuMode = profileInt(*s, "COMM/RTUMode", 0) != 0;
+    m_nBaudRate = profileInt(*s, "COMM/BPS", 19200);
+    m_bAutoConnect = profileInt(*s, "COMM/AutoConnect", 1) != 0;
+
+    m_bUseModem = profileInt(*s, "MODEM/Enable", 0) != 0;
+    m_strModemInit = profileString(*s, "MODEM/InitCommand", QStringLiteral("ATZ"));
+    m_strDialCommand = profileString(*s, "MODEM/DialCommand", QStringLiteral("ATDT"));
+    m_strPhoneNumber = profileString(*s, "MODEM/PhoneNum", QStringLiteral("0"));
+    m_strHangUpCommand = profileString(*s, "MODEM/HangUpCommand", QStringLiteral("ATH0"));
+    m_nModemResponseTime = profileInt(*s, "MODEM/RespTIme", 60);
+
+    m_bUseTcp = profileInt(*s, "TCPIP/Enable", 0) != 0;
+    m_strTcpAddress = profileString(*s, "TCPIP/Address", QStringLiteral("0.0.0.0"));
+    m_nTcpResponseTimeout = profileInt(*s, "TCPIP/RespTimeout", 300);
+
+    m_strLineOptions =
+        profileString(*s, "COMM/scadaBaud", QStringLiteral("fCTSRTS=0 fDCD=0 delay=50"));
+
+    m_nDeviceCode = profileInt(*s, "DEVICE/Device", 1);
+    m_strFirmwareVersion = profileString(*s, "DEVICE/SWVer", QStringLiteral("1.0"));
+
+    m_nLanguage = profileInt(*s, "LANGUAGE/Language", 0);
+    m_bAutoLanguage = profileInt(*s, "LANGUAGE/AutoLang", 0) != 0;
+
+    s->setValue("COMM/Enable", 0);
+}
+
+bool CKVZSetApp::SaveSettings()
+{
+    const auto s = openProfile(kProfileOrganization, kProfileApplication);
+    s->setValue("COMM/sPort", m_strPortName);
+    s->setValue("COMM/UnitAddr", 1);  // every run starts with unit address 1
+    s->setValue("COMM/RTUMode", int(m_bRtuMode));
+    s->setValue("DEVICE/Device", m_nDeviceCode);
+    s->setValue("DEVICE/SWVer", m_strFirmwareVersion);
+    s->setValue("COMM/BPS", m_nBaudRate);
+    s->setValue("COMM/scadaBaud", m_strLineOptions);
+    s->setValue("COMM/AutoConnect", int(m_bAutoConnect));
+    s->setValue("MODEM/Enable", int(m_bUseModem));
+    s->setValue("MODEM/InitCommand", m_strModemInit);
+    s->setValue("MODEM/DialCommand", m_strDialCommand);
+    s->setValue("MODEM/PhoneNum", m_strPhoneNumber);
+    s->setValue("MODEM/HangUpCommand", m_strHangUpCommand);
+    s->setValue("MODEM/RespTIme", m_nModemResponseTime);
+    s->setValue("TCPIP/Address", m_strTcpAddress);
+    s->setValue("TCPIP/RespTimeout", m_nTcpResponseTimeout);
+    s->setValue("TCPIP/Enable", int(m_bUseTcp));
+    s->setValue("LANGUAGE/Language", m_nLanguage);
+    s->setValue("LANGUAGE/AutoLang", int(m_bAutoLanguage));
+    s->sync();
+    return s->status() == QSettings::NoError;
+}
+
+int CKVZSetApp::ExitInstance()
+{
+    SaveSettings();
+    return 0;
+}
+
+std::uint32_t CKVZSetApp::ReadRegistryDword(const QString& keyPath, const QString& valueName)
+{
+    bool ok = false;
+    const std::uint32_t n = registryValue(keyPath, valueName).toUInt(&ok);
+    return ok ? n : 0;
+}
+
+QString CKVZSetApp::ReadRegistryString(const QString& keyPath, const QString& valueName,
+                                       int bufferSize)
+{
+    const QVariant v = registryValue(keyPath, valueName);
+    QString text = v.typeId() == QMetaType::QStringList ? v.toStringList().join(u',')
+                                                        : v.toString();
+    const qsizetype maxBytes = qMax(0, bufferSize - 1);
+    QByteArray bytes = text.toUtf8();
+    if (bytes.size() <= maxBytes)
+        return text;
+    // Cut on a character boundary: never half of a UTF-8 sequence.
+    qsizetype cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
+        --cut;
+    return QString::fromUtf8(bytes.left(cut));
+}
+
+void CKVZSetApp::ImportManagerSettings()
+{
+    static const QString comm = QStringLiteral("Software\\Zentrova\\VQXMan\\VQXManager\\COMM");
+    // RTUMode is read from this longer path; the other program may never
+    // write there, and then the import gives 0 as for any missing value.
+    static const QString commRtu =
+        QStringLiteral("Software\\Zentrova\\VQXMan\\VQXMan\\VQXManager\\COMM");
+    static const QString modem = QStringLiteral("Software\\Zentrova\\VQXMan\\VQXManager\\MODEM");
+    constexpr int kTextBuffer = 20;
+
+    m_strPortName = QStringLiteral("COM%1").arg(int(ReadRegistryDword(comm, "Port")));
+    m_nUnitAddress = int(ReadRegistryDword(comm, "UnitAddr"));
+    m_bRtuMode = ReadRegistryDword(commRtu, "RTUMode") != 0;
+    m_nBaudRate = int(ReadRegistryDword(comm, "BPS"));
+    m_bAutoConnect = ReadRegistryDword(comm, "AutoConnect") != 0;
+    m_bUseModem = ReadRegistryDword(modem, "Enable") != 0;
+    m_strModemInit = ReadRegistryString(modem, "InitCommand", kTextBuffer);
+    m_strDialCommand = ReadRegistryString(modem, "DialCommand", kTextBuffer);
+    m_strPhoneNumber = ReadRegistryString(modem, "PhoneNum", kTextBuffer);
+    m_strHangUpCommand = ReadRegistryString(modem, "HangUpCommand", kTextBuffer);
+    m_nModemResponseTime = int(ReadRegistryDword(modem, "RespTIme"));
+    m_bUseTcp = ReadRegistryDword(comm, "UseTCP") != 0;
+    m_strTcpAddress = ReadRegistryString(comm, "IP", kTextBuffer);
+}
+
+bool CKVZSetApp::SetPort(int portNumber, int baud)
+{
+    m_strPortName = QStringLiteral("COM%1").arg(portNumber);
+    m_nBaudRate = baud;
+    return true;
+}
+
+bool CKVZSetApp::ReadWindowsVersion(int* major, int* minor)
+{
+    static int s_major = 0;
+    static int s_minor = 0;
+    if (s_major == 0) {
+        const QOperatingSystemVersion os = QOperatingSystemVersion::current();
+        int ma = os.majorVersion();
+        int mi = os.minorVersion();
+        if (ma <= 0) {
+            // No version of its own for this system in Qt: the kernel's.
+            const auto m = QRegularExpression(QStringLiteral("^(\\d+)\\.(\\d+)"))
+                               .match(QSysInfo::kernelVersion());
+            ma = m.hasMatch() ? m.captured(1).toInt() : 0;
+            mi = m.hasMatch() ? m.captured(2).toInt() : 0;
+        }
+        if (ma <= 0)
+            return false;
+        s_major = ma;
+        s_minor = qMax(0, mi);
+    }
+    if (major)
+        *major = s_major;
+    if (minor)
+        *minor = s_minor;
+    return true;
+}
+
+void CKVZSetApp::CreateFonts()
+{
+    m_fontTahoma19 = tahoma(19, 7);
+    m_fontTahoma14 = tahoma(14, 6);
+    m_fontTahoma18 = tahoma(18, 7);
+    m_fontTahoma17 = tahoma(17, 7);
+    m_fontTahoma15 = tahoma(15, 6);
+}
+
+void CKVZSetApp::CheckScreenSize()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        m_nScreenWidth = screen->size().width();
+        m_nScreenHeight = screen->size().height();
+    }
+}
+
+int CKVZSetApp::IndexOfProtectionElement(const QString& key) const
+{
+    return int(m_arrProtectionElements.indexOf(key));
+}
+
+void CKVZSetApp::ResetLayoutFlags()
+{
+    m_bSgrCurrentAsDouble = true;
+    m_bHasDnpLinkSettings = true;
+    m_bHasFrequencyTracking = false;
+    m_bHasTocrResetType = false;
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "comm/CommPort.h"
+#include "comm/LocalModbus2.h"
+#include "comm/ModbusRelayAccess.h"
+#include "comm/RelayAccess.h"
+#include "model/ModelContext.h"
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+
+class CSDIMVDocTemplate;
+
+// The application object: connection settings that survive between runs,
+// connection state, command-line switches, message-box and factory-mode
+// flags, and the shared fonts. The model fields and predicates come from
+// ModelContext, so register maps take the application itself as their context.
+// One instance per process, created by main(); reach it through theApp().
+// It is the process-wide relay access while it exists.
+// No locking: the GUI thread owns it; workers touch only the fields their
+// code names (the connection state they share is atomic).
+class CKVZSetApp : public ModelContext, public RelayAccess {
+public:
+    // Registry profile (QSettings) of the program.
+    static constexpr const char* kProfileOrganization = "Zentrova";
+    static constexpr const char* kProfileApplication = "KVZSet";
+
+    CKVZSetApp();
+    ~CKVZSetApp() override;
+    CKVZSetApp(const CKVZSetApp&) = delete;
+    CKVZSetApp& operator=(const CKVZSetApp&) = delete;
+
+    // Reads the profile into the fields; missing keys take their defaults and
+    // nothing is checked or clipped. Ends by writing COMM/Enable = 0.
+    void LoadSettings();
+    // Writes the stored fields; the unit address is always stored as 1.
+    bool SaveSettings();
+    // Copies the sibling manager program's connection settings; a missing
+    // value gives 0 or an empty string.
+    void ImportManagerSettings();
+    // Stores the settings at exit; returns the exit code to hand on.
+    int ExitInstance();
+
+    // Values of another program's registry key, as "Software\Org\App\Group...".
+    // Both always succeed: a missing key or value gives 0 or "".
+    static std::uint32_t ReadRegistryDword(const QString& keyPath, const QString& valueName);
+    // The text is cut to bufferSize - 1 bytes, as into a zero-terminated buffer.
+    static QString ReadRegistryString(const QString& keyPath, const QString& valueName,
+                                      int bufferSize);
+
+    bool SetPort(int portNumber, int baud);
+    // Operating-system version, looked up once per process.
+    static bool ReadWindowsVersion(int* major, int* minor);
+    void CreateFonts();
+    void CheckScreenSize();
+    int IndexOfProtectionElement(const QString& key) const;
+    void ResetLayoutFlags();
+    QString GetOrderCode() const { return m_strOrderCode; }
+    void SetFileFirmwareVersion(const QString& version) { m_arrVersionTexts[3] = version; }
+    QString GetFileFirmwareVersion() const { return m_arrVersionTexts[3]; }
+    void OnAutoLanguage() { m_bAutoLanguage = !m_bAutoLanguage; }
+
+    // Relay access at the current unit address; refused with "Not Connected"
+    // unless connected or the automatic port search is on.
+    bool ReadRegisters(int start, int count, CWordArray& out, int outOffset) override;
+    bool WriteRegisters(int start, int count, const CWordArray& in, int inOffset) override;
+    bool WriteSingleRegister(int reg, std::uint16_t value) override;
+
+    // The serial port and the Modbus transport on it, owned for the whole run;
+    // first, because the connection fields below refer into them. The
+    // destructor does not close the port: disconnect does.
+    CCommPort m_commPort;
+    CLocalModbus2 m_modbus{&m_commPort};
+    CModbusRelayAccess m_relayAccess{m_modbus};
+
+    // Fields in the order of the original object; model fields are in ModelContext.
+    int m_nWinVerMajor = 0;
+    int m_nWinVerMinor = 0;
+    bool m_bImportManagerSettings = false;   // switch /KVZSet
+    bool m_bConnectAtStart = false;          // switch /Connect
+    CSDIMVDocTemplate* m_pDocTemplate = nullptr;  // not owned
+    bool m_bShowMessageBoxes = true;         // failure boxes; /NOT_BT_OK clears it
+    QString m_strIniFile = QStringLiteral("Setting.ini");
+    bool m_bAutoWaveform = false;            // /awav
+    bool m_bAutoEvent = false;               // /aevt
+    bool m_bAutoUpload = false;              // /asup
+    bool m_bDocumentLoaded = false;          // a setting file is open
+    QString m_strDeviceText;                 // device type text of a loaded file
+    bool m_bSelectForWrite = false;
+    QStringList m_arrVersionTexts{QString(), QString(), QString(), QString()};
+    QString m_strTcpAddress;
+    int m_nTcpResponseTimeout = 0;           // ms
+    bool m_bUseTcp = false;
+    bool m_bAutoLanguage = false;
+    int m_nLanguage = 0;                     // 0 English, 1 Turkish
+    bool m_bStopOnError = false;
+    int m_nTestCount = 1;
+    QString m_strPortName;                   // "COM%d"
+    int m_nBaudRate = 0;
+    bool m_bRtuMode = true;
+    // Read by the relay-access calls on any thread.
+    std::atomic<bool>& m_bConnected = m_relayAccess.m_bConnected;
+    std::atomic<int>& m_nUnitAddress = m_relayAccess.m_nUnitAddress;
+    bool m_bAutoDownload = false;            // /a
+    QString m_strLineOptions = QStringLiteral("fCTSRTS=0 fDCD=0 delay=50");
+    bool m_bUseModem = false;
+    std::atomic<bool>& m_bAutoConnect = m_relayAccess.m_bAutoConnect;  // automatic port search
+    QString m_strPhoneNumber = QStringLiteral("0");
+    QString m_strDialCommand = QStringLiteral("ATDT");
+    QString m_strHangUpCommand = QStringLiteral("ATH0");
+    QString m_strModemInit = QStringLiteral("ATZ");
+    int m_nModemResponseTime = 60;
+    int m_nCharInterval = 1000;              // ms
+    int m_nCharTimeout = 5000;               // ms
+    bool m_bSetupManagerLoggedIn = false;
+    bool m_bDocumentCreated = false;
+    bool m_bSuppressNewDocument = true;      // File New does nothing while set
+    QString m_strDefaultSettingFile;
+    std::array<bool, 7> m_abSortAscending{true, true, true, true, true, true, true};
+    int m_nScreenWidth = 0;
+    int m_nScreenHeight = 0;
+    QFont m_fontTahoma14;
+    QFont m_fontTahoma19;                    // tab and page captions
+    QFont m_fontTahoma18;
+    QFont m_fontTahoma17;
+    QFont m_fontTahoma15;
+    bool m_bProductionMode = false;          // a factory view is active
+};
+
+// The one application object; only valid while it exists.
+CKVZSetApp& theApp();
+// Null before it is created and after it is destroyed.
+CKVZSetApp* appInstance();

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "comm/Modbus.h"
+#include "comm/NetPort.h"
+
+#include <atomic>
+#include <cstdint>
+
+class CCommPort;
+
+// 0 ASCII with LRC (modem line), 1 RTU with CRC-16 (serial cable), 2 Modbus TCP.
+using ModbusFramingMode = std::uint16_t;
+namespace modbus {
+constexpr ModbusFramingMode kAscii = 0;
+constexpr ModbusFramingMode kRtu = 1;
+constexpr ModbusFramingMode kTcp = 2;
+} // namespace modbus
+
+// The Modbus transport: frames each request for the connected line, sends it
+// under the transaction lock, receives and checks the reply, and pauses after
+// a failure. It does not open or close lines; connect attaches the open
+// serial port or a TCP socket port to its port handle.
+class CLocalModbus2 : public CModbus {
+public:
+    explicit CLocalModbus2(CCommPort* serialPort);
+    ~CLocalModbus2() override;
+
+    std::uint32_t SetReplyTimeout(std::uint32_t ms);
+    std::uint32_t GetReplyTimeout() const { return m_dwReplyTimeout.load(); }
+    void SetCharTimeout(std::uint32_t ms);  // 0 is ignored
+    std::uint32_t GetCharTimeout() const { return m_dwCharTimeout.load(); }
+    void SetFramingMode(ModbusFramingMode mode) { m_wFramingMode.store(mode); }
+    ModbusFramingMode GetFramingMode() const { return m_wFramingMode.load(); }
+
+    // The port handle: the serial port given to the constructor (modes 0 and
+    // 1), a TCP socket port that the transport then owns (mode 2), or none.
+    // Each call waits for an exchange in progress to end.
+    void SetSerialPortHandle();
+    void SetTcpPortHandle(PortHandlePtr port);
+    // No port; a TCP socket port is closed and freed.
+    void ClearPortHandle();
+    PortHandle* GetTcpPortHandle() const { return m_pTcpPort.get(); }
+    CCommPort* GetSerialPort() const { return m_pCommPort; }
+
+    bool PurgePort();
+
+    ModbusResultCode TxRxMessage(CByteArray& query, std::uint16_t queryLength, CByteArray& reply,
+                                 std::uint16_t expectedReplyLength, std::uint16_t* receivedLength) override;
+    QString ErrorMessage(ModbusResultCode code) const override { return CModbus::ErrorMessage(code); }
+    bool IsActive() const override;
+    void Serialize(Archive& ar) override { CModbus::Serialize(ar); }
+
+    // The two CRC bytes after the first n bytes of frame match them.
+    static bool CheckCrc(const CByteArray& frame, std::size_t n);
+    // The LRC characters of an ASCII frame of the given length match its bytes.
+    static bool CheckLrc(const CByteArray& frame, std::size_t characters);
+
+private:
+    enum class PortKind { None, Serial, Tcp };
+
+    ModbusResultCode TxRxRtu(CByteArray& query, std::uint16_t queryLength, CByteArray& reply,
+                             std::uint16_t expectedReplyLength, std::uint16_t* receivedLength);
+    ModbusResultCode TxRxAscii(CByteArray& query, std::uint16_t queryLength, CByteArray& reply,
+                               std::uint16_t expectedReplyLength, std::uint16_t* receivedLength);
+    ModbusResultCode TxRxTcp(CByteArray& query, std::uint16_t queryLength, CByteArray& reply,
+                             std::uint16_t expectedReplyLength);
+    bool WriteSerial(const CByteArray& frame, std::size_t n);
+    bool ReadRtuSerial(CByteArray& buffer, std::size_t& count, std::size_t expectedFrame);
+    bool ReadAsciiSerial(CByteArray& buffer, std::size_t& count);
+    bool ReadSocket(CByteArray& reply, std::size_t expected, std::size_t& count);
+    void ErrorPause() const;
+
+    std::atomic<PortKind> m_portKind{PortKind::None};
+    PortHandlePtr m_pTcpPort;
+    CCommPort* m_pCommPort;
+    std::atomic<std::uint32_t> m_dwReplyTimeout{1000};
+    std::atomic<std::uint32_t> m_dwCharTimeout{50};
+    std::atomic<ModbusFramingMode> m_wFramingMode{modbus::kAscii};
+    CByteArray m_workBuffer;
+};

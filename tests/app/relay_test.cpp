@@ -1,0 +1,94 @@
+#include "app/KVZSetApp.h"
+
+#include "comm/NetPort.h"
+#include "common/UserMessages.h"
+#include "sim/SimLinks.h"
+#include "sim/SimRelay.h"
+
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The application object against the simulated relay over loopback TCP.
+class AppRelay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_saved = ui::hooks();
+        ui::Hooks h = m_saved;
+        h.box = [this](const QString& text, ui::Icon, ui::Buttons) {
+            m_boxes << text;
+            return int(ui::IdOk);
+        };
+        h.log = [this](const QString& text, bool) { m_lines << text; };
+        ui::setHooks(h);
+
+        m_relay.define(2510, CWordArray{0x1234, 0x5678}, sim::Access::ReadOnly);
+        m_relay.define(500, 12, sim::Access::ReadWrite);
+        ASSERT_TRUE(m_link.start());
+    }
+    void TearDown() override
+    {
+        m_app.m_modbus.ClearPortHandle();
+        m_link.stop();
+        ui::setHooks(m_saved);
+    }
+
+    void connectTcp()
+    {
+        PortHandlePtr port = PortCreateTcp("127.0.0.1", m_link.port());
+        ASSERT_TRUE(PortWaitConnected(port.get(), 2000));
+        m_app.m_modbus.SetFramingMode(modbus::kTcp);
+        m_app.m_modbus.SetReplyTimeout(1000);
+        m_app.m_modbus.SetTcpPortHandle(std::move(port));
+        m_app.m_bConnected = true;
+    }
+
+    ui::Hooks m_saved;
+    QStringList m_boxes;
+    QStringList m_lines;
+    sim::SimRelay m_relay{1};
+    sim::SimTcpLink m_link{m_relay};
+    CKVZSetApp m_app;
+};
+
+} // namespace
+
+TEST_F(AppRelay, TheApplicationIsTheRelayAccess)
+{
+    EXPECT_EQ(relayAccess(), &m_app);
+    EXPECT_EQ(m_app.m_modbus.GetRetries(), 3);
+    EXPECT_EQ(m_app.m_modbus.GetReplyTimeout(), 5000u);
+    EXPECT_FALSE(m_app.m_modbus.IsActive());
+}
+
+TEST_F(AppRelay, NotConnectedIsRefusedWithoutAnExchange)
+{
+    CWordArray out(4, 7);
+    EXPECT_FALSE(relayAccess()->ReadRegisters(2510, 2, out, 1));
+    EXPECT_FALSE(m_app.WriteSingleRegister(500, 0xFF00));
+    EXPECT_EQ(out, CWordArray(4, 7));
+    EXPECT_EQ(m_boxes, QStringList({"Not Connected", "Not Connected"}));
+    EXPECT_EQ(m_relay.requestCount(), 0u);
+}
+
+TEST_F(AppRelay, CallsGoToTheRelayAtTheUnitAddress)
+{
+    connectTcp();
+    m_app.m_nUnitAddress = 257;  // only the low 8 bits go out
+    CWordArray out(14, 0);
+    ASSERT_TRUE(relayAccess()->ReadRegisters(2510, 2, out, 10));
+    EXPECT_EQ(out[10], 0x1234);
+    EXPECT_EQ(out[11], 0x5678);
+    EXPECT_EQ(out[9], 0);
+    EXPECT_TRUE(m_app.WriteSingleRegister(500, 0xFF00));
+    EXPECT_TRUE(m_app.WriteRegisters(503, 2, CWordArray{0, 9, 8}, 1));
+    EXPECT_EQ(m_relay.registers(500, 5), CWordArray({0xFF00, 0, 0, 9, 8}));
+
+    // A relay exception on a read is logged with the whole code.
+    EXPECT_FALSE(m_app.ReadRegisters(3000, 1, out, 0));
+    EXPECT_EQ(m_lines.back(), "EXCEPTION ERROR : 8002");
+    EXPECT_TRUE(m_boxes.isEmpty());
+}
