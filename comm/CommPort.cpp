@@ -81,15 +81,20 @@ std::optional<speed_t> speedOf(int baud)
 }
 
 // Waits for the fd to become ready; timeoutMs < 0 waits without limit.
-// Returns false when poll itself failed.
+// False when poll failed or the device hung up or went away.
 bool waitFd(int fd, short events, long long timeoutMs)
 {
     pollfd p{fd, events, 0};
     for (;;) {
         const int wait = timeoutMs < 0 ? -1 : int(std::min<long long>(timeoutMs, 1 << 30));
         const int r = ::poll(&p, 1, wait);
-        if (r >= 0)
+        if (r >= 0) {
+            if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & events)) {
+                errno = EIO;
+                return false;
+            }
             return true;
+        }
         if (errno != EINTR)
             return false;
     }
@@ -239,6 +244,8 @@ bool CCommPort::Close()
         return false;
     const int fd = m_fd;
     m_fd = -1;
+    // The exclusive flag belongs to the tty, not to this descriptor.
+    ::ioctl(fd, TIOCNXCL);
     return ::close(fd) == 0;
 }
 

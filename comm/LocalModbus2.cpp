@@ -375,3 +375,22 @@ bool CLocalModbus2::ReadSocket(CByteArray& reply, std::size_t expected, std::siz
     }
     return false;
 }
+
+bool ConnectTcpPort(CLocalModbus2& modbus, const std::string& address, std::uint16_t port,
+                    std::uint32_t replyTimeoutMs)
+{
+    PortHandlePtr handle = PortCreateTcp(address, port);
+    PortSetConnectTimeout(handle.get(), replyTimeoutMs);
+    std::uint8_t first[10];
+    PortRead(handle.get(), first, sizeof first);
+    const bool connected = PortWaitConnected(handle.get(), replyTimeoutMs);
+    if (!connected) {
+        PortClose(handle);
+        modbus.ClearPortHandle();
+        return false;
+    }
+    modbus.SetFramingMode(modbus::kTcp);
+    modbus.SetReplyTimeout(replyTimeoutMs);
+    modbus.SetTcpPortHandle(std::move(handle));
+    return true;
+}

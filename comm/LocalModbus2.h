@@ -78,3 +78,10 @@ private:
     std::atomic<ModbusFramingMode> m_wFramingMode{modbus::kAscii};
     CByteArray m_workBuffer;
 };
+
+// The TCP steps of connect: create the socket port for the address, attach it
+// with TCP framing and the reply time-out, start the connection and wait for
+// it at most the reply time-out. A connection not made by then is given up:
+// the port is freed and false returned.
+bool ConnectTcpPort(CLocalModbus2& modbus, const std::string& address, std::uint16_t port,
+                    std::uint32_t replyTimeoutMs);

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "common/Types.h"
+#include "common/UserMessages.h"
+
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace commtest {
+
+CByteArray bytes(std::initializer_list<int> list);
+
+// Records what the lower layers log and show while it lives.
+class UiRecorder {
+public:
+    struct Line {
+        QString text;
+        bool error;
+    };
+    struct Box {
+        QString text;
+        ui::Icon icon;
+    };
+    UiRecorder();
+    ~UiRecorder();
+    std::vector<Line> lines() const;
+    std::vector<Box> boxes() const;
+    int count(const QString& text) const;  // log lines with this text
+    void clear();
+
+private:
+    ui::Hooks m_previous;
+    mutable std::mutex m_mutex;
+    std::vector<Line> m_lines;
+    std::vector<Box> m_boxes;
+};
+
+// A scripted peer on one line. After the line has been quiet for quietMs
+// with bytes pending, the handler gets them and its answer is sent back
+// (nothing when empty). Every received burst is kept.
+using PeerHandler = std::function<CByteArray(const CByteArray& received)>;
+
+class ScriptedPeer {
+public:
+    ~ScriptedPeer();
+    // The other end of a new pseudo-terminal; open slavePath() as the device.
+    static std::unique_ptr<ScriptedPeer> pty(PeerHandler handler, int quietMs = 10);
+    // A loopback TCP server taking one client at a time; answers as soon as
+    // a whole MBAP frame is in.
+    static std::unique_ptr<ScriptedPeer> tcp(PeerHandler handler);
+
+    const std::string& slavePath() const { return m_path; }
+    std::uint16_t port() const { return m_port; }
+    std::vector<CByteArray> received() const;
+    // Waits until n bursts came; false on time-out.
+    bool waitReceived(std::size_t n, std::chrono::milliseconds timeout = std::chrono::milliseconds(2000)) const;
+    // Sends bytes to the client without being asked.
+    void send(const CByteArray& data);
+
+private:
+    ScriptedPeer() = default;
+    void runPty();
+    void runTcp();
+    void handle(int fd, CByteArray& pending);
+
+    PeerHandler m_handler;
+    int m_quietMs = 10;
+    bool m_tcp = false;
+    int m_fd = -1;       // pty master or listening socket
+    int m_client = -1;   // accepted client
+    int m_slaveKeep = -1;
+    int m_stop = -1;
+    std::string m_path;
+    std::uint16_t m_port = 0;
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    std::vector<CByteArray> m_received;
+};
+
+} // namespace commtest
