@@ -185,6 +185,9 @@ CContactLEDPage::CContactLEDPage(QWidget* parent) : CPropertyPage(parent)
         m_inputs[size_t(k)]->setMaxVisibleItems(20);
     }
     m_resetTypeLabel = newLabel(this, 2420);
+    // English captions until the first refresh sets the language's.
+    m_logicTypeLabel->setText(QStringLiteral("Logic Type"));
+    m_resetTypeLabel->setText(QStringLiteral("Reset Type"));
     m_resetType = newCombo(this, 2201);
     m_annunciator = newLabel(this, 2345);
     m_resetInput = newCombo(this, 2202);
@@ -194,6 +197,9 @@ CContactLEDPage::CContactLEDPage(QWidget* parent) : CPropertyPage(parent)
     m_delay->setFont(pageFont(FontRole::Label));
     m_delay->setMaximumWidth(90);
     m_delayRange = newLabel(this, 2685);
+    m_delayLabel->setText(QStringLiteral("Reset Delay"));
+    m_delayRange->setText(QStringLiteral("(0.00~60.00)"));
+    m_annunciator->setText(QStringLiteral("Annunciator"));
     m_diagram = new DiagramWidget(this);
 
     auto* outer = new QVBoxLayout(this);

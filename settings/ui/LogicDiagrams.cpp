@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
 #include <map>
 
 namespace settingsui {
@@ -43,6 +44,27 @@ constexpr int kGateTop = 8;
 constexpr int kGateBottom = 261;
 constexpr int kMid = (kGateTop + kGateBottom) / 2;
 
+// Where an input line meets the gate: the flat back of an AND gate, or the
+// curved back of an OR gate (a quadratic curve from the top corner through
+// a control point right of the middle to the bottom corner).
+double gateBackX(Gate gate, int y)
+{
+    if (gate == Gate::And)
+        return kGateLeft;
+    const double x0 = kGateLeft - 8, cx = kGateLeft + 22;
+    double best = x0;
+    double bestDy = 1e9;
+    for (int i = 0; i <= 400; ++i) {
+        const double t = i / 400.0;
+        const double yt = (1 - t) * (1 - t) * kGateTop + 2 * t * (1 - t) * kMid + t * t * kGateBottom;
+        if (std::abs(yt - y) < bestDy) {
+            bestDy = std::abs(yt - y);
+            best = (1 - t) * (1 - t) * x0 + 2 * t * (1 - t) * cx + t * t * x0;
+        }
+    }
+    return best;
+}
+
 QImage draw(const DiagramShape& s)
 {
     QImage img(kDiagramWidth, kDiagramHeight, QImage::Format_RGB32);
@@ -59,10 +81,11 @@ QImage draw(const DiagramShape& s)
     for (int k = 0; k < 8; ++k) {
         const int y = logicInputY(k);
         const bool inverted = s.half && k >= 4;
-        const int end = inverted ? kGateLeft - 10 : kGateLeft;
-        p.drawLine(0, y, end, y);
+        const double back = gateBackX(s.gate, y);
+        const double end = inverted ? back - 10 : back;
+        p.drawLine(QPointF(0, y), QPointF(end, y));
         if (inverted)
-            p.drawEllipse(QPointF(kGateLeft - 5, y), 5, 5);
+            p.drawEllipse(QPointF(back - 5, y), 5, 5);
         p.drawText(QRect(4, y - 16, 40, 14), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("IN%1").arg(k + 1));
     }
 

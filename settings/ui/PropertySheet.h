@@ -52,6 +52,18 @@ private:
     bool m_bCreated = false;
 };
 
+// A page whose own content is built elsewhere: it holds the place of its
+// tab and shows nothing.
+class CPlaceholderPage : public CPropertyPage {
+    Q_OBJECT
+
+public:
+    explicit CPlaceholderPage(const QString& caption, QWidget* parent = nullptr) : CPropertyPage(parent)
+    {
+        setWindowTitle(caption);
+    }
+};
+
 // Tab bar that can mark tabs besides the current one: the page shown
 // highlights its own tab while it is active.
 class HighlightTabBar : public QTabBar {

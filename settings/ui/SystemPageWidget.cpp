@@ -69,7 +69,8 @@ void CSystemPageBase::BuildControls()
 
     for (const auto& g : m_spec.groups) {
         Box box{&g};
-        box.box = new QGroupBox(this);
+        box.box = new QGroupBox(captionOf(g.captionId, g.caption), this);
+        box.box->setFont(pageFont(FontRole::Group));
         box.box->setObjectName(idName(g.control));
         auto* grid = new QGridLayout(box.box);
         grid->setHorizontalSpacing(6);
@@ -78,15 +79,16 @@ void CSystemPageBase::BuildControls()
         for (const auto& f : g.fields) {
             Row row{&f};
             if (f.label != 0 || f.captionId != 0 || *f.caption) {
-                row.label = new QLabel(box.box);
+                row.label = new QLabel(captionOf(f.captionId, f.caption), box.box);
                 row.label->setObjectName(idName(f.label));
+                row.label->setFont(pageFont(FontRole::Label));
                 grid->addWidget(row.label, r, 0);
             }
             if (isCombo(f.kind)) {
                 auto* combo = new QComboBox(box.box);
                 combo->setEditable(f.kind == FieldKind::EditCombo);
                 combo->setInsertPolicy(QComboBox::NoInsert);
-                combo->setMinimumContentsLength(8);
+                combo->setMinimumContentsLength(12);
                 combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
                 row.control = combo;
                 const size_t boxIndex = m_boxes.size();
@@ -121,16 +123,19 @@ void CSystemPageBase::BuildControls()
                 row.control = edit;
             }
             row.control->setObjectName(idName(f.control));
+            row.control->setFont(pageFont(FontRole::Label));
             row.control->installEventFilter(this);
             grid->addWidget(row.control, r, 1);
             if (f.rangeLabel != 0 || f.range != RangeKind::Fixed || f.rangeText) {
-                row.range = new QLabel(box.box);
+                row.range = new QLabel(f.rangeText ? QString::fromLatin1(f.rangeText) : QString(), box.box);
+                row.range->setFont(pageFont(FontRole::Label));
                 if (f.rangeLabel)
                     row.range->setObjectName(idName(f.rangeLabel));
                 grid->addWidget(row.range, r, 2);
             }
             if (f.unitLabel != 0 || f.unit || f.range == RangeKind::CtRatio) {
-                row.unit = new QLabel(box.box);
+                row.unit = new QLabel(f.unit ? QString::fromLatin1(f.unit) : QString(), box.box);
+                row.unit->setFont(pageFont(FontRole::Label));
                 if (f.unitLabel)
                     row.unit->setObjectName(idName(f.unitLabel));
                 grid->addWidget(row.unit, r, 3);
@@ -329,8 +334,3 @@ bool CSystemPageBase::eventFilter(QObject* watched, QEvent* event)
 }
 
 CSystemTOVKPage::CSystemTOVKPage(QWidget* parent) : CSystemPageBase(tovkSystemPageSpec(), parent) {}
-
-CSystemPlaceholderPage::CSystemPlaceholderPage(const QString& caption, QWidget* parent) : CPropertyPage(parent)
-{
-    setWindowTitle(caption);
-}

@@ -75,15 +75,3 @@ class CSystemTOVKPage : public CSystemPageBase {
 public:
     explicit CSystemTOVKPage(QWidget* parent = nullptr);
 };
-
-// Stands for a system page whose own page is not built here: shows its
-// caption only.
-class CSystemPlaceholderPage : public CPropertyPage {
-    Q_OBJECT
-
-public:
-    explicit CSystemPlaceholderPage(const QString& caption, QWidget* parent = nullptr);
-
-    CKVZSetDoc* m_pDoc = nullptr;
-    CInfoSetting* m_pSetting = nullptr;
-};
