@@ -175,6 +175,11 @@ void CContInPage::MarkModified()
 CContactLEDPage::CContactLEDPage(QWidget* parent) : CPropertyPage(parent)
 {
     setWindowTitle(QStringLiteral("Contact & LED Output"));
+    // The page is white behind its controls, as its diagram is.
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("idc_2344"));
     m_logicTypeLabel = newLabel(this, 2508);

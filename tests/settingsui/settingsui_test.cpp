@@ -45,7 +45,7 @@ bool shoot(QWidget* w, const QString& name)
 
 // A setting view on a document of one model, the application connected to
 // the simulated relay of that model over loopback TCP.
-class SettingViewTest : public ::testing::Test {
+class SettingsViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -196,7 +196,7 @@ protected:
 
 } // namespace
 
-TEST_F(SettingViewTest, TovkReadEditWriteAndCommit)
+TEST_F(SettingsViewTest, TovkReadEditWriteAndCommit)
 {
     open(42);
     EXPECT_EQ(m_templateCommands, QList<int>({cmd::EventView}));
@@ -290,7 +290,7 @@ TEST_F(SettingViewTest, TovkReadEditWriteAndCommit)
     EXPECT_EQ(m_doc->m_dwModifiedBits, 0u);
 }
 
-TEST_F(SettingViewTest, TovkWithoutDnpLayoutOffersNoSupervisionFields)
+TEST_F(SettingsViewTest, TovkWithoutDnpLayoutOffersNoSupervisionFields)
 {
     // A relay whose map has no DNP, trip-circuit or breaker-wear registers.
     sim::Identity id;
@@ -299,6 +299,7 @@ TEST_F(SettingViewTest, TovkWithoutDnpLayoutOffersNoSupervisionFields)
     ctx.m_bHasDnpLinkSettings = false;
     m_app = std::make_unique<CKVZSetApp>();
     static_cast<ModelContext&>(*m_app) = ctx;
+    m_state.m_nLanguage = 1;
     m_doc = std::make_unique<CKVZSetDoc>(*m_app, m_state);
     m_view = std::make_unique<CKVZSetView>(m_doc.get(), *m_app);
     m_view->resize(1180, 760);
@@ -310,10 +311,16 @@ TEST_F(SettingViewTest, TovkWithoutDnpLayoutOffersNoSupervisionFields)
     for (int id : {2390, 2399, 2400, 2414})
         EXPECT_TRUE(page->Control(id)->isVisible()) << id;
     EXPECT_EQ(control<QLabel>(page, 2628)->text(), ":22.5mV");
+    // Turkish lists where the page says so, the same stored values.
+    auto* com1 = control<QComboBox>(page, 1306);
+    EXPECT_EQ(com1->itemText(0), "PASIF");
+    EXPECT_EQ(com1->itemText(1), "AKTIF");
+    EXPECT_EQ(control<QComboBox>(page, 2255)->itemText(0), "CIKIS_KONTAK_1");
+    EXPECT_EQ(control<QComboBox>(page, 1194)->count(), 8);
     shoot(m_view.get(), "tovkie_no_dnp");
 }
 
-TEST_F(SettingViewTest, SingleGroupReadEditContactsAndLedsWriteAndCommit)
+TEST_F(SettingsViewTest, SingleGroupReadEditContactsAndLedsWriteAndCommit)
 {
     open(6);
     EXPECT_EQ(m_view->m_wndSheet.count(), 4);
@@ -388,7 +395,7 @@ TEST_F(SettingViewTest, SingleGroupReadEditContactsAndLedsWriteAndCommit)
     EXPECT_TRUE(m_lines.contains("Setting Write Success."));
 }
 
-TEST_F(SettingViewTest, HalfFailedReadAndFailedGroupWrite)
+TEST_F(SettingsViewTest, HalfFailedReadAndFailedGroupWrite)
 {
     open(47);
     failRegisters(4, 3700, 3999);   // group 2 cannot be read
@@ -413,7 +420,7 @@ TEST_F(SettingViewTest, HalfFailedReadAndFailedGroupWrite)
     EXPECT_TRUE(m_boxes.contains("Setting Write Fail!!"));
 }
 
-TEST_F(SettingViewTest, GroupSelectionCancelAndEmptyChoice)
+TEST_F(SettingsViewTest, GroupSelectionCancelAndEmptyChoice)
 {
     open(43);
     m_relay.clearRequests();
@@ -442,7 +449,7 @@ TEST_F(SettingViewTest, GroupSelectionCancelAndEmptyChoice)
     EXPECT_FALSE(wrote);
 }
 
-TEST_F(SettingViewTest, ActivationClearsProductionModeAndFollowsTheCtSecondary)
+TEST_F(SettingsViewTest, ActivationClearsProductionModeAndFollowsTheCtSecondary)
 {
     open(45, 5);
     std::vector<int> hints;
@@ -461,7 +468,7 @@ TEST_F(SettingViewTest, ActivationClearsProductionModeAndFollowsTheCtSecondary)
     EXPECT_TRUE(hints.empty());
 }
 
-TEST_F(SettingViewTest, DiagramsOutliveEveryPage)
+TEST_F(SettingsViewTest, DiagramsOutliveEveryPage)
 {
     open(6);
     const QImage* before = &settingsui::logicDiagramImage(1136);
