@@ -1,5 +1,6 @@
 #include "app/controls/Label.h"
 
+#include <QEvent>
 #include <QFontInfo>
 #include <QPainter>
 
@@ -141,6 +142,15 @@ CLabelEx& CLabelEx::SetTransparent(bool on)
     m_bTransparent = on;
     redraw();
     return *this;
+}
+
+void CLabelEx::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        m_font = font();
+        m_nFontHeight = pixelHeightOf(m_font);
+    }
 }
 
 void CLabelEx::paintEvent(QPaintEvent*)

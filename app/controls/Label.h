@@ -62,6 +62,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A font given to the label becomes the one its setters change.
+    void changeEvent(QEvent* event) override;
 
 private:
     void redraw();

@@ -83,6 +83,12 @@ TEST(LabelEx, FontSizeZeroDrawsNoText)
     l.SetBkColor(Qt::black).SetTextColor(Qt::green).SetFontSize(0);
     const QImage img = l.grab().toImage();
     EXPECT_EQ(countPixels(img, [](QColor c) { return c != QColor(Qt::black); }), 0);
+
+    QFont f = l.font();
+    f.setPixelSize(15);
+    l.setFont(f);  // a page's font brings the text back
+    EXPECT_EQ(l.fontHeight(), 15);
+    EXPECT_GT(countPixels(l.grab().toImage(), greenish), 0);
 }
 
 TEST(LabelEx, SolidValueFieldAndTransparentLabel)
