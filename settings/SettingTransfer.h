@@ -73,8 +73,13 @@ public:
     SettingTransfer(RelayAccess& relay, SettingTransferHost& host);
 
     // The document of the view that runs the transfers; outside production
-    // mode every read and write acts on it.
-    void SetViewDocument(CKVZSetDoc* doc) { m_pViewDoc = doc; }
+    // mode every read and write acts on it. It is also the document of a
+    // commit until a transfer binds another one.
+    void SetViewDocument(CKVZSetDoc* doc)
+    {
+        m_pViewDoc = doc;
+        m_pSettingDoc = doc;
+    }
     CKVZSetDoc* ViewDocument() const { return m_pViewDoc; }
     CKVZSetDoc* SettingDocument() const { return m_pSettingDoc; }
 

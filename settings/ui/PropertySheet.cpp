@@ -97,6 +97,8 @@ CPropertySheet::CPropertySheet(QWidget* parent) : QTabWidget(parent), m_pTabBar(
     setTabBar(m_pTabBar);
     setUsesScrollButtons(true);
     connect(this, &QTabWidget::currentChanged, this, &CPropertySheet::onCurrentChanged);
+    // A click on a tab puts the keyboard on the tab row.
+    connect(m_pTabBar, &QTabBar::tabBarClicked, this, [this] { m_pTabBar->setFocus(); });
 }
 
 CPropertySheet::~CPropertySheet()

@@ -45,8 +45,6 @@ CSettingSheet::CSettingSheet(const ModelContext& ctx, QWidget* parent)
             break;
         }
     }
-    // A click on a tab puts the keyboard on the tab row.
-    connect(tabBar(), &QTabBar::tabBarClicked, this, [this] { tabBar()->setFocus(); });
 }
 
 CPropertyPage* CSettingSheet::SystemPage()

@@ -485,3 +485,28 @@ TEST_F(SettingsViewTest, DiagramsOutliveEveryPage)
     EXPECT_FALSE(settingsui::logicDiagramImage(1136).isNull());
     EXPECT_TRUE(settingsui::logicDiagramImage(0).isNull());
 }
+
+TEST_F(SettingsViewTest, InvalidValueKeepsItsPageAndEnterDoesNothing)
+{
+    open(42);
+    CSystemPageBase* page = m_view->m_wndSheet.SystemTablePage();
+    auto* tripPulse = control<QLineEdit>(page, 2265);
+    const double before = m_doc->m_pInfoSetting->m_dTripPulse;
+    tripPulse->setText("9.9");
+    m_view->m_wndSheet.setCurrentIndex(1);
+    EXPECT_EQ(m_view->m_wndSheet.GetActiveIndex(), 0);
+    EXPECT_EQ(m_view->m_wndSheet.currentIndex(), 0);
+    EXPECT_TRUE(m_boxes.contains("Please enter a number between 0.1 and 5."));
+    EXPECT_DOUBLE_EQ(m_doc->m_pInfoSetting->m_dTripPulse, before);
+
+    tripPulse->setText("4.2");
+    const int boxes = m_boxes.size();
+    tripPulse->setFocus();
+    QTest::keyClick(tripPulse, Qt::Key_Return);
+    EXPECT_EQ(m_boxes.size(), boxes);
+    EXPECT_EQ(m_view->m_wndSheet.GetActiveIndex(), 0);
+    EXPECT_TRUE(m_view->m_wndSheet.SetActivePage(1));
+    EXPECT_DOUBLE_EQ(m_doc->m_pInfoSetting->m_dTripPulse, 4.2);
+    EXPECT_TRUE(m_view->m_wndSheet.TabBar()->isHighlighted(1));
+    EXPECT_FALSE(m_view->m_wndSheet.TabBar()->isHighlighted(0));
+}
