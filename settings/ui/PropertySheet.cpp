@@ -8,6 +8,12 @@
 
 CPropertyPage::CPropertyPage(QWidget* parent) : QWidget(parent) {}
 
+CPropertyPage::~CPropertyPage()
+{
+    if (m_pSheet)
+        m_pSheet->PageGoing();
+}
+
 void CPropertyPage::EnsureCreated()
 {
     if (m_bCreated)
@@ -106,12 +112,20 @@ CPropertySheet::~CPropertySheet()
     // The pages belong to the sheet's owner: give them back before the tab
     // widget would delete them as its children.
     disconnect(this, &QTabWidget::currentChanged, this, &CPropertySheet::onCurrentChanged);
+    m_bClosing = true;
     for (int i = count() - 1; i >= 0; --i) {
         QWidget* w = widget(i);
+        if (CPropertyPage* page = GetPage(i))
+            page->m_pSheet = nullptr;
         removeTab(i);
         if (w)
             w->setParent(nullptr);
     }
+}
+
+void CPropertySheet::PageGoing()
+{
+    m_bClosing = true;
 }
 
 void CPropertySheet::AddPage(CPropertyPage* page, const QString& title)
@@ -184,7 +198,7 @@ void CPropertySheet::activate(int index)
 
 void CPropertySheet::onCurrentChanged(int index)
 {
-    if (m_bSwitching || index < 0)
+    if (m_bSwitching || m_bClosing || index < 0)
         return;
     if (!m_bCreated) {
         m_nActive = index;

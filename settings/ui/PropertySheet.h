@@ -19,6 +19,7 @@ class CPropertyPage : public QWidget {
 
 public:
     explicit CPropertyPage(QWidget* parent = nullptr);
+    ~CPropertyPage() override;
 
     // The page has been built and can show values.
     bool HasWindow() const { return m_bCreated; }
@@ -114,6 +115,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    friend class CPropertyPage;
+    // A page of the sheet is being destroyed: the sheet is going too (pages
+    // are members of its owner), so no page is activated any more.
+    void PageGoing();
     void onCurrentChanged(int index);
     void activate(int index);
 
@@ -121,4 +126,5 @@ private:
     bool m_bCreated = false;
     int m_nActive = 0;
     bool m_bSwitching = false;
+    bool m_bClosing = false;
 };
