@@ -1,0 +1,173 @@
+#include "settings/ui/KVZSetView.h"
+
+#include "app/KVZSetApp.h"
+#include "app/framework/CommandIds.h"
+#include "model/Identification.h"
+#include "model/KVZSetDoc.h"
+#include "settings/ui/SelectSettingDlg.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+// The document host of a view without a document: the application's flags.
+class AppDocumentState : public DocumentState {
+public:
+    explicit AppDocumentState(const CKVZSetApp& app)
+    {
+        m_bProductionMode = app.m_bProductionMode;
+        m_bShowMessageBoxes = app.m_bShowMessageBoxes;
+    }
+};
+
+} // namespace
+
+// The application's side of the transfers.
+class CKVZSetView::AppHost : public settings::SettingTransferHost {
+public:
+    AppHost(CKVZSetView& view, CKVZSetApp& app) : m_view(view), m_app(app) {}
+
+    bool IsProductionMode() const override { return m_app.m_bProductionMode; }
+    bool ShowMessageBoxes() const override { return m_app.m_bShowMessageBoxes; }
+    bool IsStopOnError() const override { return m_app.m_bStopOnError; }
+    bool ReadCtSecondary() override
+    {
+        if (CKVZSetDoc* doc = m_view.SettingDocument())
+            return model::ReadCtSecondary(m_app, doc->Host(), m_app);
+        AppDocumentState state(m_app);
+        return model::ReadCtSecondary(m_app, state, m_app);
+    }
+    int SendCommitCommand(int reg, std::uint16_t value) override
+    {
+        // Straight to the Modbus master: no not-connected refusal here.
+        return int(m_app.m_modbus.WriteSingleRegister(std::uint8_t(m_app.m_nUnitAddress.load()),
+                                                      std::uint16_t(reg), value));
+    }
+    bool SelectWriteParts(settings::WriteChoice& choice) override
+    {
+        CSelectSettingDlg dlg(nullptr, m_app.m_bSelectForWrite);
+        if (dlg.exec() != QDialog::Accepted)
+            return false;
+        choice = dlg.Choice();
+        return true;
+    }
+    void SetSelectForWrite(bool on) override { m_app.m_bSelectForWrite = on; }
+    void InvalidateView() override { m_view.update(); }
+
+private:
+    CKVZSetView& m_view;
+    CKVZSetApp& m_app;
+};
+
+CKVZSetView::CKVZSetView(CKVZSetDoc* doc, CKVZSetApp& app, QWidget* parent)
+    : QWidget(parent),
+      m_wndSheet(doc ? doc->Model() : static_cast<ModelContext&>(app), this),
+      m_app(app),
+      m_pDoc(doc),
+      m_host(std::make_unique<AppHost>(*this, app)),
+      m_transfer(app, *m_host)
+{
+    setObjectName(QStringLiteral("CKVZSetView"));
+    setAutoFillBackground(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->addWidget(&m_wndSheet);
+    m_transfer.SetViewDocument(doc);
+    if (doc) {
+        connect(doc, &CKVZSetDoc::viewUpdate, this, [this](int hint) { OnUpdate(nullptr, hint, nullptr); });
+        connect(doc, &CKVZSetDoc::activePageExchange, this, [this](bool save) { UpdateActivePage(save); });
+        connect(doc, &CKVZSetDoc::groupCopied, this, [this](int group) { RefreshProtectionGroup(group); });
+    }
+    RegisterCommands();
+}
+
+CKVZSetView::~CKVZSetView() = default;
+
+void CKVZSetView::RegisterCommands()
+{
+    OnCommand(cmd::Read, [this] { UploadSettings(); });
+    OnCommand(cmd::Write, [this] { WriteSettings(); });
+    auto whileConnected = [this](CCmdUI* ui) { ui->Enable(m_app.m_bConnected.load()); };
+    OnUpdateCommand(cmd::Read, whileConnected);
+    OnUpdateCommand(cmd::Write, whileConnected);
+    for (int id : {cmd::CalibrationView, cmd::ProductionTovbView, cmd::ProductionView})
+        OnUpdateCommand(id, [this](CCmdUI* ui) {
+            ui->Enable(m_app.m_bSetupManagerLoggedIn);
+            ui->SetCheck(m_app.m_bProductionMode ? 1 : 0);
+        });
+    OnUpdateCommand(cmd::Ondrix, [](CCmdUI* ui) { ui->Enable(true); });
+}
+
+void CKVZSetView::BindPages()
+{
+    CKVZSetDoc* doc = m_pDoc;
+    if (CSystemPageBase* page = m_wndSheet.SystemTablePage())
+        page->m_pSetting = doc ? doc->m_pInfoSetting.get() : nullptr;
+    m_wndSheet.SetDocument(doc);
+}
+
+void CKVZSetView::OnInitialUpdate()
+{
+    m_transfer.SetViewDocument(m_pDoc);
+    BindPages();
+    m_wndSheet.SetActivePage(0);
+    if (!m_wndSheet.HasWindow())
+        m_wndSheet.Create();
+    OnUpdate(nullptr, HintChanged, nullptr);
+    if (!m_bInitialUpdateDone) {
+        m_bInitialUpdateDone = true;
+        emit templateCommand(cmd::EventView);
+    }
+    m_transfer.RecordCtSecondary(m_app);
+}
+
+void CKVZSetView::OnUpdate(CViewBase*, long hint, void*)
+{
+    CPropertyPage* active = m_wndSheet.GetActivePage();
+    if (hint == HintReloaded) {
+        // A read or an opened file: the pages take the document's blocks again.
+        BindPages();
+        if (active)
+            active->OnReset();
+    }
+    if (hint == HintLanguage)
+        m_wndSheet.SetTabTitles();
+    if (active && active->HasWindow())
+        active->OnReset();
+}
+
+void CKVZSetView::OnActivateView(bool activate)
+{
+    m_app.m_bProductionMode = false;
+    if (activate && m_pDoc && m_transfer.CtSecondaryChanged(m_app)) {
+        m_pDoc->UpdateAllViews(HintReloaded);
+        m_pDoc->UpdateAllViews(HintChanged);
+    }
+}
+
+void CKVZSetView::UpdateActivePage(bool save)
+{
+    if (!m_wndSheet.HasWindow())
+        return;
+    CPropertyPage* page = m_wndSheet.GetActivePage();
+    if (!page || !page->HasWindow())
+        return;
+    if (save) {
+        page->OnApply();
+        return;
+    }
+    page->OnSetActive();
+}
+
+void CKVZSetView::RefreshProtectionGroup(int)
+{
+    // The group pages belong to the protection editor; until it is in the
+    // sheet there is nothing of a group to refresh.
+}
+
+void CKVZSetView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0xAD, 0xAD, 0xAD));
+}

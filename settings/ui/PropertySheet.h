@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QTabBar>
+#include <QTabWidget>
+#include <QWidget>
+
+#include <set>
+
+class CPropertySheet;
+
+// One page of a property sheet. A page is built (OnInitDialog) the first
+// time its sheet shows it; until then it has no window in the framework's
+// sense (HasWindow false) and its sheet does not refresh it. Activation and
+// deactivation follow the property-sheet protocol: the sheet calls
+// OnKillActive on the page it leaves (a false result keeps that page) and
+// OnSetActive on the page it shows.
+class CPropertyPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit CPropertyPage(QWidget* parent = nullptr);
+    ~CPropertyPage() override;
+
+    // The page has been built and can show values.
+    bool HasWindow() const { return m_bCreated; }
+    // Builds the page once; OnInitDialog runs on the first call.
+    void EnsureCreated();
+
+    // Highlights the page's own tab; a page overriding it calls the base.
+    virtual bool OnSetActive();
+    // Removes the highlight, then exchanges and validates the data.
+    virtual bool OnKillActive();
+    // Takes the controls into the bound fields.
+    virtual bool OnApply();
+    // Refreshes the controls from the bound fields.
+    virtual void OnReset() {}
+    // Exchanges the controls with the bound fields; a failed check shows its
+    // message and leaves the focus in the control.
+    virtual bool UpdateData(bool save);
+
+    CPropertySheet* ParentSheet() const { return m_pSheet; }
+    // The page's index in its parent sheet; -1 when it is not added.
+    int IndexInSheet() const;
+    void HighlightOwnTab(bool on);
+
+protected:
+    virtual void OnInitDialog() {}
+    virtual bool DoDataExchange(bool /*save*/) { return true; }
+
+private:
+    friend class CPropertySheet;
+    CPropertySheet* m_pSheet = nullptr;
+    bool m_bCreated = false;
+};
+
+// A page whose own content is built elsewhere: it holds the place of its
+// tab and shows nothing.
+class CPlaceholderPage : public CPropertyPage {
+    Q_OBJECT
+
+public:
+    explicit CPlaceholderPage(const QString& caption, QWidget* parent = nullptr) : CPropertyPage(parent)
+    {
+        setWindowTitle(caption);
+    }
+};
+
+// Tab bar that can mark tabs besides the current one: the page shown
+// highlights its own tab while it is active.
+class HighlightTabBar : public QTabBar {
+    Q_OBJECT
+
+public:
+    explicit HighlightTabBar(QWidget* parent = nullptr);
+    void setHighlighted(int index, bool on);
+    bool isHighlighted(int index) const { return m_highlighted.count(index) != 0; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void tabRemoved(int index) override;
+
+private:
+    std::set<int> m_highlighted;
+};
+
+// A QTabWidget-based property sheet with the page activation protocol.
+// Pages are added once; the sheet does not own them (they are members of
+// its owner), but it is their parent widget while they are added.
+class CPropertySheet : public QTabWidget {
+    Q_OBJECT
+
+public:
+    explicit CPropertySheet(QWidget* parent = nullptr);
+    ~CPropertySheet() override;
+
+    void AddPage(CPropertyPage* page, const QString& title = QString());
+    int GetPageCount() const { return count(); }
+    CPropertyPage* GetPage(int index) const;
+    int GetPageIndex(const CPropertyPage* page) const;
+    int GetActiveIndex() const;
+    CPropertyPage* GetActivePage() const;
+    // Before Create only the index is recorded; afterwards the protocol runs.
+    bool SetActivePage(int index);
+    bool SetActivePage(CPropertyPage* page) { return SetActivePage(GetPageIndex(page)); }
+
+    // The sheet's window: builds and activates the active page.
+    void Create();
+    bool HasWindow() const { return m_bCreated; }
+
+    HighlightTabBar* TabBar() const { return m_pTabBar; }
+    void HighlightTab(int index, bool on) { m_pTabBar->setHighlighted(index, on); }
+
+protected:
+    virtual void OnInitDialog() {}
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    friend class CPropertyPage;
+    // A page of the sheet is being destroyed: the sheet is going too (pages
+    // are members of its owner), so no page is activated any more.
+    void PageGoing();
+    void onCurrentChanged(int index);
+    void activate(int index);
+
+    HighlightTabBar* m_pTabBar;
+    bool m_bCreated = false;
+    int m_nActive = 0;
+    bool m_bSwitching = false;
+    bool m_bClosing = false;
+};

@@ -1,0 +1,92 @@
+#include "settings/ui/SettingSheet.h"
+
+#include "model/KVZSetDoc.h"
+#include "settings/SheetLayout.h"
+#include "settings/ui/PageFonts.h"
+
+using settings::SheetPage;
+using settings::SystemPageKind;
+
+CSettingSheet::CSettingSheet(const ModelContext& ctx, QWidget* parent)
+    : CPropertySheet(parent),
+      m_pageMIRA(QStringLiteral("System1")),
+      m_pageTOVA(QStringLiteral("System")),
+      m_pageRUNA(QStringLiteral("System1")),
+      m_pageDARO(QStringLiteral("System")),
+      m_pageNEVA(QStringLiteral("System1")),
+      m_pageTOVB(QStringLiteral("System1")),
+      m_pageVANTE(QStringLiteral("System")),
+      m_pageProtect1(QStringLiteral("PROTECTION")),
+      m_pageProtect2(QStringLiteral("PROTECTION")),
+      m_pageContact(ctx),
+      m_pageLED(ctx),
+      m_pageProtectGroup(QStringLiteral("PROTECTION")),
+      m_ctx(ctx)
+{
+    for (SheetPage p : settings::settingSheetPages(ctx)) {
+        switch (p) {
+        case SheetPage::System:
+            AddPage(SystemPage());
+            break;
+        case SheetPage::Protection:
+            AddPage(&m_pageProtect1);
+            break;
+        case SheetPage::Protection2:
+            AddPage(&m_pageProtect2);
+            break;
+        case SheetPage::ProtectionGroup:
+            AddPage(&m_pageProtectGroup);
+            break;
+        case SheetPage::Contact:
+            AddPage(&m_pageContact);
+            break;
+        case SheetPage::Led:
+            AddPage(&m_pageLED);
+            break;
+        }
+    }
+}
+
+CPropertyPage* CSettingSheet::SystemPage()
+{
+    switch (settings::systemPageKindOf(m_ctx)) {
+    case SystemPageKind::TOVA: return &m_pageTOVA;
+    case SystemPageKind::DARO: return &m_pageDARO;
+    case SystemPageKind::NEVA: return &m_pageNEVA;
+    case SystemPageKind::RUNA: return &m_pageRUNA;
+    case SystemPageKind::TOVK: return &m_pageTOVK;
+    case SystemPageKind::MIRA: return &m_pageMIRA;
+    case SystemPageKind::TOVB: return &m_pageTOVB;
+    case SystemPageKind::VANTE: return &m_pageVANTE;
+    }
+    return &m_pageRUNA;
+}
+
+CSystemPageBase* CSettingSheet::SystemTablePage()
+{
+    return qobject_cast<CSystemPageBase*>(SystemPage());
+}
+
+void CSettingSheet::SetDocument(CKVZSetDoc* doc)
+{
+    if (CSystemPageBase* page = SystemTablePage())
+        page->m_pDoc = doc;
+    // The nested sheets take the blocks again too: a document that replaced
+    // its blocks (hint 1) leaves no page on the old ones.
+    if (GetPageIndex(&m_pageContact) >= 0) {
+        m_pageContact.m_pDoc = doc;
+        m_pageContact.m_wndSheet.SetDocument(doc);
+    }
+    if (GetPageIndex(&m_pageLED) >= 0) {
+        m_pageLED.m_pDoc = doc;
+        m_pageLED.m_wndSheet.SetDocument(doc);
+    }
+}
+
+void CSettingSheet::SetTabTitles()
+{
+    tabBar()->setFont(settingsui::pageFont(settingsui::FontRole::Caption));
+    const QStringList titles = settings::settingSheetTabTitles(m_ctx);
+    for (int i = 0; i < count() && i < titles.size(); ++i)
+        setTabText(i, titles[i]);
+}

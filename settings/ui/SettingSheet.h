@@ -1,0 +1,51 @@
+#pragma once
+
+#include "settings/ui/ContactPages.h"
+#include "settings/ui/PropertySheet.h"
+#include "settings/ui/SystemPageWidget.h"
+
+class CKVZSetDoc;
+struct ModelContext;
+
+// The property sheet of the setting view: the model's system page, the
+// protection page or pages (or the setting-group page), the contact page and
+// the LED page. Every page object exists whatever the model; only the
+// model's pages are added, once, at construction.
+class CSettingSheet : public CPropertySheet {
+    Q_OBJECT
+
+public:
+    explicit CSettingSheet(const ModelContext& ctx, QWidget* parent = nullptr);
+
+    // Gives the document to the pages of the model (the view binds the
+    // system page's CInfoSetting itself).
+    void SetDocument(CKVZSetDoc* doc);
+    // Tab font and titles in the current language.
+    void SetTabTitles();
+
+    // The system page of the model.
+    CPropertyPage* SystemPage();
+    // The model's system page when it is built from a table; else null.
+    CSystemPageBase* SystemTablePage();
+
+    // Members in construction order.
+    CPlaceholderPage m_pageMIRA;
+    CPlaceholderPage m_pageTOVA;
+    CPlaceholderPage m_pageRUNA;
+    CSystemTOVKPage m_pageTOVK;
+    CPlaceholderPage m_pageDARO;
+    CPlaceholderPage m_pageNEVA;
+    CPlaceholderPage m_pageTOVB;
+    CPlaceholderPage m_pageVANTE;
+    CPlaceholderPage m_pageProtect1;
+    CPlaceholderPage m_pageProtect2;
+    CContectPage m_pageContact;
+    CLEDPage m_pageLED;
+    CPlaceholderPage m_pageProtectGroup;
+
+protected:
+    void OnInitDialog() override { SetTabTitles(); }
+
+private:
+    const ModelContext& m_ctx;
+};

@@ -1,0 +1,512 @@
+#include "app/KVZSetApp.h"
+#include "app/framework/CommandIds.h"
+#include "comm/NetPort.h"
+#include "common/UserMessages.h"
+#include "model/DocumentHost.h"
+#include "model/KVZSetDoc.h"
+#include "settings/ContactLogic.h"
+#include "settings/ui/KVZSetView.h"
+#include "settings/ui/LogicDiagrams.h"
+#include "settings/ui/SelectSettingDlg.h"
+#include "sim/SimLinks.h"
+#include "sim/SimModelImage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Where the pictures of the views go; kept out of the repository.
+QString shotPath(const QString& name)
+{
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("settingsui_shots"));
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + name + QStringLiteral(".png");
+}
+
+// Saves a picture of a widget as the user would see it: pending layouts run first.
+bool shoot(QWidget* w, const QString& name)
+{
+    QApplication::processEvents();
+    return w->grab().save(shotPath(name));
+}
+
+// A setting view on a document of one model, the application connected to
+// the simulated relay of that model over loopback TCP.
+class SettingsViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_saved = ui::hooks();
+        ui::Hooks h = m_saved;
+        h.log = [this](const QString& text, bool error) { (error ? m_errors : m_lines) << text; };
+        h.box = [this](const QString& text, ui::Icon, ui::Buttons buttons) {
+            m_boxes << text;
+            if (buttons == ui::Buttons::YesNo || buttons == ui::Buttons::YesNoCancel)
+                return int(m_bAnswerYes ? ui::IdYes : ui::IdNo);
+            return int(ui::IdOk);
+        };
+        ui::setHooks(h);
+    }
+
+    void TearDown() override
+    {
+        m_view.reset();
+        m_doc.reset();
+        if (m_app) {
+            m_app->m_modbus.ClearPortHandle();
+            m_app->m_bConnected = false;
+        }
+        if (m_link)
+            m_link->stop();
+        m_app.reset();
+        ui::setHooks(m_saved);
+    }
+
+    void open(int code, std::uint16_t ctSecondary = 5)
+    {
+        sim::Identity id;
+        id.typeString = model::DeviceCodeToTypeString(code).toStdString();
+        id.optionCode = "L0E1T2D1P0O1";
+        id.ctSecondary = ctSecondary;
+        const ModelContext ctx = sim::contextOf(code, id);
+        sim::setUpModelRelay(m_relay, ctx, id);
+        m_link = std::make_unique<sim::SimTcpLink>(m_relay);
+        ASSERT_TRUE(m_link->start());
+
+        m_app = std::make_unique<CKVZSetApp>();
+        static_cast<ModelContext&>(*m_app) = ctx;
+        PortHandlePtr port = PortCreateTcp("127.0.0.1", m_link->port());
+        ASSERT_TRUE(PortWaitConnected(port.get(), 2000));
+        m_app->m_modbus.SetFramingMode(modbus::kTcp);
+        m_app->m_modbus.SetReplyTimeout(1000);
+        m_app->m_modbus.SetRetries(1);
+        m_app->m_modbus.SetTcpPortHandle(std::move(port));
+        m_app->m_bConnected = true;
+        m_app->m_nUnitAddress = 1;
+        m_state.m_bConnected = true;
+
+        m_doc = std::make_unique<CKVZSetDoc>(*m_app, m_state);
+        m_view = std::make_unique<CKVZSetView>(m_doc.get(), *m_app);
+        QObject::connect(m_view.get(), &CKVZSetView::templateCommand, [this](int id) { m_templateCommands << id; });
+        m_view->resize(1180, 760);
+        m_view->show();
+        m_view->OnInitialUpdate();
+        m_view->OnActivateView(true);
+        // Focus changes need an active window.
+        m_view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_view.get()));
+    }
+
+    bool run(int command) { return m_view->OnCmdMsg(command, nullptr); }
+
+    bool enabled(int command)
+    {
+        CCmdUI ui(command);
+        m_view->OnCmdMsg(command, &ui);
+        return ui.enabled().value_or(false);
+    }
+
+    template <class T>
+    T* control(QWidget* within, int id)
+    {
+        return within->findChild<T*>(QStringLiteral("idc_%1").arg(id));
+    }
+
+    // Types into an edit and moves the focus on, as a user leaving it.
+    void typeInto(QLineEdit* edit, const QString& text, QWidget* next)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        next->setFocus();
+        QApplication::processEvents();
+    }
+
+    // Picks the next entry of a closed drop list with the keyboard.
+    void pickNext(QComboBox* combo, int times = 1)
+    {
+        combo->setFocus();
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(combo, Qt::Key_Down);
+    }
+
+    // Runs f on the modal dialog that the next call opens.
+    void onModal(std::function<void(QWidget*)> f)
+    {
+        QTimer::singleShot(0, [f] {
+            QWidget* w = QApplication::activeModalWidget();
+            ASSERT_NE(w, nullptr);
+            f(w);
+        });
+    }
+
+    std::vector<std::uint16_t> commitCommands() const
+    {
+        std::vector<std::uint16_t> out;
+        for (const auto& r : m_relay.requests())
+            if (r.function == 6 && (r.start == 506 || r.start == 500) && r.executed)
+                out.push_back(r.values.at(0));
+        return out;
+    }
+    std::vector<std::uint16_t> writes(int reg) const
+    {
+        std::vector<std::uint16_t> out;
+        for (const auto& r : m_relay.requests())
+            if (r.function == 6 && r.start == reg && r.executed)
+                out.push_back(r.values.at(0));
+        return out;
+    }
+
+    void failRegisters(std::uint8_t function, int first, int last)
+    {
+        sim::Fault f;
+        f.kind = sim::FaultKind::Exception;
+        f.function = function;
+        f.first = std::uint16_t(first);
+        f.last = std::uint16_t(last);
+        m_relay.addFault(f);
+    }
+
+    ui::Hooks m_saved;
+    QStringList m_lines;
+    QStringList m_errors;
+    QStringList m_boxes;
+    QList<int> m_templateCommands;
+    bool m_bAnswerYes = true;
+    sim::SimRelay m_relay{1};
+    std::unique_ptr<sim::SimTcpLink> m_link;
+    std::unique_ptr<CKVZSetApp> m_app;
+    DocumentState m_state;
+    std::unique_ptr<CKVZSetDoc> m_doc;
+    std::unique_ptr<CKVZSetView> m_view;
+};
+
+} // namespace
+
+TEST_F(SettingsViewTest, TovkReadEditWriteAndCommit)
+{
+    open(42);
+    EXPECT_EQ(m_templateCommands, QList<int>({cmd::EventView}));
+    EXPECT_EQ(m_view->m_wndSheet.count(), 3);
+    EXPECT_EQ(m_view->m_wndSheet.tabText(2), "EASYLOGIC");
+    EXPECT_TRUE(enabled(cmd::Read));
+    EXPECT_TRUE(enabled(cmd::Write));
+
+    m_relay.setRegister(2510, 0x3132);   // "12"
+    m_relay.setRegister(2511, 0x3334);   // "34"
+    m_relay.setRegister(2677, 250);      // phase CT ratio
+    m_relay.setRegister(2680, 30);       // trip pulse 3.0 s
+    ASSERT_TRUE(run(cmd::Read));
+    EXPECT_TRUE(m_lines.contains("Setting Read Success."));
+    EXPECT_TRUE(m_boxes.contains("Setting Read Success."));
+
+    CSystemPageBase* page = m_view->m_wndSheet.SystemTablePage();
+    ASSERT_NE(page, nullptr);
+    auto* password = control<QLineEdit>(page, 1217);
+    ASSERT_NE(password, nullptr);
+    EXPECT_EQ(password->text(), "1234");
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(password->isEnabled());
+    EXPECT_EQ(control<QLineEdit>(page, 2347)->text(), "250");
+    EXPECT_EQ(control<QLabel>(page, 2628)->text(), ":5A");
+    auto* tripPulse = control<QLineEdit>(page, 2265);
+    EXPECT_EQ(tripPulse->text(), "3.0");
+    auto* slave = control<QLineEdit>(page, 1192);
+    EXPECT_FALSE(slave->isEnabled());
+    for (const QString& line : m_lines + m_errors)
+        EXPECT_FALSE(line.contains("1234"));
+
+    // Edit through the controls.
+    typeInto(tripPulse, "2.55", control<QLineEdit>(page, 2220));
+    EXPECT_DOUBLE_EQ(m_doc->m_pInfoSetting->m_dTripPulse, 2.5);
+    EXPECT_EQ(tripPulse->text(), "2.5");
+    EXPECT_TRUE(m_doc->m_dwModifiedBits & 0x8);
+    pickNext(control<QComboBox>(page, 1306));    // COM1: ENABLE
+    EXPECT_EQ(m_doc->m_pInfoSetting->m_nComFunction, 1);
+    EXPECT_TRUE(slave->isEnabled());   // the view's refresh follows at once
+    typeInto(control<QLineEdit>(page, 2347), "1003", tripPulse);
+    EXPECT_EQ(m_doc->m_pInfoSetting->m_nPhaseCTRatio, 1000);
+
+    EXPECT_TRUE(shoot(m_view.get(), "tovk_system"));
+
+    // User-logic block 1 on the EASYLOGIC tab: tab 12 of its sheet.
+    ASSERT_TRUE(m_view->m_wndSheet.SetActivePage(2));
+    CContactSheet& logic = m_view->m_wndSheet.m_pageContact.m_wndSheet;
+    ASSERT_EQ(logic.count(), 16);
+    EXPECT_EQ(logic.tabText(12), "User Logic1           ");
+    ASSERT_TRUE(logic.SetActivePage(12));
+    CContactLEDPage& block1 = logic.m_pageOut[11];
+    EXPECT_EQ(block1.TitleLabel()->text(), "User Logic1");
+    EXPECT_FALSE(block1.ResetInputCombo()->isVisible());
+    pickNext(block1.ResetTypeCombo());                 // MANUAL
+    EXPECT_TRUE(block1.ResetInputCombo()->isVisible());
+    EXPECT_FALSE(block1.AnnunciatorLabel()->isVisible());
+    EXPECT_EQ(block1.DiagramId(), 1142);
+    pickNext(block1.ResetInputCombo(), 2);             // CONT_IN_2
+    EXPECT_EQ(m_doc->m_pInfoEasylogic->m_arrContOut[11].nResetInput, 2);
+    EXPECT_TRUE(m_doc->m_dwModifiedBits & 0x8000000);
+    EXPECT_TRUE(shoot(m_view.get(), "tovk_user_logic1"));
+    ASSERT_TRUE(logic.SetActivePage(0));
+    EXPECT_EQ(logic.m_pageIn.InputCombo(6)->count(), 6);
+    EXPECT_TRUE(logic.m_pageIn.InputCombo(6)->isVisible());
+    ASSERT_TRUE(m_view->m_wndSheet.SetActivePage(0));
+
+    // Write: P1 and P2 chosen in the group selection.
+    m_relay.clearRequests();
+    onModal([this](QWidget* w) {
+        auto* dlg = qobject_cast<CSelectSettingDlg*>(w);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_TRUE(dlg->Box(8000)->isChecked());
+        EXPECT_TRUE(dlg->Box(8002)->isChecked());
+        shoot(dlg, "select_dialog");
+        dlg->Box(8001)->click();
+        dlg->Box(8003)->click();
+        QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(run(cmd::Write));
+    EXPECT_TRUE(m_app->m_bSelectForWrite);
+    EXPECT_EQ(m_relay.registerValue(2680), 25);
+    EXPECT_EQ(m_relay.registerValue(2522), 1);
+    EXPECT_EQ(m_relay.registerValue(2677), 1000);
+    EXPECT_EQ(commitCommands(), std::vector<std::uint16_t>({0xFF00, 0xFF01}));
+    EXPECT_EQ(writes(2500), std::vector<std::uint16_t>({0x1FFF, 0x1FFF}));
+    EXPECT_EQ(writes(2501), std::vector<std::uint16_t>({0xFFFF, 0xFFFF}));
+    EXPECT_EQ(m_relay.registerValue(10009), 1);    // user-logic block 1: MANUAL
+    EXPECT_EQ(m_relay.registerValue(10010), 2);    // reset input CONT_IN_2
+    EXPECT_TRUE(m_lines.contains(" [SYSTEM] [EASYLOGIC] [P1] [P2] Setting Write Success."));
+    EXPECT_EQ(m_doc->m_dwModifiedBits, 0u);
+}
+
+TEST_F(SettingsViewTest, TovkWithoutDnpLayoutOffersNoSupervisionFields)
+{
+    // A relay whose map has no DNP, trip-circuit or breaker-wear registers.
+    sim::Identity id;
+    id.typeString = model::DeviceCodeToTypeString(43).toStdString();
+    ModelContext ctx = sim::contextOf(43, id);
+    ctx.m_bHasDnpLinkSettings = false;
+    m_app = std::make_unique<CKVZSetApp>();
+    static_cast<ModelContext&>(*m_app) = ctx;
+    m_state.m_nLanguage = 1;
+    m_doc = std::make_unique<CKVZSetDoc>(*m_app, m_state);
+    m_view = std::make_unique<CKVZSetView>(m_doc.get(), *m_app);
+    m_view->resize(1180, 760);
+    m_view->show();
+    m_view->OnInitialUpdate();
+    CSystemPageBase* page = m_view->m_wndSheet.SystemTablePage();
+    for (int id : {2865, 2866, 2371, 2266, 2267, 1200})
+        EXPECT_FALSE(page->Control(id)->isVisible()) << id;
+    for (int id : {2390, 2399, 2400, 2414})
+        EXPECT_TRUE(page->Control(id)->isVisible()) << id;
+    EXPECT_EQ(control<QLabel>(page, 2628)->text(), ":22.5mV");
+    // Turkish lists where the page says so, the same stored values.
+    auto* com1 = control<QComboBox>(page, 1306);
+    EXPECT_EQ(com1->itemText(0), "PASIF");
+    EXPECT_EQ(com1->itemText(1), "AKTIF");
+    EXPECT_EQ(control<QComboBox>(page, 2255)->itemText(0), "CIKIS_KONTAK_1");
+    EXPECT_EQ(control<QComboBox>(page, 1194)->count(), 8);
+    shoot(m_view.get(), "tovkie_no_dnp");
+}
+
+TEST_F(SettingsViewTest, SingleGroupReadEditContactsAndLedsWriteAndCommit)
+{
+    open(6);
+    EXPECT_EQ(m_view->m_wndSheet.count(), 4);
+    EXPECT_EQ(m_view->m_wndSheet.tabText(3), "LED");
+    m_relay.setRegister(2533, 1);          // contact output 1: HALF_OR8
+    m_relay.setRegister(2543, 150);        // its reset delay 1.50 s
+    ASSERT_TRUE(run(cmd::Read));
+
+    // Contact output 1 on the contact sheet.
+    CSettingSheet& sheet = m_view->m_wndSheet;
+    ASSERT_TRUE(sheet.SetActivePage(2));
+    CContactSheet& contacts = sheet.m_pageContact.m_wndSheet;
+    EXPECT_EQ(contacts.count(), 6);   // option O1: five contact outputs
+    ASSERT_TRUE(contacts.SetActivePage(1));
+    CContactLEDPage& out1 = contacts.m_pageOut[0];
+    EXPECT_EQ(out1.TitleLabel()->text(), "Contact Out1");
+    EXPECT_EQ(out1.LogicTypeCombo()->currentText(), "HALF_OR8");
+    EXPECT_EQ(out1.ResetDelayEdit()->text(), "1.50");
+    EXPECT_EQ(out1.DiagramId(), 1134);
+    shoot(m_view.get(), "runa_contact_out1_before");
+
+    pickNext(out1.LogicTypeCombo());                 // AND8
+    EXPECT_EQ(m_doc->m_pInfoSetting->m_arrContOut[0].nLogicType, 2);
+    EXPECT_EQ(m_doc->m_dwModifiedBits, 0x40u);
+    pickNext(out1.InputCombo(0), 5);                 // input 1: signal 5
+    EXPECT_EQ(m_doc->m_pInfoSetting->m_arrContOut[0].anLogicInput[0], 5);
+    typeInto(out1.ResetDelayEdit(), "12.345", out1.InputCombo(1));
+    EXPECT_DOUBLE_EQ(m_doc->m_pInfoSetting->m_arrContOut[0].dResetDelay, 12.34);
+    typeInto(out1.ResetDelayEdit(), "60.01", out1.InputCombo(1));
+    EXPECT_TRUE(m_boxes.contains("Please enter a number between 0 and 60."));
+    EXPECT_DOUBLE_EQ(m_doc->m_pInfoSetting->m_arrContOut[0].dResetDelay, 12.34);
+    typeInto(out1.ResetDelayEdit(), "12.34", out1.InputCombo(1));
+    pickNext(out1.ResetTypeCombo());                 // MANUAL
+    EXPECT_FALSE(out1.ResetDelayEdit()->isVisible());
+    EXPECT_TRUE(out1.AnnunciatorLabel()->isVisible());
+    EXPECT_EQ(out1.AnnunciatorLabel()->text(), "Annunciator");
+    EXPECT_EQ(out1.DiagramId(), 1131);
+    shoot(m_view.get(), "runa_contact_out1_manual");
+
+    // Contact In: the function of input 2.
+    ASSERT_TRUE(contacts.SetActivePage(0));
+    pickNext(contacts.m_pageIn.InputCombo(1), 4);    // TCS_INPUT
+    EXPECT_EQ(m_doc->m_pInfoSetting->m_anContactIn[1], 4);
+    EXPECT_TRUE(m_doc->m_dwModifiedBits & 0x20);
+
+    // LED 2 on the LED sheet.
+    ASSERT_TRUE(sheet.SetActivePage(3));
+    CLEDSheet& leds = sheet.m_pageLED.m_wndSheet;
+    EXPECT_EQ(leds.tabText(1), "2");
+    ASSERT_TRUE(leds.SetActivePage(1));
+    CContactLEDPage& led2 = leds.m_pages[1];
+    EXPECT_EQ(led2.TitleLabel()->text(), "LED2");
+    pickNext(led2.InputCombo(7), 3);
+    EXPECT_EQ(m_doc->m_pInfoSetting->m_arrContOut[6].anLogicInput[7], 3);
+    EXPECT_TRUE(m_doc->m_dwModifiedBits & 0x80);
+    shoot(m_view.get(), "runa_led2");
+
+    // Write, answered Yes.
+    m_relay.clearRequests();
+    ASSERT_TRUE(run(cmd::Write));
+    EXPECT_TRUE(m_boxes.contains("Are you sure you want to write to Relay?"));
+    EXPECT_EQ(m_relay.registerValue(2533), 2);
+    EXPECT_EQ(m_relay.registerValue(2534), 5);
+    EXPECT_EQ(m_relay.registerValue(2542), 1);      // reset type MANUAL
+    EXPECT_EQ(m_relay.registerValue(2543), 1234);
+    EXPECT_EQ(m_relay.registerValue(2665), 4);
+    EXPECT_EQ(m_relay.registerValue(2598 + 8), 3);  // LED 2, input 8
+    EXPECT_EQ(commitCommands(), std::vector<std::uint16_t>({0xFF00}));
+    EXPECT_EQ(writes(2500), std::vector<std::uint16_t>({0x17F}));
+    EXPECT_EQ(writes(2501), std::vector<std::uint16_t>({0xFFFF}));
+    EXPECT_EQ(m_doc->m_dwModifiedBits, 0u);
+    EXPECT_TRUE(m_lines.contains("Setting Write Success."));
+}
+
+TEST_F(SettingsViewTest, HalfFailedReadAndFailedGroupWrite)
+{
+    open(47);
+    failRegisters(4, 3700, 3999);   // group 2 cannot be read
+    EXPECT_FALSE(run(cmd::Read) && m_lines.contains("Setting Read Success."));
+    EXPECT_TRUE(m_errors.contains("Setting Read Fail!"));
+    EXPECT_FALSE(m_boxes.contains("Setting Read Fail!"));   // no stop-on-error
+    m_relay.clearFaults();
+    ASSERT_TRUE(m_view->ReadSettings());
+
+    failRegisters(16, 3700, 3999);  // nor written
+    m_relay.clearRequests();
+    m_boxes.clear();
+    onModal([](QWidget* w) {
+        auto* dlg = qobject_cast<CSelectSettingDlg*>(w);
+        ASSERT_NE(dlg, nullptr);
+        dlg->Box(29009)->click();   // all groups
+        QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+    });
+    EXPECT_FALSE(m_view->WriteSettings());
+    EXPECT_EQ(commitCommands(), std::vector<std::uint16_t>({0xFF00, 0xFF02, 0xFF03}));
+    EXPECT_TRUE(m_errors.contains("Setting Write Fail!!"));
+    EXPECT_TRUE(m_boxes.contains("Setting Write Fail!!"));
+}
+
+TEST_F(SettingsViewTest, GroupSelectionCancelAndEmptyChoice)
+{
+    open(43);
+    m_relay.clearRequests();
+    onModal([this](QWidget* w) {
+        auto* dlg = qobject_cast<CSelectSettingDlg*>(w);
+        ASSERT_NE(dlg, nullptr);
+        // Nothing chosen: OK leaves the dialog open without a question.
+        dlg->Box(8000)->click();
+        dlg->Box(8002)->click();
+        const int before = m_boxes.size();
+        QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_EQ(m_boxes.size(), before);
+        // No to the question keeps it open with the choice unchanged.
+        dlg->Box(8001)->click();
+        m_bAnswerYes = false;
+        QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_TRUE(dlg->m_bEasyLogic);
+        QTest::mouseClick(dlg->CancelButton(), Qt::LeftButton);
+    });
+    EXPECT_FALSE(m_view->WriteSettings());
+    bool wrote = false;
+    for (const auto& r : m_relay.requests())
+        wrote = wrote || r.function == 16 || r.function == 6;
+    EXPECT_FALSE(wrote);
+}
+
+TEST_F(SettingsViewTest, ActivationClearsProductionModeAndFollowsTheCtSecondary)
+{
+    open(45, 5);
+    std::vector<int> hints;
+    QObject::connect(m_doc.get(), &CKVZSetDoc::viewUpdate, [&hints](int h) { hints.push_back(h); });
+    m_app->m_bProductionMode = true;
+    m_view->OnActivateView(true);
+    EXPECT_FALSE(m_app->m_bProductionMode);
+    EXPECT_TRUE(hints.empty());
+    m_app->m_nCtSecondary = 0;
+    m_view->OnActivateView(true);
+    EXPECT_EQ(hints, std::vector<int>({1, 0}));
+    m_relay.setRegister(2676, 0);
+    ASSERT_TRUE(m_view->ReadSettings());
+    hints.clear();
+    m_view->OnActivateView(true);
+    EXPECT_TRUE(hints.empty());
+}
+
+TEST_F(SettingsViewTest, DiagramsOutliveEveryPage)
+{
+    open(6);
+    const QImage* before = &settingsui::logicDiagramImage(1136);
+    ASSERT_FALSE(before->isNull());
+    {
+        // A windowless view of the production steps comes and goes.
+        CKVZSetView temporary(nullptr, *m_app);
+        CContactLEDPage page;
+        page.show();
+    }
+    m_view->m_wndSheet.SetActivePage(2);
+    m_view->m_wndSheet.m_pageContact.m_wndSheet.SetActivePage(1);
+    EXPECT_EQ(&settingsui::logicDiagramImage(1136), before);
+    EXPECT_FALSE(settingsui::logicDiagramImage(1136).isNull());
+    EXPECT_TRUE(settingsui::logicDiagramImage(0).isNull());
+}
+
+TEST_F(SettingsViewTest, InvalidValueKeepsItsPageAndEnterDoesNothing)
+{
+    open(42);
+    CSystemPageBase* page = m_view->m_wndSheet.SystemTablePage();
+    auto* tripPulse = control<QLineEdit>(page, 2265);
+    const double before = m_doc->m_pInfoSetting->m_dTripPulse;
+    tripPulse->setText("9.9");
+    m_view->m_wndSheet.setCurrentIndex(1);
+    EXPECT_EQ(m_view->m_wndSheet.GetActiveIndex(), 0);
+    EXPECT_EQ(m_view->m_wndSheet.currentIndex(), 0);
+    EXPECT_TRUE(m_boxes.contains("Please enter a number between 0.1 and 5."));
+    EXPECT_DOUBLE_EQ(m_doc->m_pInfoSetting->m_dTripPulse, before);
+
+    tripPulse->setText("4.2");
+    const int boxes = m_boxes.size();
+    tripPulse->setFocus();
+    QTest::keyClick(tripPulse, Qt::Key_Return);
+    EXPECT_EQ(m_boxes.size(), boxes);
+    EXPECT_EQ(m_view->m_wndSheet.GetActiveIndex(), 0);
+    EXPECT_TRUE(m_view->m_wndSheet.SetActivePage(1));
+    EXPECT_DOUBLE_EQ(m_doc->m_pInfoSetting->m_dTripPulse, 4.2);
+    EXPECT_TRUE(m_view->m_wndSheet.TabBar()->isHighlighted(1));
+    EXPECT_FALSE(m_view->m_wndSheet.TabBar()->isHighlighted(0));
+}
