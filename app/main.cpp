@@ -4,6 +4,8 @@
 #include "app/MainFrame.h"
 #include "app/MessageLog.h"
 #include "app/UiHooks.h"
+#include "app/framework/CommandIds.h"
+#include "settings/ui/SettingViewClass.h"
 
 #include <QApplication>
 
@@ -19,6 +21,7 @@ int main(int argc, char** argv)
     app.LoadSettings();
     const std::unique_ptr<CSDIMVDocTemplate> docTemplate = CreateKVZSetDocTemplate(app);
     app.m_pDocTemplate = docTemplate.get();
+    docTemplate->SetViewClass(cmd::SettingView, SettingViewClass(*docTemplate, app));
     InstallAppCommands(app);
     app.CheckScreenSize();
 

@@ -61,7 +61,7 @@ private:
 };
 
 CKVZSetView::CKVZSetView(CKVZSetDoc* doc, CKVZSetApp& app, QWidget* parent)
-    : QWidget(parent),
+    : CView(parent),
       m_wndSheet(doc ? doc->Model() : static_cast<ModelContext&>(app), this),
       m_app(app),
       m_pDoc(doc),
@@ -75,7 +75,11 @@ CKVZSetView::CKVZSetView(CKVZSetDoc* doc, CKVZSetApp& app, QWidget* parent)
     layout->addWidget(&m_wndSheet);
     m_transfer.SetViewDocument(doc);
     if (doc) {
-        connect(doc, &CKVZSetDoc::viewUpdate, this, [this](int hint) { OnUpdate(nullptr, hint, nullptr); });
+        connect(doc, &CKVZSetDoc::viewUpdate, this, [this](int hint) {
+            // Inside a framework document the update arrives through it.
+            if (!GetDocument())
+                OnUpdate(nullptr, hint, nullptr);
+        });
         connect(doc, &CKVZSetDoc::activePageExchange, this, [this](bool save) { UpdateActivePage(save); });
         connect(doc, &CKVZSetDoc::groupCopied, this, [this](int group) { RefreshProtectionGroup(group); });
     }

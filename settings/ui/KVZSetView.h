@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/doctemplate/View.h"
 #include "app/framework/Document.h"
 #include "model/KVZSetDoc.h"
 #include "settings/SettingTransfer.h"
@@ -17,7 +18,7 @@ class CKVZSetDoc;
 // Read (2826) and Write (2827) commands that move the settings between the
 // document and the relay, with the commit. A view built without a document
 // (the production steps) runs the transfers on the document it is given.
-class CKVZSetView : public QWidget, public CViewBase {
+class CKVZSetView : public CView {
     Q_OBJECT
 
 public:
@@ -33,7 +34,8 @@ public:
     void OnUpdate(CViewBase* sender, long hint, void* hintObject) override;
     // The frame's activation: clears production mode; on the selectable-CT
     // models a changed CT secondary refreshes every view.
-    void OnActivateView(bool activate);
+    void OnActivateView(bool activate) override;
+    QString ViewClassName() const override { return QStringLiteral("CKVZSetView"); }
 
     bool ReadSettings() { return m_transfer.ReadSettings(); }
     bool UploadSettings() { return m_transfer.UploadSettings(); }

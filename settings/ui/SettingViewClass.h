@@ -1,0 +1,10 @@
+#pragma once
+
+#include "app/doctemplate/View.h"
+
+class CKVZSetApp;
+class CSDIMVDocTemplate;
+
+// How the document template makes the setting view: bound to the template's
+// document, and asking the template to open the event view beside it.
+CViewClass SettingViewClass(CSDIMVDocTemplate& docTemplate, CKVZSetApp& app);

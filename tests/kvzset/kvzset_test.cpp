@@ -1,0 +1,73 @@
+#include "shell/ShellFixture.h"
+
+#include "app/framework/CommandIds.h"
+#include "model/KVZSetDoc.h"
+#include "model/maps/InfoSetting.h"
+#include "settings/ui/KVZSetView.h"
+#include "settings/ui/SettingViewClass.h"
+
+using namespace shelltest;
+
+namespace {
+
+class KVZSetProgram : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        m_template->SetViewClass(cmd::SettingView, SettingViewClass(*m_template, *m_app));
+    }
+
+    CKVZSetView* settingView() const
+    {
+        for (CChildFrame* f : childFrames())
+            if (auto* v = dynamic_cast<CKVZSetView*>(f->GetActiveView()))
+                return v;
+        return nullptr;
+    }
+
+    // Puts a distinct word into the relay's first setting register and
+    // returns it with its register.
+    static std::pair<int, std::uint16_t> markFirstSetting(SimulatedRelay& sim, int code)
+    {
+        const ModelContext ctx = sim::contextOf(code, sim.identity);
+        CInfoSetting setting(ctx);
+        const CRegEntry& e = *setting.entries().front();
+        const std::uint16_t word = std::uint16_t(e.ToRegister() + 1);
+        sim.relay.setRegister(std::uint16_t(e.m_nAddress), word);
+        return {e.m_nAddress, word};
+    }
+};
+
+} // namespace
+
+TEST_F(KVZSetProgram, ConnectOpensTheSettingViewAndReadsTheRelaysSettings)
+{
+    for (int code : {42, 6}) {
+        SCOPED_TRACE(code);
+        SimulatedRelay sim(code);
+        const auto [reg, word] = markFirstSetting(sim, code);
+        sim::SimTcpLink link(sim.relay);
+        ASSERT_TRUE(link.start(0));
+        useTcp(link);
+        clearRecords();
+
+        m_frame->OnConnect();
+        ASSERT_TRUE(m_app->m_bConnected);
+        CKVZSetView* view = settingView();
+        ASSERT_NE(view, nullptr);
+        // The automatic Read after connecting fills the document from the relay.
+        ASSERT_TRUE(waitFor([&] { return logged(QStringLiteral("Setting Read Success.")); }))
+            << logLines().join(u'\n').toStdString();
+        CKVZSetDoc* doc = document();
+        ASSERT_NE(doc, nullptr);
+        ASSERT_NE(doc->m_pInfoSetting, nullptr);
+        EXPECT_EQ(doc->m_pInfoSetting->entries().front()->m_nAddress, reg);
+        EXPECT_EQ(doc->m_pInfoSetting->entries().front()->ToRegister(), word);
+        keepScreenshot(*m_frame, code == 42 ? "kvzset_tovk.png" : "kvzset_runa.png");
+
+        m_frame->OnDisconnect();
+        EXPECT_FALSE(m_app->m_bConnected);
+        link.stop();
+    }
+}
