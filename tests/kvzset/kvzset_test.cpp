@@ -71,3 +71,37 @@ TEST_F(KVZSetProgram, ConnectOpensTheSettingViewAndReadsTheRelaysSettings)
         link.stop();
     }
 }
+
+TEST_F(KVZSetProgram, WriteFromTheMenuSendsTheSettingsAndCommits)
+{
+    SimulatedRelay sim(6);
+    sim::SimTcpLink link(sim.relay);
+    ASSERT_TRUE(link.start(0));
+    useTcp(link);
+    m_frame->OnConnect();
+    ASSERT_TRUE(waitFor([&] { return logged(QStringLiteral("Setting Read Success.")); }));
+    CKVZSetDoc* doc = document();
+    ASSERT_NE(doc, nullptr);
+
+    // A changed value goes to its register; the question is answered Yes.
+    CRegEntry* pulse = nullptr;
+    for (const auto& e : doc->m_pInfoSetting->entries())
+        if (e->m_strName == QLatin1String("TripPulse"))
+            pulse = e.get();
+    ASSERT_NE(pulse, nullptr);
+    CRegEntry& first = *pulse;
+    const std::uint16_t word = std::uint16_t(first.ToRegister() + 1);
+    first.FromRegister(&word);
+    doc->UpdateAllViews(0);  // the page shows it, as if typed
+    sim.relay.clearRequests();
+    m_answer = ui::IdYes;
+    m_frame->OnIdleUpdate();
+    ASSERT_TRUE(m_frame->SendCommand(cmd::Write));
+    EXPECT_EQ(sim.relay.registerValue(std::uint16_t(first.m_nAddress)), word);
+    bool committed = false;
+    for (const sim::Request& r : sim.relay.requests())
+        committed = committed || (r.function == 6 && r.start == 506 && r.values == CWordArray{0xFF00});
+    EXPECT_TRUE(committed);
+    EXPECT_TRUE(boxTexts().contains(QStringLiteral("Are you sure you want to write to Relay?")));
+    m_frame->OnDisconnect();
+}
