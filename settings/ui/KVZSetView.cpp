@@ -7,6 +7,7 @@
 #include "settings/ui/SelectSettingDlg.h"
 
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -71,8 +72,17 @@ CKVZSetView::CKVZSetView(CKVZSetDoc* doc, CKVZSetApp& app, QWidget* parent)
     setObjectName(QStringLiteral("CKVZSetView"));
     setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(10, 10, 10, 10);
-    layout->addWidget(&m_wndSheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // The pages keep their size; a small window scrolls them.
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* holder = new QWidget;
+    auto* inner = new QVBoxLayout(holder);
+    inner->setContentsMargins(10, 10, 10, 10);
+    inner->addWidget(&m_wndSheet);
+    scroll->setWidget(holder);
+    layout->addWidget(scroll);
     m_transfer.SetViewDocument(doc);
     if (doc) {
         connect(doc, &CKVZSetDoc::viewUpdate, this, [this](int hint) {
