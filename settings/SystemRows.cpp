@@ -4,8 +4,6 @@
 
 namespace settings::rows {
 
-namespace {
-
 SettingField combo(int control, int label, int captionId, const char* caption, const char* key, int reg,
                    IntAccess field, ListId list, std::uint32_t bit)
 {
@@ -46,7 +44,33 @@ SettingField intEdit(int control, int label, int captionId, const char* caption,
     return f;
 }
 
-} // namespace
+SettingField doubleEdit(int control, int label, int captionId, const char* caption, int rangeLabel,
+                        const char* rangeText, int unitLabel, const char* unit, const char* key, int reg,
+                        DoubleAccess field, double min, double max, double step, int scale,
+                        std::uint32_t bit, Rule enable)
+{
+    SettingField f;
+    f.control = control;
+    f.kind = FieldKind::Double;
+    f.label = label;
+    f.captionId = captionId;
+    f.caption = caption;
+    f.rangeLabel = rangeLabel;
+    f.rangeText = rangeText;
+    f.unitLabel = unitLabel;
+    f.unit = unit;
+    f.key = key;
+    f.reg = reg;
+    f.doubleField = field;
+    f.min = min;
+    f.max = max;
+    f.step = step;
+    f.scale = scale;
+    f.bit = bit;
+    f.enable = enable;
+    return f;
+}
+
 
 SettingGroup passwordGroup(std::uint32_t bit)
 {

@@ -18,50 +18,11 @@ constexpr std::uint32_t kTcsBit = 0x2000000;
 constexpr std::uint32_t kWearBit = 0x4000000;
 constexpr std::uint32_t kCom2Bit = 0x10000000;
 
-SettingField doubleEdit(int control, int label, int captionId, const char* caption, int rangeLabel,
-                        const char* rangeText, int unitLabel, const char* unit, const char* key, int reg,
-                        DoubleAccess field, double min, double max, double step, int scale,
-                        std::uint32_t bit, Rule enable)
-{
-    SettingField f;
-    f.control = control;
-    f.kind = FieldKind::Double;
-    f.label = label;
-    f.captionId = captionId;
-    f.caption = caption;
-    f.rangeLabel = rangeLabel;
-    f.rangeText = rangeText;
-    f.unitLabel = unitLabel;
-    f.unit = unit;
-    f.key = key;
-    f.reg = reg;
-    f.doubleField = field;
-    f.min = min;
-    f.max = max;
-    f.step = step;
-    f.scale = scale;
-    f.bit = bit;
-    f.enable = enable;
-    return f;
-}
-
 SettingField counterEdit(int control, int label, int captionId, const char* caption, int rangeLabel,
                          const char* key, int reg, IntAccess field)
 {
-    SettingField f;
-    f.control = control;
-    f.kind = FieldKind::Int;
-    f.label = label;
-    f.captionId = captionId;
-    f.caption = caption;
-    f.rangeLabel = rangeLabel;
-    f.rangeText = "(0~65000)";
-    f.key = key;
-    f.reg = reg;
-    f.intField = field;
-    f.min = 0;
-    f.max = 65000;
-    f.bit = kWearBit;
+    SettingField f = rows::intEdit(control, label, captionId, caption, rangeLabel, "(0~65000)", 0, nullptr,
+                                   key, reg, field, 0, 65000, kWearBit);
     f.enable = Rule::WearOn;
     return f;
 }
@@ -69,18 +30,8 @@ SettingField counterEdit(int control, int label, int captionId, const char* capt
 SettingField functionCombo(int control, int label, const char* key, int reg, IntAccess field,
                            std::uint32_t bit)
 {
-    SettingField f;
-    f.control = control;
-    f.kind = FieldKind::Combo;
-    f.label = label;
-    f.captionId = 1545;
-    f.caption = "Function";
-    f.key = key;
-    f.reg = reg;
-    f.intField = field;
-    f.list = ListId::Function;
+    SettingField f = rows::combo(control, label, 1545, "Function", key, reg, field, ListId::Function, bit);
     f.turkishList = true;
-    f.bit = bit;
     f.refreshOnFocusLoss = false;
     return f;
 }
@@ -104,7 +55,7 @@ SystemPageSpec buildSpec()
     SettingGroup tcs{2865, 1839, "Trip Circuit Supervision", Rule::Always, {}};
     tcs.fields.push_back(functionCombo(2616, 2420, "Function", 2537,
                                        [](CInfoSetting& b) { return &b.m_nTcsFunction; }, kTcsBit));
-    tcs.fields.push_back(doubleEdit(2266, 2658, 1849, "Alarm Delay", 1012, "(0.01~300.00)", 1013, "sec",
+    tcs.fields.push_back(rows::doubleEdit(2266, 2658, 1849, "Alarm Delay", 1012, "(0.01~300.00)", 1013, "sec",
                                     "AlarmDelay", 2538, [](CInfoSetting& b) { return &b.m_dTcsAlarmDelay; },
                                     0.01, 300.0, 0.01, 100, kTcsBit, Rule::TcsOn));
     page.groups.push_back(tcs);
@@ -112,26 +63,26 @@ SystemPageSpec buildSpec()
     SettingGroup wear{2866, 1840, "CB Wear Monitor", Rule::Always, {}};
     wear.fields.push_back(functionCombo(2617, 2421, "Function", 2539,
                                         [](CInfoSetting& b) { return &b.m_nCbWearFunction; }, kWearBit));
-    wear.fields.push_back(doubleEdit(2267, 2659, 1850, "Low Current", 1014, "(0.00~650.00)", 1016, "kA",
+    wear.fields.push_back(rows::doubleEdit(2267, 2659, 1850, "Low Current", 1014, "(0.00~650.00)", 1016, "kA",
                                      "LowCurrent", 2540,
                                      [](CInfoSetting& b) { return &b.m_dCbWearLowCurrent; }, 0.0, 650.0,
                                      0.01, 100, kWearBit, Rule::WearOn));
     wear.fields.push_back(counterEdit(2268, 2660, 1851, "Low Counter", 1015, "LowCounter", 2541,
                                       [](CInfoSetting& b) { return &b.m_nCbWearLowCounter; }));
-    wear.fields.push_back(doubleEdit(2269, 2661, 1852, "Middle Current", 1018, "(0.00~650.00)", 1017, "kA",
+    wear.fields.push_back(rows::doubleEdit(2269, 2661, 1852, "Middle Current", 1018, "(0.00~650.00)", 1017, "kA",
                                      "MidCurrent", 2542,
                                      [](CInfoSetting& b) { return &b.m_dCbWearMidCurrent; }, 0.0, 650.0,
                                      0.01, 100, kWearBit, Rule::WearOn));
     wear.fields.push_back(counterEdit(2270, 2662, 1853, "Middle Counter", 1019, "MidCounter", 2543,
                                       [](CInfoSetting& b) { return &b.m_nCbWearMidCounter; }));
-    wear.fields.push_back(doubleEdit(2271, 2663, 1854, "High Current", 1020, "(0.00~650.00)", 1021, "kA",
+    wear.fields.push_back(rows::doubleEdit(2271, 2663, 1854, "High Current", 1020, "(0.00~650.00)", 1021, "kA",
                                      "HighCurrent", 2544,
                                      [](CInfoSetting& b) { return &b.m_dCbWearHighCurrent; }, 0.0, 650.0,
                                      0.01, 100, kWearBit, Rule::WearOn));
     wear.fields.push_back(counterEdit(2272, 2664, 1855, "High Counter", 1022, "HighCounter", 2545,
                                       [](CInfoSetting& b) { return &b.m_nCbWearHighCounter; }));
     // "Alarm Level" is a literal on this page, not a string-table text.
-    wear.fields.push_back(doubleEdit(2273, 2665, 0, "Alarm Level", 1023, "(0.0~100.0)", 1024, "%",
+    wear.fields.push_back(rows::doubleEdit(2273, 2665, 0, "Alarm Level", 1023, "(0.0~100.0)", 1024, "%",
                                      "AlarmLevel", 2546,
                                      [](CInfoSetting& b) { return &b.m_dCbWearAlarmLevel; }, 0.0, 100.0,
                                      0.1, 10, kWearBit, Rule::WearOn));
