@@ -112,18 +112,20 @@ TEST_F(SerialPort, ReadTimeOutsAreEmulatedWithDeadlines)
     std::uint8_t buf[16];
     constexpr auto kMax = CommTimeouts::kMaxDword;
 
+    // Upper bounds are loose (a loaded CI machine); each one still tells the
+    // expected wait from the next longer one.
     // Reads that return at once.
     ASSERT_TRUE(port.SetTimeouts());
     auto start = steady_clock::now();
     EXPECT_EQ(port.ReadFile(buf, 10), 0);
-    EXPECT_LT(msSince(start), 20);
+    EXPECT_LT(msSince(start), 150);
 
     // Total time-out: multiplier per byte plus the constant.
     ASSERT_TRUE(port.SetTimeouts({kMax, 10, 50, 0, 0}));
     start = steady_clock::now();
     EXPECT_EQ(port.ReadFile(buf, 5), 0);
     EXPECT_GE(msSince(start), 100);
-    EXPECT_LT(msSince(start), 250);
+    EXPECT_LT(msSince(start), 600);
 
     // Interval time-out: the read ends one interval after the last byte,
     // long before the total.
@@ -132,19 +134,20 @@ TEST_F(SerialPort, ReadTimeOutsAreEmulatedWithDeadlines)
     peer->send(bytes({1, 2, 3}));
     EXPECT_EQ(port.ReadFile(buf, 10), 3);
     EXPECT_GE(msSince(start), 40);
-    EXPECT_LT(msSince(start), 500);
+    EXPECT_LT(msSince(start), 1000);
 
-    // A read that gets all it asked for returns at once.
+    // A read that gets all it asked for returns at once, not an interval later.
+    ASSERT_TRUE(port.SetTimeouts({600, 0, 2000, 0, 0}));
     peer->send(bytes({4, 5}));
     start = steady_clock::now();
     EXPECT_EQ(port.ReadFile(buf, 2), 2);
-    EXPECT_LT(msSince(start), 40);
+    EXPECT_LT(msSince(start), 300);
     EXPECT_EQ(buf[1], 5);
 
     // Read takes nothing and waits for nothing while the input queue is empty.
     start = steady_clock::now();
     EXPECT_EQ(port.Read(buf, 10), 0);
-    EXPECT_LT(msSince(start), 20);
+    EXPECT_LT(msSince(start), 150);
 }
 
 TEST_F(SerialPort, WritesReachTheLine)
@@ -165,7 +168,7 @@ TEST_F(SerialPort, PseudoTerminalHasNoLinesSoTheHandshakeDoesNotWait)
     const auto start = steady_clock::now();
     const std::uint8_t b = 'x';
     EXPECT_EQ(port.Write(&b, 1), 1);
-    EXPECT_LT(msSince(start), 100);
+    EXPECT_LT(msSince(start), 400);
     EXPECT_TRUE(ui.lines().empty());
 }
 

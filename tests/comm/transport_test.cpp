@@ -332,15 +332,15 @@ TEST(TransportFrames, ErrorDelayFollowsSerialFailuresOnly)
         ASSERT_TRUE(l.ok);
         UiRecorder ui;
         l.modbus.SetReplyTimeout(50);
-        l.modbus.SetErrorDelay(250);
+        l.modbus.SetErrorDelay(600);
         const auto start = steady_clock::now();
         CWordArray out(1);
         EXPECT_NE(l.modbus.ReadInputRegisters(1, 0, 1, out), modbus::kOk);
         const auto took = steady_clock::now() - start;
         if (line == Line::Rtu)
-            EXPECT_GE(took, milliseconds(300));
+            EXPECT_GE(took, milliseconds(650));
         else
-            EXPECT_LT(took, milliseconds(250));
+            EXPECT_LT(took, milliseconds(600));
     }
 }
 

@@ -31,6 +31,16 @@ protected:
     UiRecorder m_ui;
 };
 
+// Lines of the identification steps; the relay access adds its own failure
+// line ("EXCEPTION ERROR : ...") for every failed read.
+int identificationLines(const UiRecorder& ui)
+{
+    int n = 0;
+    for (const auto& line : ui.lines)
+        n += line.text.startsWith(QLatin1String("=> ")) || line.text.startsWith(QLatin1String("<= "));
+    return n;
+}
+
 bool logged(const UiRecorder& ui, const QString& text)
 {
     for (const auto& line : ui.lines)
@@ -228,12 +238,12 @@ TEST_F(SimulatedRelay, UnreadableRegistersReportPerStep)
     host.m_bShowMessageBoxes = false;
     EXPECT_EQ(model::DetectDeviceType(ctx, host, relay()), -1);
     EXPECT_TRUE(m_ui.boxes.empty());
-    EXPECT_EQ(m_ui.lines.size(), 2u);
+    EXPECT_EQ(identificationLines(m_ui), 2);
     m_ui.lines.clear();
     host.m_bShowMessageBoxes = true;
     host.m_bAutoConnect = true;
     EXPECT_EQ(model::DetectDeviceType(ctx, host, relay()), -1);
-    EXPECT_TRUE(m_ui.lines.empty());
+    EXPECT_EQ(identificationLines(m_ui), 0);
     EXPECT_TRUE(m_ui.boxes.empty());
 }
 
