@@ -100,7 +100,13 @@ public:
     virtual bool WriteToRelay();
     virtual bool ReadFromRelay();
     bool WriteToRelay(RelayAccess& relay) { return WriteRegisterRange(0, 65535, relay); }
-    bool ReadFromRelay(RelayAccess& relay) { return ReadRegisterRange(0, 65535, relay); }
+    bool ReadFromRelay(RelayAccess& relay)
+    {
+        if (!ReadRegisterRange(0, 65535, relay))
+            return false;
+        AfterRead();
+        return true;
+    }
     virtual int GetCount() const { return static_cast<int>(m_arrEntries.size()); }
 
     CRegEntry* GetNextTransferEntry(int& pos) const;
@@ -113,6 +119,10 @@ public:
     int SerializedSize() const;
 
 protected:
+    // After a whole successful read: blocks whose relay packs flags into
+    // words fill the flags here, so no reader sees them stale.
+    virtual void AfterRead() {}
+
     CRegInt* AddInt(const QString& name, int& field, int address, double scale = 1.0,
                     double offset = 0.0);
     CRegDouble* AddDouble(const QString& name, double& field, int address, double scale = 1.0,

@@ -285,6 +285,12 @@ void CInfoStatus::buildFourGroupPacked()
     AddInt("LED_Inrush_OP", m_anElementWord[kWInrush][0], 1522);
 }
 
+void CInfoStatus::AfterRead()
+{
+    if (m_layout == Layout::DualFeederPacked)
+        UnpackDualFeederWords();
+}
+
 void CInfoStatus::UnpackDualFeederWords()
 {
     for (int s = 0; s < 2; ++s) {

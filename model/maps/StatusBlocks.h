@@ -98,6 +98,9 @@ public:
     int m_an81R[4] = {};         // 81R_1 pickup, operate; 81R_2 pickup, operate
     int m_nActiveGroup = 0;
 
+protected:
+    void AfterRead() override;
+
 private:
     void buildIndividual(const ModelContext& ctx);
     void buildDualFeederIndividual();
@@ -144,6 +147,9 @@ public:
     int m_nADConvFail = 0;
     int m_nAutoCalib = 0;
     int m_nTripCircuitSuper = 0;
+
+protected:
+    void AfterRead() override { UnpackWords(); }
 
 private:
     bool m_packed = false;

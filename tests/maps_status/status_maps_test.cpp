@@ -156,9 +156,8 @@ TEST(StatusMap, DualFeederWordsUnpackBitZeroFirst)
                    {1519, 0b10}};     // F2 inrush operate
     for (int r = 1500; r <= 1521; ++r)
         relay.image.emplace(r, 0);
-    ASSERT_TRUE(block.ReadFromRelay(relay));
-    EXPECT_EQ(block.m_anElement[CInfoStatus::k50_1_A_Pkp][0], 0) << "not unpacked yet";
-    block.UnpackDualFeederWords();
+    EXPECT_EQ(block.m_anElement[CInfoStatus::k50_1_A_Pkp][0], 0);
+    ASSERT_TRUE(block.ReadFromRelay(relay));  // a read unpacks the words
     const auto& e = block.m_anElement;
     EXPECT_EQ(e[CInfoStatus::k50_1_A_Pkp][0], 1);
     EXPECT_EQ(e[CInfoStatus::k50_1_B_Pkp][0], 0);
@@ -228,8 +227,7 @@ TEST(ProductionMaps, PackedSelfDiagnosisReachesTheFailureFlags)
         CInfoStatus_Production s(ctxOf(code, "1.1"));
         ImageRelay relay;
         relay.image = {{reg, 0b10110}, {1505, 0b1}};
-        ASSERT_TRUE(s.ReadFromRelay(relay));
-        s.UnpackWords();
+        ASSERT_TRUE(s.ReadFromRelay(relay));  // a read unpacks the words
         EXPECT_EQ(s.m_nMemFail, 0);
         EXPECT_EQ(s.m_nSettingFail, 1);
         EXPECT_EQ(s.m_nADConvFail, 1);
