@@ -39,6 +39,7 @@ bool IniFile::load(const QString& path)
 {
     m_path = path;
     m_lines.clear();
+    rebuildIndex();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
@@ -81,6 +82,32 @@ void IniFile::fromBytes(const QByteArray& bytes)
             line.section = current;
         m_lines.push_back(std::move(line));
     }
+    rebuildIndex();
+}
+
+QString IniFile::keyOf(const QString& section, const QString& key)
+{
+    return section.toLower() + QChar(1) + key.toLower();
+}
+
+void IniFile::rebuildIndex()
+{
+    m_sections.clear();
+    m_keys.clear();
+    SectionInfo* current = nullptr;  // null outside a section or in a repeated one
+    for (LineIt it = m_lines.begin(); it != m_lines.end(); ++it) {
+        if (it->isSection) {
+            const auto [pos, added] = m_sections.try_emplace(it->section.toLower(), SectionInfo{it, it});
+            current = added ? &pos->second : nullptr;
+            continue;
+        }
+        if (!current)
+            continue;
+        if (!it->text.trimmed().isEmpty())
+            current->lastContent = it;
+        if (it->isKey)
+            m_keys.try_emplace(keyOf(current->header->section, it->key), it);
+    }
 }
 
 QByteArray IniFile::toBytes() const
@@ -103,32 +130,26 @@ bool IniFile::save(const QString& path) const
     return f.commit();
 }
 
-std::optional<size_t> IniFile::findSection(const QString& section) const
+const IniFile::SectionInfo* IniFile::findSection(const QString& section) const
 {
-    for (size_t i = 0; i < m_lines.size(); ++i)
-        if (m_lines[i].isSection && sameName(m_lines[i].section, section))
-            return i;
-    return std::nullopt;
+    const auto it = m_sections.find(section.toLower());
+    return it == m_sections.end() ? nullptr : &it->second;
 }
 
-size_t IniFile::sectionEnd(size_t header) const
+IniFile::LineIt IniFile::sectionEnd(LineIt header)
 {
-    size_t i = header + 1;
-    while (i < m_lines.size() && !m_lines[i].isSection)
-        ++i;
-    return i;
+    LineIt it = std::next(header);
+    while (it != m_lines.end() && !it->isSection)
+        ++it;
+    return it;
 }
 
-std::optional<size_t> IniFile::findKey(const QString& section, const QString& key) const
+std::optional<IniFile::LineIt> IniFile::findKey(const QString& section, const QString& key) const
 {
-    const auto header = findSection(section);
-    if (!header)
+    const auto it = m_keys.find(keyOf(section, key));
+    if (it == m_keys.end())
         return std::nullopt;
-    const size_t end = sectionEnd(*header);
-    for (size_t i = *header + 1; i < end; ++i)
-        if (m_lines[i].isKey && sameName(m_lines[i].key, key))
-            return i;
-    return std::nullopt;
+    return it->second;
 }
 
 bool IniFile::contains(const QString& section, const QString& key) const
@@ -139,7 +160,7 @@ bool IniFile::contains(const QString& section, const QString& key) const
 QString IniFile::getString(const QString& section, const QString& key, const QString& def) const
 {
     const auto i = findKey(section, key);
-    return i ? stripQuotes(m_lines[*i].value) : def;
+    return i ? stripQuotes((*i)->value) : def;
 }
 
 int IniFile::getInt(const QString& section, const QString& key, int def) const
@@ -147,7 +168,7 @@ int IniFile::getInt(const QString& section, const QString& key, int def) const
     const auto i = findKey(section, key);
     if (!i)
         return def;
-    const QString v = stripQuotes(m_lines[*i].value);
+    const QString v = stripQuotes((*i)->value);
     if (v.isEmpty())
         return def;  // as Windows: an empty value reads as missing
     qsizetype p = 0;
@@ -176,33 +197,32 @@ int IniFile::getInt(const QString& section, const QString& key, int def) const
 
 void IniFile::setString(const QString& section, const QString& key, const QString& value)
 {
-    Line line;
-    line.isKey = true;
-    line.key = key;
-    line.value = value;
-    line.text = key + u'=' + value;
     if (const auto i = findKey(section, key)) {
-        line.section = m_lines[*i].section;
-        line.key = m_lines[*i].key;
-        line.text = line.key + u'=' + value;
-        m_lines[*i] = line;
+        Line& l = **i;
+        l.value = value;
+        l.text = l.key + u'=' + value;  // keeps the key's spelling
         return;
     }
-    auto header = findSection(section);
-    if (!header) {
+    auto found = m_sections.find(section.toLower());
+    if (found == m_sections.end()) {
         Line h;
         h.isSection = true;
         h.section = section;
         h.text = u'[' + section + u']';
-        m_lines.push_back(h);
-        header = m_lines.size() - 1;
+        const LineIt header = m_lines.insert(m_lines.end(), std::move(h));
+        found = m_sections.emplace(section.toLower(), SectionInfo{header, header}).first;
     }
-    line.section = m_lines[*header].section;
+    SectionInfo& info = found->second;
+    Line line;
+    line.isKey = true;
+    line.section = info.header->section;
+    line.key = key;
+    line.value = value;
+    line.text = key + u'=' + value;
     // After the section's last non-blank line.
-    size_t at = sectionEnd(*header);
-    while (at > *header + 1 && m_lines[at - 1].text.trimmed().isEmpty())
-        --at;
-    m_lines.insert(m_lines.begin() + static_cast<long>(at), line);
+    const LineIt added = m_lines.insert(std::next(info.lastContent), std::move(line));
+    info.lastContent = added;
+    m_keys.emplace(keyOf(info.header->section, key), added);
 }
 
 void IniFile::setInt(const QString& section, const QString& key, int value)
@@ -212,15 +232,19 @@ void IniFile::setInt(const QString& section, const QString& key, int value)
 
 void IniFile::removeKey(const QString& section, const QString& key)
 {
-    if (const auto i = findKey(section, key))
-        m_lines.erase(m_lines.begin() + static_cast<long>(*i));
+    if (const auto i = findKey(section, key)) {
+        m_lines.erase(*i);
+        rebuildIndex();
+    }
 }
 
 void IniFile::removeSection(const QString& section)
 {
-    if (const auto h = findSection(section))
-        m_lines.erase(m_lines.begin() + static_cast<long>(*h),
-                      m_lines.begin() + static_cast<long>(sectionEnd(*h)));
+    if (const SectionInfo* info = findSection(section)) {
+        const LineIt header = info->header;
+        m_lines.erase(header, sectionEnd(header));
+        rebuildIndex();
+    }
 }
 
 QStringList IniFile::sections() const
@@ -235,13 +259,13 @@ QStringList IniFile::sections() const
 QStringList IniFile::keys(const QString& section) const
 {
     QStringList out;
-    const auto h = findSection(section);
-    if (!h)
+    const SectionInfo* info = findSection(section);
+    if (!info)
         return out;
-    const size_t end = sectionEnd(*h);
-    for (size_t i = *h + 1; i < end; ++i)
-        if (m_lines[i].isKey)
-            out << m_lines[i].key;
+    for (auto it = std::next(std::list<Line>::const_iterator(info->header));
+         it != m_lines.end() && !it->isSection; ++it)
+        if (it->isKey)
+            out << it->key;
     return out;
 }
 

@@ -3,8 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <list>
 #include <optional>
-#include <vector>
+#include <unordered_map>
 
 // INI file with the Windows private-profile rules: sections and keys are
 // case-insensitive, blanks around keys and values are dropped, a value in one
@@ -15,6 +16,18 @@ class IniFile {
 public:
     IniFile() = default;
     explicit IniFile(const QString& path);
+    IniFile(const IniFile& other) : m_path(other.m_path), m_lines(other.m_lines) { rebuildIndex(); }
+    IniFile& operator=(const IniFile& other)
+    {
+        if (this != &other) {
+            m_path = other.m_path;
+            m_lines = other.m_lines;
+            rebuildIndex();
+        }
+        return *this;
+    }
+    IniFile(IniFile&&) = default;   // list nodes move, so the indexes stay valid
+    IniFile& operator=(IniFile&&) = default;
 
     bool load(const QString& path);          // false when the file cannot be read
     bool save(const QString& path) const;    // temporary file beside it, then rename
@@ -46,12 +59,24 @@ private:
         bool isSection = false;
         bool isKey = false;
     };
-    std::optional<size_t> findSection(const QString& section) const;
-    std::optional<size_t> findKey(const QString& section, const QString& key) const;
-    size_t sectionEnd(size_t header) const;
+    using LineIt = std::list<Line>::iterator;
+    struct SectionInfo {
+        LineIt header;
+        LineIt lastContent;  // last non-blank line of the section (the header when none)
+    };
+    static QString keyOf(const QString& section, const QString& key);
+    void rebuildIndex();
+    const SectionInfo* findSection(const QString& section) const;
+    std::optional<LineIt> findKey(const QString& section, const QString& key) const;
+    LineIt sectionEnd(LineIt header);
 
     QString m_path;
-    std::vector<Line> m_lines;
+    // Lines in file order; the indexes point into it, so lookups and writes
+    // stay cheap for files with many keys. The first of equal sections or
+    // keys is the one found, as on Windows.
+    std::list<Line> m_lines;
+    std::unordered_map<QString, SectionInfo> m_sections;
+    std::unordered_map<QString, LineIt> m_keys;
 };
 
 // Win32-style helpers that read or update one value of a file.

@@ -57,3 +57,38 @@ TEST(IniFile, Win32StyleHelpers)
     ASSERT_TRUE(WritePrivateProfileString("S", "n", "-12", path));
     EXPECT_EQ(GetPrivateProfileInt("S", "n", 0, path), -12);
 }
+
+TEST(IniFile, ManyKeysAndCopiesStayConsistent)
+{
+    // Preference files can hold a few keys per channel of a large record.
+    IniFile ini;
+    ini.fromBytes("[Preference]\r\nA=1\r\n\r\n[Other]\r\nx=1\r\n");
+    constexpr int kKeys = 50000;
+    for (int i = 0; i < kKeys; ++i)
+        ini.setInt("PREFERENCE", QStringLiteral("Ch%1").arg(i), i);
+    EXPECT_EQ(ini.getInt("preference", "ch49999", -1), 49999);
+    EXPECT_EQ(ini.keys("Preference").size(), kKeys + 1);
+    IniFile copy = ini;
+    ini.setInt("Preference", "Ch7", -7);
+    copy.setInt("Preference", "Ch8", -8);
+    EXPECT_EQ(ini.getInt("Preference", "Ch7", 0), -7);
+    EXPECT_EQ(ini.getInt("Preference", "Ch8", 0), 8);
+    EXPECT_EQ(copy.getInt("Preference", "Ch7", 0), 7);
+    EXPECT_EQ(copy.getInt("Preference", "Ch8", 0), -8);
+    // Keys were added in order, before the blank line that ends the section.
+    const QByteArray bytes = ini.toBytes();
+    EXPECT_TRUE(bytes.startsWith("[Preference]\r\nA=1\r\nCh0=0\r\nCh1=1\r\n"));
+    EXPECT_TRUE(bytes.endsWith("Ch49999=49999\r\n\r\n[Other]\r\nx=1\r\n"));
+}
+
+TEST(IniFile, FirstOfRepeatedSectionsAndKeysWins)
+{
+    IniFile ini;
+    ini.fromBytes("[S]\nk=1\nk=2\n[s]\nk=3\nj=4\n");
+    EXPECT_EQ(ini.getString("S", "k"), "1");
+    EXPECT_FALSE(ini.contains("S", "j"));
+    ini.removeKey("S", "k");
+    EXPECT_EQ(ini.getString("S", "k"), "2");
+    ini.setString("S", "n", "5");
+    EXPECT_EQ(ini.toBytes(), QByteArray("[S]\r\nk=2\r\nn=5\r\n[s]\r\nk=3\r\nj=4\r\n"));
+}
