@@ -6,6 +6,8 @@
 #include "settings/ui/KVZSetView.h"
 #include "settings/ui/SettingViewClass.h"
 
+#include <QFile>
+
 using namespace shelltest;
 
 namespace {
@@ -103,5 +105,32 @@ TEST_F(KVZSetProgram, WriteFromTheMenuSendsTheSettingsAndCommits)
         committed = committed || (r.function == 6 && r.start == 506 && r.values == CWordArray{0xFF00});
     EXPECT_TRUE(committed);
     EXPECT_TRUE(boxTexts().contains(QStringLiteral("Are you sure you want to write to Relay?")));
+    m_frame->OnDisconnect();
+}
+
+// The README's way in: a profile holding only the [TCPIP] lines it appends,
+// the stored settings loaded as at start, then Communication > Connect.
+TEST_F(KVZSetProgram, ReadmeProfileConnectsAndIdentifiesTheRelay)
+{
+    SimulatedRelay sim(42);
+    sim::SimTcpLink link(sim.relay);
+    ASSERT_TRUE(link.start(0));
+    QDir(m_dir.path()).mkpath(QStringLiteral("Zentrova"));
+    QFile profile(m_dir.filePath(QStringLiteral("Zentrova/KVZSet.conf")));
+    ASSERT_TRUE(profile.open(QIODevice::Append));
+    profile.write(QStringLiteral("[TCPIP]\nEnable=1\nAddress=127.0.0.1:%1\n").arg(link.port()).toLatin1());
+    profile.close();
+    m_app->LoadSettings();
+    clearRecords();
+
+    m_frame->OnIdleUpdate();
+    ASSERT_TRUE(m_frame->SendCommand(cmd::Connect));
+    ASSERT_TRUE(m_app->m_bConnected) << logLines().join(u'\n').toStdString();
+    EXPECT_TRUE(logged(QStringLiteral("DeviceType : VQX-TOVKI5C0")));
+    EXPECT_TRUE(m_frame->ConnectionPaneText().endsWith(QStringLiteral("IP:127.0.0.1(%1)").arg(link.port())));
+    m_frame->OnIdleUpdate();
+    EXPECT_EQ(m_frame->ModelPaneText(), QStringLiteral("VQX-TOVKI5C0"));
+    EXPECT_TRUE(waitFor([&] { return logged(QStringLiteral("Setting Read Success.")); }))
+        << logLines().join(u'\n').toStdString();
     m_frame->OnDisconnect();
 }
