@@ -23,51 +23,6 @@ CByteArray bytes(std::initializer_list<int> list)
     return out;
 }
 
-UiRecorder::UiRecorder() : m_previous(ui::hooks())
-{
-    ui::Hooks h;
-    h.log = [this](const QString& text, bool error) {
-        std::lock_guard g(m_mutex);
-        m_lines.push_back({text, error});
-    };
-    h.box = [this](const QString& text, ui::Icon icon, ui::Buttons) {
-        std::lock_guard g(m_mutex);
-        m_boxes.push_back({text, icon});
-        return int(ui::IdOk);
-    };
-    ui::setHooks(h);
-}
-
-UiRecorder::~UiRecorder()
-{
-    ui::setHooks(m_previous);
-}
-
-std::vector<UiRecorder::Line> UiRecorder::lines() const
-{
-    std::lock_guard g(m_mutex);
-    return m_lines;
-}
-
-std::vector<UiRecorder::Box> UiRecorder::boxes() const
-{
-    std::lock_guard g(m_mutex);
-    return m_boxes;
-}
-
-int UiRecorder::count(const QString& text) const
-{
-    std::lock_guard g(m_mutex);
-    return int(std::count_if(m_lines.begin(), m_lines.end(), [&](const Line& l) { return l.text == text; }));
-}
-
-void UiRecorder::clear()
-{
-    std::lock_guard g(m_mutex);
-    m_lines.clear();
-    m_boxes.clear();
-}
-
 std::unique_ptr<ScriptedPeer> ScriptedPeer::pty(PeerHandler handler, int quietMs)
 {
     std::unique_ptr<ScriptedPeer> p(new ScriptedPeer);

@@ -2,6 +2,7 @@
 
 #include "common/Types.h"
 #include "common/UserMessages.h"
+#include "support/UiRecorder.h"
 
 #include <QString>
 
@@ -17,30 +18,7 @@ namespace commtest {
 
 CByteArray bytes(std::initializer_list<int> list);
 
-// Records what the lower layers log and show while it lives.
-class UiRecorder {
-public:
-    struct Line {
-        QString text;
-        bool error;
-    };
-    struct Box {
-        QString text;
-        ui::Icon icon;
-    };
-    UiRecorder();
-    ~UiRecorder();
-    std::vector<Line> lines() const;
-    std::vector<Box> boxes() const;
-    int count(const QString& text) const;  // log lines with this text
-    void clear();
-
-private:
-    ui::Hooks m_previous;
-    mutable std::mutex m_mutex;
-    std::vector<Line> m_lines;
-    std::vector<Box> m_boxes;
-};
+using ::UiRecorder;
 
 // A scripted peer on one line. After the line has been quiet for quietMs
 // with bytes pending, the handler gets them and its answer is sent back

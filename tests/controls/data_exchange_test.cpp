@@ -1,5 +1,5 @@
 #include "app/controls/DataExchange.h"
-#include "model/UiRecorder.h"
+#include "support/UiRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +98,7 @@ TEST_F(DataExchangeTest, SaveSnapsEveryFieldToItsStep)
     EXPECT_EQ(page.ratio, 35);
     EXPECT_EQ(page.function, 0);
     EXPECT_EQ(page.block, 1);
-    EXPECT_TRUE(recorder.boxes.empty());
+    EXPECT_TRUE(recorder.boxes().empty());
 }
 
 TEST_F(DataExchangeTest, ValueOutsideItsRangeIsNeverStored)
@@ -108,9 +108,9 @@ TEST_F(DataExchangeTest, ValueOutsideItsRangeIsNeverStored)
     EXPECT_FALSE(page.UpdateData(true));
     EXPECT_EQ(page.pickup, 0.5);
     EXPECT_EQ(page.delay, 1.25);  // the exchange stopped at the failure
-    ASSERT_EQ(recorder.boxes.size(), 1u);
-    EXPECT_EQ(recorder.boxes[0].text, "Please enter a number between 0.05 and 50.");
-    EXPECT_EQ(recorder.boxes[0].icon, ui::Icon::Warning);
+    ASSERT_EQ(recorder.boxes().size(), 1u);
+    EXPECT_EQ(recorder.boxes()[0].text, "Please enter a number between 0.05 and 50.");
+    EXPECT_EQ(recorder.boxes()[0].icon, ui::Icon::Warning);
 }
 
 TEST_F(DataExchangeTest, JustBelowAZeroMinimumIsRefused)
@@ -129,8 +129,8 @@ TEST_F(DataExchangeTest, IntOutsideItsRangeKeepsTheField)
     page.ratioEdit->setText("-5");
     EXPECT_FALSE(page.UpdateData(true));
     EXPECT_EQ(page.ratio, 100);
-    ASSERT_EQ(recorder.boxes.size(), 1u);
-    EXPECT_EQ(recorder.boxes[0].text, "Please enter an integer between 1 and 5000.");
+    ASSERT_EQ(recorder.boxes().size(), 1u);
+    EXPECT_EQ(recorder.boxes()[0].text, "Please enter an integer between 1 and 5000.");
 }
 
 TEST_F(DataExchangeTest, FailureFocusesTheControlWithItsTextSelected)
@@ -191,13 +191,13 @@ TEST_F(DataExchangeTest, PlainTextExchangeRefusesTextThatIsNotANumber)
     EXPECT_EQ(name, "feeder 1");
     EXPECT_EQ(ratio, 2.5);
     EXPECT_EQ(address, 1);
-    ASSERT_EQ(recorder.boxes.size(), 1u);
-    EXPECT_EQ(recorder.boxes[0].text, "Please enter an integer.");
+    ASSERT_EQ(recorder.boxes().size(), 1u);
+    EXPECT_EQ(recorder.boxes()[0].text, "Please enter an integer.");
 
     a->setText("17");
     r->setText("nan");
     EXPECT_FALSE(UpdateData(&holder, true, bind));
-    EXPECT_EQ(recorder.boxes.back().text, "Please enter a number.");
+    EXPECT_EQ(recorder.boxes().back().text, "Please enter a number.");
     EXPECT_EQ(address, 1);
 
     address = 42;

@@ -2,7 +2,7 @@
 #include "app/controls/Label.h"
 #include "app/controls/Led.h"
 #include "app/controls/ListHelpers.h"
-#include "model/UiRecorder.h"
+#include "support/UiRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -192,19 +192,19 @@ TEST_F(KMEditTest, ReformatsAndChecksWhenItLosesTheFocus)
     edit.SetText("12.345");
     loseFocus(edit);
     EXPECT_EQ(edit.text(), "12.3");
-    EXPECT_TRUE(recorder.boxes.empty());
+    EXPECT_TRUE(recorder.boxes().empty());
 
     edit.SetText("-1");
     loseFocus(edit);
     EXPECT_EQ(edit.text(), "-1.0");
-    ASSERT_EQ(recorder.boxes.size(), 1u);
-    EXPECT_EQ(recorder.boxes[0].text, QString::fromUtf8("0.0 ~ 2147483647.0 의 범위를 벗어 났습니다."));
-    EXPECT_EQ(recorder.boxes[0].icon, ui::Icon::Warning);
+    ASSERT_EQ(recorder.boxes().size(), 1u);
+    EXPECT_EQ(recorder.boxes()[0].text, QString::fromUtf8("0.0 ~ 2147483647.0 의 범위를 벗어 났습니다."));
+    EXPECT_EQ(recorder.boxes()[0].icon, ui::Icon::Warning);
 
     edit.SetText("");
     loseFocus(edit);
     EXPECT_EQ(edit.text(), "");
-    EXPECT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes().size(), 1u);
     EXPECT_DOUBLE_EQ(CKMEdit().GetValue(), 0.0);
 }
 
@@ -214,7 +214,7 @@ TEST_F(KMEditTest, QuietCheckKeepsTheText)
     EXPECT_TRUE(edit.CheckRange(edit.GetValue(), true));
     EXPECT_EQ(edit.text(), "abc");
     EXPECT_FALSE(edit.CheckRange(3e9, true));
-    EXPECT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes().size(), 1u);
 }
 
 TEST_F(KMEditTest, ControlKeysActOnTheEditBeforeWindowShortcuts)

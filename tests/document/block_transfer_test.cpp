@@ -1,6 +1,6 @@
 #include "document/TcpRelay.h"
 #include "model/RegBlock.h"
-#include "model/UiRecorder.h"
+#include "support/UiRecorder.h"
 #include "sim/SimLinks.h"
 #include "sim/SimRelay.h"
 
@@ -71,7 +71,7 @@ TEST(BlockTransfer, RunsOf125ReachTheSimulatedRelayAndComeBack)
         ASSERT_EQ(in.ints[i], 7 * i + 1) << i;
     EXPECT_DOUBLE_EQ(in.ratio, 0.29);
     EXPECT_EQ(in.negative, 65535);  // read back unsigned
-    EXPECT_TRUE(ui.lines.empty());
+    EXPECT_TRUE(ui.lines().empty());
 }
 
 TEST(BlockTransfer, RefusedRunStopsTheBlockAndKeepsLaterValues)
@@ -89,7 +89,7 @@ TEST(BlockTransfer, RefusedRunStopsTheBlockAndKeepsLaterValues)
     EXPECT_FALSE(in.ReadFromRelay(master));
     EXPECT_EQ(in.ints[299], 5);     // runs before the refused one were taken
     EXPECT_EQ(in.ratio, 1.5);       // the refused run's values stay
-    ASSERT_EQ(ui.lines.size(), 1u);
-    EXPECT_EQ(ui.lines[0].text, QStringLiteral("EXCEPTION ERROR : 8002"));
-    EXPECT_TRUE(ui.lines[0].error);
+    ASSERT_EQ(ui.lines().size(), 1u);
+    EXPECT_EQ(ui.lines()[0].text, QStringLiteral("EXCEPTION ERROR : 8002"));
+    EXPECT_TRUE(ui.lines()[0].error);
 }

@@ -1,6 +1,6 @@
 #include "document/DocTestSupport.h"
 #include "model/KVZSetDoc.h"
-#include "model/UiRecorder.h"
+#include "support/UiRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -193,7 +193,7 @@ TEST(Document, OpeningAnotherModelReplacesEveryBlock)
         EXPECT_EQ(doc.GetTitle(), QStringLiteral("m%1.vxs").arg(c.to));
         EXPECT_EQ(doc.GetPathName(), path);
     }
-    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_TRUE(ui.boxes().empty());
 }
 
 TEST(Document, SaveKeepsThePreviousFileWhenItCannotWrite)
@@ -207,8 +207,8 @@ TEST(Document, SaveKeepsThePreviousFileWhenItCannotWrite)
     const QString blocked = dir.filePath(QStringLiteral("blocked.vxs"));
     ASSERT_TRUE(QDir().mkdir(blocked));
     EXPECT_FALSE(doc.OnSaveDocument(blocked));
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_TRUE(ui.boxes[0].text.startsWith(QStringLiteral("Failed to save document.")));
+    ASSERT_EQ(ui.boxes().size(), 1u);
+    EXPECT_TRUE(ui.boxes()[0].text.startsWith(QStringLiteral("Failed to save document.")));
     EXPECT_TRUE(QFileInfo(blocked).isDir());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 0);
 

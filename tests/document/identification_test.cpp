@@ -2,7 +2,7 @@
 #include "document/TcpRelay.h"
 #include "model/Identification.h"
 #include "model/KVZSetDoc.h"
-#include "model/UiRecorder.h"
+#include "support/UiRecorder.h"
 #include "sim/SimLinks.h"
 #include "sim/SimModel.h"
 #include "sim/SimRelay.h"
@@ -36,14 +36,14 @@ protected:
 int identificationLines(const UiRecorder& ui)
 {
     int n = 0;
-    for (const auto& line : ui.lines)
+    for (const auto& line : ui.lines())
         n += line.text.startsWith(QLatin1String("=> ")) || line.text.startsWith(QLatin1String("<= "));
     return n;
 }
 
 bool logged(const UiRecorder& ui, const QString& text)
 {
-    for (const auto& line : ui.lines)
+    for (const auto& line : ui.lines())
         if (line.text == text)
             return true;
     return false;
@@ -123,7 +123,7 @@ TEST_F(SimulatedRelay, IdentifiesSeveralModels)
         }
         EXPECT_EQ(ctx.IsRated5A(), r.rated5A);
         EXPECT_EQ(host.disconnects, 0);
-        EXPECT_TRUE(m_ui.boxes.empty());
+        EXPECT_TRUE(m_ui.boxes().empty());
         EXPECT_TRUE(logged(m_ui, QStringLiteral("DeviceType : %1").arg(QLatin1String(r.type))));
         EXPECT_TRUE(logged(m_ui, QStringLiteral("MPUVer : %1").arg(QLatin1String(r.firmware))));
     }
@@ -152,16 +152,16 @@ TEST_F(SimulatedRelay, RelayOfAnotherModelThanTheLoadedFileIsRefused)
     EXPECT_EQ(ctx.m_nDeviceCode, 22);
     const QString text = QStringLiteral("Unable to connect because it does not match the Device ID");
     EXPECT_TRUE(logged(m_ui, text));
-    ASSERT_EQ(m_ui.boxes.size(), 1u);
-    EXPECT_EQ(m_ui.boxes[0].text, text);
+    ASSERT_EQ(m_ui.boxes().size(), 1u);
+    EXPECT_EQ(m_ui.boxes()[0].text, text);
 
     // The file's own model passes.
-    m_ui.boxes.clear();
+    m_ui.clearBoxes();
     m_relay.withImage([](sim::SimImage& image) {
         sim::setIdentity(image, {"VQX-NEVAI1C2", "L0E1T2D1P0O1", "2.06", 5});
     });
     EXPECT_TRUE(doc.VerifyDeviceType(relay()));
-    EXPECT_TRUE(m_ui.boxes.empty());
+    EXPECT_TRUE(m_ui.boxes().empty());
 }
 
 TEST_F(SimulatedRelay, UnknownTypeStringIsRefused)
@@ -172,8 +172,8 @@ TEST_F(SimulatedRelay, UnknownTypeStringIsRefused)
     EXPECT_EQ(model::DetectDeviceType(ctx, host, relay()), -2);
     EXPECT_FALSE(model::VerifyDeviceType(ctx, host, relay()));
     EXPECT_EQ(ctx.m_nDeviceCode, 3);
-    ASSERT_EQ(m_ui.boxes.size(), 1u);
-    EXPECT_EQ(m_ui.boxes[0].text,
+    ASSERT_EQ(m_ui.boxes().size(), 1u);
+    EXPECT_EQ(m_ui.boxes()[0].text,
               QStringLiteral("Unable to connect because it does not match the Device ID"));
 }
 
@@ -196,15 +196,15 @@ TEST_F(SimulatedRelay, FailedCtReadDropsTheConnection)
 
     for (bool factory : {false, true}) {
         SCOPED_TRACE(factory);
-        m_ui.lines.clear();
-        m_ui.boxes.clear();
+        m_ui.clearLines();
+        m_ui.clearBoxes();
         ModelContext ctx;
         TestHost host;
         host.m_bConnected = true;
         host.m_bProductionMode = factory;
         EXPECT_FALSE(model::VerifyDeviceType(ctx, host, relay()));
         EXPECT_EQ(host.disconnects, factory ? 0 : 1);
-        EXPECT_EQ(m_ui.boxes.size(), factory ? 0u : 1u);
+        EXPECT_EQ(m_ui.boxes().size(), factory ? 0u : 1u);
         EXPECT_TRUE(logged(m_ui, QStringLiteral("CT Secondary read failed!!")));
         EXPECT_EQ(logged(m_ui, QStringLiteral("Disconnect!!")), !factory);
     }
@@ -220,31 +220,31 @@ TEST_F(SimulatedRelay, UnreadableRegistersReportPerStep)
 
     EXPECT_EQ(model::DetectDeviceType(ctx, host, relay()), -1);
     EXPECT_TRUE(logged(m_ui, QStringLiteral("<= Read Relay Device Type Fail")));
-    ASSERT_EQ(m_ui.boxes.size(), 1u);
-    EXPECT_EQ(m_ui.boxes[0].text, QStringLiteral("Communication Error!"));
-    EXPECT_EQ(m_ui.boxes[0].icon, ui::Icon::Stop);
+    ASSERT_EQ(m_ui.boxes().size(), 1u);
+    EXPECT_EQ(m_ui.boxes()[0].text, QStringLiteral("Communication Error!"));
+    EXPECT_EQ(m_ui.boxes()[0].icon, ui::Icon::Stop);
 
     EXPECT_FALSE(model::ReadOptionCode(ctx, host, relay()));
     EXPECT_TRUE(logged(m_ui, QStringLiteral("<= Read Relay Device ID Fail")));
-    EXPECT_EQ(m_ui.boxes.size(), 2u);
+    EXPECT_EQ(m_ui.boxes().size(), 2u);
     EXPECT_FALSE(model::ReadMpuVersion(ctx, host, relay()));
     EXPECT_TRUE(logged(m_ui, QStringLiteral("<= Read Relay S/W Version Fail")));
-    EXPECT_EQ(m_ui.boxes.size(), 2u);
+    EXPECT_EQ(m_ui.boxes().size(), 2u);
     EXPECT_EQ(describe(ctx), before);
 
     // Message boxes off: lines only; automatic port search: not even those.
-    m_ui.lines.clear();
-    m_ui.boxes.clear();
+    m_ui.clearLines();
+    m_ui.clearBoxes();
     host.m_bShowMessageBoxes = false;
     EXPECT_EQ(model::DetectDeviceType(ctx, host, relay()), -1);
-    EXPECT_TRUE(m_ui.boxes.empty());
+    EXPECT_TRUE(m_ui.boxes().empty());
     EXPECT_EQ(identificationLines(m_ui), 2);
-    m_ui.lines.clear();
+    m_ui.clearLines();
     host.m_bShowMessageBoxes = true;
     host.m_bAutoConnect = true;
     EXPECT_EQ(model::DetectDeviceType(ctx, host, relay()), -1);
     EXPECT_EQ(identificationLines(m_ui), 0);
-    EXPECT_TRUE(m_ui.boxes.empty());
+    EXPECT_TRUE(m_ui.boxes().empty());
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 #include "common/Archive.h"
 #include "model/KVZSetDoc.h"
 #include "model/SettingFile.h"
-#include "model/UiRecorder.h"
+#include "support/UiRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -246,7 +246,7 @@ TEST(SettingFile, RoundTripForEveryModel)
         EXPECT_TRUE(isSaveDate(b.mid(24, 8)));
         EXPECT_EQ(withoutDate(a), withoutDate(b));
     }
-    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_TRUE(ui.boxes().empty());
 }
 
 // Our own files read back whatever their layout, also where their length
@@ -574,8 +574,8 @@ TEST(SettingFile, OpeningWhileConnectedDropsTheRelayOnlyForAnotherModel)
         EXPECT_EQ(host.disconnects, current == 6 ? 0 : 1);
         EXPECT_GE(host.toolbarUpdates, 1);
     }
-    ASSERT_FALSE(ui.lines.empty());
-    EXPECT_EQ(ui.lines.back().text,
+    ASSERT_FALSE(ui.lines().empty());
+    EXPECT_EQ(ui.lines().back().text,
               QStringLiteral("File Information : DeviceType : VQX-RUNAI1C2,   F/W Version : 2.0,   "
                              "PCToolVersion : 1.5.0"));
 }
@@ -651,10 +651,10 @@ TEST(SettingFile, BadFilesChangeNothing)
         QObject::connect(&doc, &CKVZSetDoc::viewUpdate, [&](int) { ++updates; });
 
         EXPECT_FALSE(doc.OnOpenDocument(path));
-        ASSERT_EQ(ui.boxes.size(), 1u);
-        EXPECT_TRUE(ui.boxes[0].text.startsWith(QStringLiteral("Failed to open document.")));
-        EXPECT_TRUE(ui.boxes[0].text.contains(QString::fromLatin1(c.reason)))
-            << ui.boxes[0].text.toStdString();
+        ASSERT_EQ(ui.boxes().size(), 1u);
+        EXPECT_TRUE(ui.boxes()[0].text.startsWith(QStringLiteral("Failed to open document.")));
+        EXPECT_TRUE(ui.boxes()[0].text.contains(QString::fromLatin1(c.reason)))
+            << ui.boxes()[0].text.toStdString();
         EXPECT_EQ(describe(ctx), modelBefore);
         EXPECT_TRUE(host.m_bConnected);
         EXPECT_EQ(host.disconnects, 0);

@@ -1,6 +1,6 @@
 #include "model/RecordLists.h"
 
-#include "UiRecorder.h"
+#include "support/UiRecorder.h"
 
 #include <QDate>
 
@@ -171,17 +171,17 @@ TEST(RecordLists, EventTextMarkersAreLoggedAndShownOnStop)
     for (const Case& c : cases) {
         UiRecorder ui;
         EXPECT_EQ(CheckEventText("17", c.text, false), c.result) << c.text;
-        EXPECT_EQ(ui.lines.size(), size_t(c.result)) << c.text;
-        EXPECT_TRUE(ui.boxes.empty());
+        EXPECT_EQ(ui.lines().size(), size_t(c.result)) << c.text;
+        EXPECT_TRUE(ui.boxes().empty());
     }
 
     UiRecorder ui;
     EXPECT_EQ(CheckEventText("17", "WDG reset %1", true), 1);
     const QString expected = QString::fromUtf8("내용 오류 \n Event Num : 17 \n WDG reset %1");
-    ASSERT_EQ(ui.lines.size(), 1u);
-    EXPECT_EQ(ui.lines[0].text, expected);
-    EXPECT_TRUE(ui.lines[0].error);
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, expected);
-    EXPECT_EQ(ui.boxes[0].icon, ui::Icon::Stop);
+    ASSERT_EQ(ui.lines().size(), 1u);
+    EXPECT_EQ(ui.lines()[0].text, expected);
+    EXPECT_TRUE(ui.lines()[0].error);
+    ASSERT_EQ(ui.boxes().size(), 1u);
+    EXPECT_EQ(ui.boxes()[0].text, expected);
+    EXPECT_EQ(ui.boxes()[0].icon, ui::Icon::Stop);
 }

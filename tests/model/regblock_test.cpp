@@ -2,7 +2,7 @@
 #include "common/Archive.h"
 #include "model/RegBlock.h"
 
-#include "UiRecorder.h"
+#include "support/UiRecorder.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -265,9 +265,9 @@ TEST(RegBlock, ShortFileReportsEachMissingValueAndKeepsIt)
     EXPECT_EQ(in.a, -9);
     EXPECT_EQ(in.b, 1.5);
     EXPECT_EQ(in.c, 77);
-    ASSERT_EQ(ui.boxes.size(), 2u);
-    EXPECT_TRUE(ui.boxes[0].text.contains("end of file")) << ui.boxes[0].text.toStdString();
-    EXPECT_TRUE(ui.boxes[0].text.contains("short.vxs"));
+    ASSERT_EQ(ui.boxes().size(), 2u);
+    EXPECT_TRUE(ui.boxes()[0].text.contains("end of file")) << ui.boxes()[0].text.toStdString();
+    EXPECT_TRUE(ui.boxes()[0].text.contains("short.vxs"));
 }
 
 TEST(RegBlock, FailedStoreReachesTheCaller)
