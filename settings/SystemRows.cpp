@@ -71,7 +71,6 @@ SettingField doubleEdit(int control, int label, int captionId, const char* capti
     return f;
 }
 
-
 SettingGroup passwordGroup(std::uint32_t bit)
 {
     SettingField f;
@@ -222,25 +221,8 @@ SettingField tripRelay(std::uint32_t bit, bool turkish)
 
 SettingField tripPulse(std::uint32_t bit)
 {
-    SettingField f;
-    f.control = 2265;
-    f.kind = FieldKind::Double;
-    f.label = 2657;
-    f.captionId = 1784;
-    f.caption = "Trip Pulse";
-    f.rangeLabel = 1196;
-    f.rangeText = "(0.1~5.0)";
-    f.unitLabel = 1201;
-    f.unit = "sec";
-    f.key = "TripPulse";
-    f.reg = 2680;
-    f.doubleField = [](CInfoSetting& b) { return &b.m_dTripPulse; };
-    f.min = 0.1;
-    f.max = 5.0;
-    f.step = 0.1;
-    f.scale = 10;
-    f.bit = bit;
-    return f;
+    return doubleEdit(2265, 2657, 1784, "Trip Pulse", 1196, "(0.1~5.0)", 1201, "sec", "TripPulse", 2680,
+                      [](CInfoSetting& b) { return &b.m_dTripPulse; }, 0.1, 5.0, 0.1, 10, bit);
 }
 
 SettingField closePulse(std::uint32_t bit)
