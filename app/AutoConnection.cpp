@@ -1,20 +1,38 @@
 #include "app/AutoConnection.h"
 
 #include "app/KVZSetApp.h"
-#include "common/UserMessages.h"
 
-#include <QCloseEvent>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
-#include <QPushButton>
+#include <QProgressBar>
 #include <QVBoxLayout>
 
 CAutoConnection::CAutoConnection(const QString& portName, int baud, QWidget* parent)
-    : QDialog(parent), m_strPortName(portName), m_nBaudRate(baud)
+    : CJobProgressDlg(parent), m_bOwnSearch(true), m_strPortName(portName), m_nBaudRate(baud)
+{
+    Build();
+    SetJobFactory([this]() -> JobPtr {
+        CKVZSetApp* app = appInstance();
+        if (!app)
+            return nullptr;
+        m_search = app->Connection().StartPortSearch(m_strPortName, m_nBaudRate);
+        return m_search->job;
+    });
+}
+
+CAutoConnection::CAutoConnection(std::shared_ptr<CConnectionController::Search> search, const QString& portName,
+                                 int baud, QWidget* parent)
+    : CJobProgressDlg(parent), m_search(std::move(search)), m_strPortName(portName), m_nBaudRate(baud)
+{
+    Build();
+    SetJob(m_search ? m_search->job : nullptr);
+}
+
+void CAutoConnection::Build()
 {
     setWindowTitle(QStringLiteral("Auto Connection"));
-    setModal(true);
+    ProgressBar()->hide();
+    TextLabel()->hide();
     auto* title = new QLabel(QStringLiteral("Auto Connection ........ "), this);
     auto* wait = new QLabel(QStringLiteral("Please wait"), this);
     m_port = new QLabel(QStringLiteral("COM1"), this);
@@ -23,32 +41,13 @@ CAutoConnection::CAutoConnection(const QString& portName, int baud, QWidget* par
     m_baud = new QLabel(QStringLiteral("19200"), this);
     m_baud->setObjectName(QStringLiteral("Baud"));
     m_baud->setProperty("controlId", 2404);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
-    m_cancelButton = buttons->button(QDialogButtonBox::Cancel);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CAutoConnection::reject);
-
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Port:"), m_port);
     form->addRow(QStringLiteral("Baud rate:"), m_baud);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(title);
-    layout->addWidget(wait);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
+    ContentLayout()->addWidget(title);
+    ContentLayout()->addWidget(wait);
+    ContentLayout()->addLayout(form);
     setMinimumWidth(260);
-}
-
-CAutoConnection::~CAutoConnection()
-{
-    // Only reached early when the dialog never ran to its end.
-    m_bCancel = true;
-    if (m_worker.joinable())
-        m_worker.join();
-}
-
-int CAutoConnection::DoModal()
-{
-    return exec() == QDialog::Accepted ? ui::IdOk : ui::IdCancel;
 }
 
 QString CAutoConnection::PortText() const
@@ -61,71 +60,22 @@ QString CAutoConnection::BaudText() const
     return m_baud->text();
 }
 
-void CAutoConnection::showEvent(QShowEvent* event)
+void CAutoConnection::OnJobProgress(qint64, qint64, const QStringList& info)
 {
-    QDialog::showEvent(event);
-    if (!m_bStarted) {
-        m_bStarted = true;
-        OnInitDialog();
+    if (info.size() >= 2) {
+        m_port->setText(info[0]);
+        m_baud->setText(info[1]);
     }
 }
 
-void CAutoConnection::OnInitDialog()
+void CAutoConnection::OnJobFinished(bool ok)
 {
-    m_bCancel = false;
-    m_bDone = false;
-    if (const CKVZSetApp* app = appInstance())
-        m_model = *app;
-    m_worker = std::thread([this] { AutoSearchThread(); });
-}
-
-void CAutoConnection::reject()
-{
-    OnCancel();
-}
-
-void CAutoConnection::closeEvent(QCloseEvent* event)
-{
-    OnCancel();
-    event->ignore();
-}
-
-void CAutoConnection::OnCancel()
-{
-    m_bCancel = true;
-    m_cancelButton->setEnabled(false);
-}
-
-// Runs on the worker: touches no widget; progress and the end reach the
-// dialog through queued calls.
-void CAutoConnection::AutoSearchThread()
-{
-    const auto progress = [this](const QString& portName, int baud) {
-        QMetaObject::invokeMethod(
-            this, [this, portName, baud] { OnProgress(portName, baud); }, Qt::QueuedConnection);
-    };
-    PortSearchResult result;
-    if (CKVZSetApp* app = appInstance())
-        result = CAutoSearch::Run(*app, m_strPortName, m_nBaudRate, m_bCancel, progress, m_model);
-    else
-        result.outcome = PortSearchResult::NotFound;
-    m_bDone = true;
-    QMetaObject::invokeMethod(this, [this, result] { OnFinished(result); }, Qt::QueuedConnection);
-}
-
-void CAutoConnection::OnProgress(const QString& portName, int baud)
-{
-    m_port->setText(portName);
-    m_baud->setText(QString::number(baud));
-}
-
-void CAutoConnection::OnFinished(const PortSearchResult& result)
-{
-    if (m_worker.joinable())
-        m_worker.join();
-    m_result = result;
-    if (CKVZSetApp* app = appInstance())
-        CAutoSearch::Apply(*app, result, m_model);
+    if (m_search)
+        m_result = m_search->result;
+    if (m_bOwnSearch && m_search) {
+        if (CKVZSetApp* app = appInstance())
+            CAutoSearch::Apply(*app, m_result, m_search->model);
+    }
     // A search that found no relay fails like a cancelled one.
-    done(result.outcome == PortSearchResult::Found ? QDialog::Accepted : QDialog::Rejected);
+    CJobProgressDlg::OnJobFinished(ok && m_result.outcome == PortSearchResult::Found);
 }

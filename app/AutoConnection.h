@@ -1,53 +1,39 @@
 #pragma once
 
-#include "app/AutoPortSearch.h"
-#include "model/ModelContext.h"
-
-#include <QDialog>
-
-#include <atomic>
-#include <thread>
+#include "app/ConnectionController.h"
+#include "app/controls/JobProgressDlg.h"
 
 class QLabel;
-class QPushButton;
 
-// The modal "Auto Connection" dialog of connect: its worker opens candidate
-// serial ports and asks each for the relay's device type until one answers.
-// Cancel only asks the worker to stop; the dialog ends once the worker has
-// finished, with IDOK when a relay answered and IDCANCEL otherwise.
-class CAutoConnection : public QDialog {
+// The modal "Auto Connection" dialog of connect, over the port-search job
+// on the relay link: it shows the port and rate being tried. Cancel only
+// asks the search to stop; the dialog ends once the job has finished, with
+// IDOK when a relay answered and IDCANCEL otherwise.
+class CAutoConnection : public CJobProgressDlg {
     Q_OBJECT
 public:
+    // Starts a search of its own when shown, and takes over what it found.
     CAutoConnection(const QString& portName, int baud, QWidget* parent = nullptr);
-    ~CAutoConnection() override;
+    // Shows a search already running; its caller takes over the result.
+    CAutoConnection(std::shared_ptr<CConnectionController::Search> search, const QString& portName, int baud,
+                    QWidget* parent = nullptr);
 
-    // Runs the dialog; ui::IdOk or ui::IdCancel.
-    int DoModal();
     const PortSearchResult& Result() const { return m_result; }
     QString PortText() const;
     QString BaudText() const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
+    void OnJobProgress(qint64 done, qint64 total, const QStringList& info) override;
+    void OnJobFinished(bool ok) override;
 
 private:
-    void OnInitDialog();
-    void OnCancel();
-    void AutoSearchThread();
-    void OnProgress(const QString& portName, int baud);
-    void OnFinished(const PortSearchResult& result);
+    void Build();
 
+    std::shared_ptr<CConnectionController::Search> m_search;
+    bool m_bOwnSearch = false;
     QString m_strPortName;
     int m_nBaudRate;
-    QLabel* m_port;
-    QLabel* m_baud;
-    QPushButton* m_cancelButton;
-    std::atomic<bool> m_bCancel{false};
-    std::atomic<bool> m_bDone{false};
-    bool m_bStarted = false;
-    ModelContext m_model;  // the worker's copy of the model state
+    QLabel* m_port = nullptr;
+    QLabel* m_baud = nullptr;
     PortSearchResult m_result;
-    std::thread m_worker;
 };

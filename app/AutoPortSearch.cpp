@@ -1,5 +1,6 @@
 #include "app/AutoPortSearch.h"
 
+#include "app/ConnectionController.h"
 #include "app/KVZSetApp.h"
 #include "comm/CommPort.h"
 #include "common/Numbers.h"
@@ -97,37 +98,7 @@ QStringList CAutoSearch::ListPorts()
 bool CAutoSearch::TryConnect(CKVZSetApp& app, const QString& portName, int baud, std::uint32_t timeoutMs,
                              ModelContext& model)
 {
-    if (!app.m_commPort.Open(portName, baud, 'N', 8, 1)) {
-        // Open may leave a half-configured port behind.
-        app.m_commPort.Close();
-        app.m_modbus.ClearPortHandle();
-        return false;
-    }
-    app.m_bRtuMode = !app.m_bUseModem;
-    app.m_modbus.SetFramingMode(app.m_bRtuMode ? modbus::kRtu : modbus::kAscii);
-    ApplyCommTimeouts(app.m_commPort, app.m_modbus,
-                      CommLineTimes{app.m_bRtuMode, std::uint32_t(app.m_nCharInterval),
-                                    std::uint32_t(app.m_nCharTimeout)},
-                      timeoutMs);
-    app.m_modbus.SetSerialPortHandle();
-    app.m_bConnected = true;
-
-    // The application's flags as they stand; a failed CT read drops only
-    // this probe's connection.
-    DocumentState host;
-    host.m_bDocumentLoaded = app.m_bDocumentLoaded;
-    host.m_bShowMessageBoxes = app.m_bShowMessageBoxes;
-    host.m_bAutoConnect = true;
-    host.m_bProductionMode = app.m_bProductionMode;
-    host.m_bStopOnError = app.m_bStopOnError;
-    host.m_bConnected = true;
-    host.m_nLanguage = app.m_nLanguage;
-    if (model::VerifyDeviceType(model, host, app) && host.m_bConnected)
-        return true;
-    app.m_bConnected = false;
-    app.m_modbus.ClearPortHandle();
-    app.m_commPort.Close();
-    return false;
+    return CConnectionController::ProbeSerialLine(app, portName, baud, timeoutMs, model);
 }
 
 PortSearchResult CAutoSearch::Run(CKVZSetApp& app, const QString& configuredPort, int configuredBaud,
@@ -140,7 +111,7 @@ PortSearchResult CAutoSearch::Run(CKVZSetApp& app, const QString& configuredPort
     PortSearchResult r = CPortSearch::Run(configuredPort, configuredBaud, &CAutoSearch::ListPorts, probe, progress,
                                           cancel);
     if (r.answered && r.outcome == PortSearchResult::Found)
-        ApplyCommTimeouts(app.m_commPort, app.m_modbus,
+        ApplyCommTimeouts(app.m_link.Port(), app.m_link.Modbus(),
                           CommLineTimes{app.m_bRtuMode, std::uint32_t(app.m_nCharInterval),
                                         std::uint32_t(app.m_nCharTimeout)},
                           kWorkingTimeoutMs);

@@ -58,11 +58,11 @@ public:
     static QString PortNameOfListEntry(const QString& entry);
 };
 
-// The search of the automatic-connection dialog, run on its worker thread
-// while the user-interface thread waits in the dialog. The worker reads the
-// relay's identity into a copy of the application's model state, so the
-// user-interface thread never sees a half-written model; the dialog takes the
-// identity over once the worker has ended.
+// The search of connect, run as a job on the relay link while the
+// user-interface thread waits in the "Auto Connection" dialog. The job reads
+// the relay's identity into a copy of the application's model state, so the
+// user-interface thread never sees a half-written model; connect takes the
+// identity over once the job has ended.
 class CAutoSearch {
 public:
     // Ports the search lists after the configured one; the system's serial
@@ -70,13 +70,13 @@ public:
     static void SetPortLister(CPortSearch::PortLister lister);
     static QStringList ListPorts();
 
-    // Opens the port N,8,1, installs framing and time-outs on the transport,
-    // and asks for the relay's device type into model. True leaves the port
+    // Link thread: opens the port N,8,1, installs framing and time-outs on
+    // the transport, and asks for the relay's device type into model. True leaves the port
     // open and the connection flag set; otherwise the port is closed.
     static bool TryConnect(CKVZSetApp& app, const QString& portName, int baud, std::uint32_t timeoutMs,
                            ModelContext& model);
 
-    // The whole search. A relay that answered keeps its port open with the
+    // Link thread: the whole search. A relay that answered keeps its port open with the
     // 3000 ms time-outs of a working connection (unless cancelled).
     static PortSearchResult Run(CKVZSetApp& app, const QString& configuredPort, int configuredBaud,
                                 std::atomic<bool>& cancel, const CPortSearch::Progress& progress,

@@ -1,5 +1,7 @@
 #include "app/KVZSetApp.h"
 
+#include "app/ConnectionController.h"
+
 #include "app/framework/CommandRules.h"
 #include "common/UserMessages.h"
 
@@ -141,17 +143,28 @@ CKVZSetApp::CKVZSetApp()
     m_bConnected = false;
     m_bAutoConnect = false;
     m_nUnitAddress = 0;
-    m_modbus.SetRetries(3);
-    m_modbus.SetReplyTimeout(5000);
-    m_modbus.ClearPortHandle();
+    m_link.Post([this](CJob&) {
+        CLocalModbus2& modbus = m_link.Modbus();
+        modbus.SetRetries(3);
+        modbus.SetReplyTimeout(5000);
+        modbus.ClearPortHandle();
+        return true;
+    });
+    m_pConnection = std::make_unique<CConnectionController>(*this);
 
     CKVZSetApp* expected = nullptr;
-    if (g_app.compare_exchange_strong(expected, this))
+    if (g_app.compare_exchange_strong(expected, this)) {
         setRelayAccess(this);
+        setRelayLink(&m_link);
+    }
 }
 
 CKVZSetApp::~CKVZSetApp()
 {
+    // No job may outlive the fields it reads.
+    m_link.Shutdown();
+    if (relayLink() == &m_link)
+        setRelayLink(nullptr);
     CKVZSetApp* expected = this;
     if (g_app.compare_exchange_strong(expected, nullptr) && relayAccess() == this)
         setRelayAccess(nullptr);
@@ -174,17 +187,17 @@ bool CKVZSetApp::UnitAddressUsable() const
 
 bool CKVZSetApp::ReadRegisters(int start, int count, CWordArray& out, int outOffset)
 {
-    return UnitAddressUsable() && m_relayAccess.ReadRegisters(start, count, out, outOffset);
+    return UnitAddressUsable() && m_link.Access().ReadRegisters(start, count, out, outOffset);
 }
 
 bool CKVZSetApp::WriteRegisters(int start, int count, const CWordArray& in, int inOffset)
 {
-    return UnitAddressUsable() && m_relayAccess.WriteRegisters(start, count, in, inOffset);
+    return UnitAddressUsable() && m_link.Access().WriteRegisters(start, count, in, inOffset);
 }
 
 bool CKVZSetApp::WriteSingleRegister(int reg, std::uint16_t value)
 {
-    return UnitAddressUsable() && m_relayAccess.WriteSingleRegister(reg, value);
+    return UnitAddressUsable() && m_link.Access().WriteSingleRegister(reg, value);
 }
 
 void CKVZSetApp::SetDocumentLoaded()
@@ -201,16 +214,13 @@ void CKVZSetApp::SetVersionText(int index, const QString& text)
 
 void CKVZSetApp::Disconnect()
 {
-    if (m_frameHooks.disconnect)
-        m_frameHooks.disconnect();
-    else
-        m_bConnected = false;
+    m_pConnection->Disconnect();
 }
 
 void CKVZSetApp::UpdateToolbarState()
 {
     if (m_frameHooks.updateToolbarState)
-        m_frameHooks.updateToolbarState();
+        CallOnThreadOf(QCoreApplication::instance(), m_frameHooks.updateToolbarState);
 }
 
 CKVZSetApp& theApp()

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "comm/CommPort.h"
-#include "comm/LocalModbus2.h"
-#include "comm/ModbusRelayAccess.h"
 #include "comm/RelayAccess.h"
+#include "comm/RelayLink.h"
 #include "app/framework/CmdTarget.h"
 #include "model/DocumentHost.h"
 #include "model/ModelContext.h"
@@ -15,7 +13,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+class CConnectionController;
 class CSDIMVDocTemplate;
 
 // The application object: connection settings that survive between runs,
@@ -78,7 +78,6 @@ public:
 
     // What the main window does for the application while it exists.
     struct FrameHooks {
-        std::function<void()> disconnect;
         std::function<void()> updateToolbarState;
     };
     void SetFrameHooks(FrameHooks hooks) { m_frameHooks = std::move(hooks); }
@@ -104,12 +103,12 @@ public:
     bool WriteRegisters(int start, int count, const CWordArray& in, int inOffset) override;
     bool WriteSingleRegister(int reg, std::uint16_t value) override;
 
-    // The serial port and the Modbus transport on it, owned for the whole run;
-    // first, because the connection fields below refer into them. The
-    // destructor does not close the port: disconnect does.
-    CCommPort m_commPort;
-    CLocalModbus2 m_modbus{&m_commPort};
-    CModbusRelayAccess m_relayAccess{m_modbus};
+    // The relay link: the serial port and the Modbus master on it, with the
+    // thread that alone uses them; first, because the connection fields
+    // below refer into it.
+    CRelayLink m_link;
+    // Connect and disconnect.
+    CConnectionController& Connection() { return *m_pConnection; }
 
     // Fields in the order of the original object; model fields are in ModelContext.
     int m_nWinVerMajor = 0;
@@ -137,12 +136,12 @@ public:
     int m_nBaudRate = 0;
     bool m_bRtuMode = true;
     // Read by the relay-access calls on any thread.
-    std::atomic<bool>& m_bConnected = m_relayAccess.m_bConnected;
-    std::atomic<int>& m_nUnitAddress = m_relayAccess.m_nUnitAddress;
+    std::atomic<bool>& m_bConnected = m_link.m_bConnected;
+    std::atomic<int>& m_nUnitAddress = m_link.m_nUnitAddress;
     bool m_bAutoDownload = false;            // /a
     QString m_strLineOptions = QStringLiteral("fCTSRTS=0 fDCD=0 delay=50");
     bool m_bUseModem = false;
-    std::atomic<bool>& m_bAutoConnect = m_relayAccess.m_bAutoConnect;  // automatic port search
+    std::atomic<bool>& m_bAutoConnect = m_link.m_bAutoConnect;  // automatic port search
     QString m_strPhoneNumber = QStringLiteral("0");
     QString m_strDialCommand = QStringLiteral("ATDT");
     QString m_strHangUpCommand = QStringLiteral("ATH0");
@@ -168,6 +167,7 @@ private:
     bool UnitAddressUsable() const;
 
     FrameHooks m_frameHooks;
+    std::unique_ptr<CConnectionController> m_pConnection;
 };
 
 // The one application object; only valid while it exists.

@@ -2,6 +2,7 @@
 
 #include "app/AutoConnection.h"
 #include "app/Connection.h"
+#include "app/ConnectionController.h"
 #include "app/KVZSetApp.h"
 #include "app/KVZSetDocument.h"
 #include "app/MessageLog.h"
@@ -31,6 +32,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
+#include <QThread>
 #include <QToolBar>
 #include <QtEndian>
 
@@ -220,7 +222,8 @@ CMainFrame::CMainFrame(QWidget* parent)
     connect(&m_autoReadTimer, &QTimer::timeout, this, [this] { OnTimer(kAutoReadTimer); });
 
     if (CKVZSetApp* app = appInstance()) {
-        app->SetFrameHooks({[this] { OnDisconnect(); }, [this] { UpdateToolbarState(); }});
+        app->SetFrameHooks({[this] { UpdateToolbarState(); }});
+        InstallConnectionView(*app);
         if (app->m_pDocTemplate)
             app->m_pDocTemplate->SetMdiArea(m_mdiArea);
     }
@@ -243,9 +246,11 @@ CMainFrame::~CMainFrame()
     m_autoReadTimer.stop();
     // Escape and hang up without log lines; only an open line can hear it.
     if (CKVZSetApp* app = appInstance()) {
-        if (app->m_bUseModem && app->m_commPort.IsOpen())
+        if (app->m_bUseModem && app->m_link.Run([app](CJob&) { return app->m_link.Port().IsOpen(); }))
             HangUpModem(true);
         app->SetFrameHooks({});
+        app->Connection().SetView({});
+        app->Connection().SetModemSleep({});
     }
     if (g_mainFrame == this)
         g_mainFrame = nullptr;
@@ -735,215 +740,80 @@ void CMainFrame::OnFactorySetup()
 
 // ------------------------------------------------- connect, disconnect
 
-void CMainFrame::OnConnect()
-{
-    CKVZSetApp& app = theApp();
-    if (app.m_bUseModem)
-        OnDisconnect();
-    LogText(ui::str(1644, "=> COMM. START"));
-
-    const LineOptions options = ParseLineOptions(app.m_strLineOptions);
-    if (app.m_bUseTcp) {
-        if (!ConnectTcp())
-            return;
-    } else {
-        if (!OpenSerialPort()) {
-            OnDisconnect();
-            ui::messageBox(ui::str(1711, "Comm. Port Init Fail"), ui::Icon::Stop);
-            return;
-        }
-        app.m_commPort.m_bDcdCheck = options.dcd != 0;
-        app.m_commPort.SetRtsControl(options.ctsRts != 0);
-        app.m_modbus.SetErrorDelay(std::uint32_t(qMax(0, options.delay)));
-        if (app.m_bUseModem) {
-            app.m_commPort.m_bHandshake = true;
-            if (!DialModem()) {
-                OnDisconnect();
-                return;
-            }
-        }
-    }
-
-    if (app.m_bUseModem) {
-        SetConnectionIcon(kIconModem);
-        m_strConnectionText = ModemConnectionText(app.m_strPhoneNumber, app.m_strPortName, app.m_nBaudRate);
-    } else if (!app.m_bUseTcp) {
-        SetConnectionIcon(kIconSerial);
-        m_strConnectionText = SerialConnectionText(app.m_strPortName, app.m_nBaudRate);
-    }
-    m_paneConnection->setText(m_strConnectionText);
-
-    const bool wasProduction = app.m_bProductionMode;
-    app.m_bConnected = true;
-
-    if (!model::VerifyDeviceType(app, app, app) || !model::ReadOptionCode(app, app, app) ||
-        !model::ReadMpuVersion(app, app, app)) {
-        if (app.m_bConnected)
-            OnDisconnect();
-        return;
-    }
-    app.SaveSettings();
-
-    if (!app.m_bDocumentLoaded) {
-        app.m_bSuppressNewDocument = false;
-        UpdateToolbarState();
-        app.OnNewDocument();
-    }
-    m_pAddressCombo->setCurrentIndex(fw::indexOfUnitAddress(app.m_nUnitAddress));
-
-    if (app.m_bAutoLanguage)
-        app.m_nLanguage = app.m_strOptionL == QLatin1String("L1") ? 1 : 0;
-
-    if (app.IsNEVA() || app.m_nDeviceCode == 2 || app.m_nDeviceCode == 3) {
-        const bool before = app.m_bSgrCurrentAsDouble;
-        app.m_bSgrCurrentAsDouble = app.GetFirmwareVersionNumber() >= 2.06;
-        if (app.m_bDocumentLoaded && before != app.m_bSgrCurrentAsDouble) {
-            ui::messageBox(QStringLiteral("Unable to connect to the relay. (MPU Version is different.)"));
-            OnDisconnect();
-            return;
-        }
-    }
-    if (app.m_bDocumentLoaded) {
-        ModelContext file;
-        file.m_strFirmwareVersion = app.GetFileFirmwareVersion();
-        const double fileVersion = file.GetFirmwareVersionNumber();
-        const double relayVersion = app.GetFirmwareVersionNumber();
-        if (fileVersion != relayVersion) {
-            const QString text = FirmwareMismatchText(fileVersion, relayVersion);
-            LogText(text);
-            ui::messageBox(text);
-            OnDisconnect();
-            return;
-        }
-    }
-
-    const bool automaticRun = app.m_bAutoDownload || app.m_bAutoUpload || app.m_bAutoEvent ||
-                              app.m_bAutoWaveform || app.m_bConnectAtStart;
-    if (!automaticRun && app.m_bConnected && !app.m_bDocumentLoaded)
-        m_autoReadTimer.start();
-
-    if (wasProduction)
-        SendCommand(app.IsVANTE() ? cmd::CalibrationView : app.IsTOVB() ? cmd::ProductionTovbView : cmd::ProductionView);
-}
-
-bool CMainFrame::ConnectTcp()
-{
-    CKVZSetApp& app = theApp();
-    const std::optional<TcpAddress> address = ParseTcpAddress(app.m_strTcpAddress);
-    PortHandlePtr port;
-    if (address) {
-        port = PortCreateTcp(address->host, address->port);
-        app.m_modbus.SetFramingMode(modbus::kTcp);
-        app.m_modbus.SetReplyTimeout(std::uint32_t(qMax(0, app.m_nTcpResponseTimeout)));
-        // One poll starts the connection attempt.
-        std::uint8_t buffer[10];
-        PortRead(port.get(), buffer, int(sizeof buffer));
-    }
-    if (!port || !PortIsConnected(port.get())) {
-        app.m_bConnected = false;
-        PortClose(port);
-        app.m_modbus.ClearPortHandle();
-        LogText(QStringLiteral("<= TCP/IP Port initialize Fail. (IP:%1)").arg(app.m_strTcpAddress), true);
-        ui::messageBox(ui::str(1711, "Comm. Port Init Fail"), ui::Icon::Stop);
-        return false;
-    }
-    app.m_modbus.SetTcpPortHandle(std::move(port));
-    SetConnectionIcon(kIconTcp);
-    m_strConnectionText = TcpConnectionText(*address);
-    return true;
-}
-
-bool CMainFrame::OpenSerialPort()
-{
-    CKVZSetApp& app = theApp();
-    LogText(ui::str(1646, "=> Serial Port initialize."));
-    if (!IsOpenablePortName(app.m_strPortName))
-        return false;
-    if (app.m_bAutoConnect) {
-        CAutoConnection dialog(app.m_strPortName, app.m_nBaudRate, this);
-        return dialog.DoModal() == ui::IdOk;
-    }
-    return OpenAndProbe(app.m_strPortName, app.m_nBaudRate, 3000);
-}
-
-bool CMainFrame::OpenAndProbe(const QString& portName, int baud, std::uint32_t timeoutMs)
-{
-    CKVZSetApp& app = theApp();
-    if (!app.m_commPort.Open(portName, baud, 'N', 8, 1)) {
-        app.m_modbus.ClearPortHandle();
-        if (!app.m_bAutoConnect)
-            LogText(ui::str(1647, "<= Serial Port initialize Fail."), true);
-        return false;
-    }
-    if (!app.m_bAutoConnect)
-        LogText(SerialOpenedLogText(portName, baud));
-    app.m_bRtuMode = !app.m_bUseModem;
-    app.m_modbus.SetFramingMode(app.m_bRtuMode ? modbus::kRtu : modbus::kAscii);
-    ApplyCommTimeouts(app.m_commPort, app.m_modbus,
-                      CommLineTimes{app.m_bRtuMode, std::uint32_t(app.m_nCharInterval),
-                                    std::uint32_t(app.m_nCharTimeout)},
-                      timeoutMs);
-    app.m_modbus.SetSerialPortHandle();
-    if (!app.m_bAutoConnect)
-        return true;
-    app.m_bConnected = true;
-    if (model::VerifyDeviceType(app, app, app))
-        return true;
-    OnDisconnect();
-    return false;
-}
-
 namespace {
 
-ModemSettings modemSettingsOf(const CKVZSetApp& app)
+int iconOfLine(CConnectionController::Line line)
 {
-    ModemSettings s;
-    s.initCommand = app.m_strModemInit;
-    s.dialCommand = app.m_strDialCommand;
-    s.phoneNumber = app.m_strPhoneNumber;
-    s.hangUpCommand = app.m_strHangUpCommand;
-    s.responseTime = app.m_nModemResponseTime;
-    return s;
+    switch (line) {
+    case CConnectionController::Line::Serial: return CMainFrame::kIconSerial;
+    case CConnectionController::Line::Modem: return CMainFrame::kIconModem;
+    case CConnectionController::Line::Tcp: return CMainFrame::kIconTcp;
+    case CConnectionController::Line::None: break;
+    }
+    return CMainFrame::kIconDisconnected;
 }
 
 } // namespace
 
+void CMainFrame::InstallConnectionView(CKVZSetApp& app)
+{
+    CConnectionController::View view;
+    view.showLine = [this](CConnectionController::Line line, const QString& text) {
+        SetConnectionIcon(iconOfLine(line));
+        m_strConnectionText = text;
+        m_paneConnection->setText(text);
+    };
+    view.showPortSearch = [this](const std::shared_ptr<CConnectionController::Search>& search,
+                                 const QString& portName, int baud) {
+        CAutoConnection dialog(search, portName, baud, this);
+        dialog.DoModal();
+    };
+    view.newDocument = [this, &app] {
+        UpdateToolbarState();
+        app.OnNewDocument();
+    };
+    view.showUnitAddress = [this, &app] {
+        m_pAddressCombo->setCurrentIndex(fw::indexOfUnitAddress(app.m_nUnitAddress));
+    };
+    view.startAutoRead = [this] { m_autoReadTimer.start(); };
+    view.sendCommand = [this](int id) { SendCommand(id); };
+    app.Connection().SetView(std::move(view));
+    app.Connection().SetModemSleep([this](int ms) {
+        if (m_modemSleep)
+            m_modemSleep(ms);
+        else
+            QThread::msleep(ulong(qMax(0, ms)));
+    });
+}
+
+void CMainFrame::OnConnect()
+{
+    theApp().Connection().Connect();
+}
+
+bool CMainFrame::OpenSerialPort()
+{
+    return theApp().Connection().OpenSerialPort();
+}
+
+bool CMainFrame::OpenAndProbe(const QString& portName, int baud, std::uint32_t timeoutMs)
+{
+    return theApp().Connection().OpenAndProbe(portName, baud, timeoutMs);
+}
+
 bool CMainFrame::DialModem()
 {
-    CKVZSetApp& app = theApp();
-    return ModemDial(app.m_commPort, modemSettingsOf(app), m_modemSleep);
+    return theApp().Connection().DialModem();
 }
 
 void CMainFrame::HangUpModem(bool quiet)
 {
-    CKVZSetApp& app = theApp();
-    ModemHangUp(app.m_commPort, modemSettingsOf(app), quiet, m_modemSleep);
+    theApp().Connection().HangUpModem(quiet);
 }
 
 void CMainFrame::OnDisconnect()
 {
-    CKVZSetApp& app = theApp();
-    SetConnectionIcon(kIconDisconnected);
-    if (!app.m_bAutoConnect)
-        LogText(ui::str(1643, "Disconnected"));
-    if (app.m_bUseModem) {
-        // The port must be open to hang up; one still open from a failed
-        // dial is used as it is.
-        if (!app.m_bConnected && !app.m_commPort.IsOpen())
-            OpenSerialPort();
-        HangUpModem(false);
-        app.m_commPort.Close();
-    } else if (app.m_bUseTcp) {
-        app.m_modbus.ClearPortHandle();
-    } else {
-        app.m_commPort.Close();
-    }
-    app.m_modbus.ClearPortHandle();
-    if (!app.m_bAutoConnect)
-        LogText(ui::str(1663, "=> Close Serial Port"));
-    app.m_bConnected = false;
-    m_strConnectionText = DisconnectedText();
-    m_paneConnection->setText(m_strConnectionText);
+    theApp().Connection().Disconnect();
 }
 
 void CMainFrame::OnTimer(int timerId)

@@ -14,6 +14,7 @@
 #include <vector>
 
 class CChildFrame;
+class CKVZSetApp;
 class CDocument;
 class CMonitorListBar;
 class CView;
@@ -121,7 +122,7 @@ private:
     void RestoreToolbarLayout();
     QAction* MakeAction(int id, const QString& text, const QString& tip);
     void OnSubWindowActivated(QMdiSubWindow* window);
-    bool ConnectTcp();
+    void InstallConnectionView(CKVZSetApp& app);
     void RunRelayCommand(int command);
 
     QMdiArea* m_mdiArea;

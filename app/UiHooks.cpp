@@ -2,6 +2,7 @@
 
 #include "app/KVZSetApp.h"
 #include "app/MessageLog.h"
+#include "app/controls/JobProgressDlg.h"
 #include "app/framework/StringTable.h"
 
 #include <QApplication>
@@ -81,4 +82,8 @@ void installUiHooks()
     h.box = showMessageBox;
     h.text = [](int id) { return fw::stringText(id); };
     ui::setHooks(std::move(h));
+    // A job that keeps the window waiting longer than this offers Cancel.
+    SetJobWaiter([](CJob& job) {
+        AwaitJobWithDialog(job, QStringLiteral("Waiting for the relay..."), kBusyDialogDelayMs);
+    });
 }

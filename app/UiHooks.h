@@ -4,8 +4,10 @@
 
 // Connects the lower layers' ui:: hooks to the program: log lines go to the
 // message-log bar, message boxes to QMessageBox on the GUI thread,
-// string-table texts to the texts in force.
+// string-table texts to the texts in force; the GUI thread waits for relay
+// jobs with the window alive and, after kBusyDialogDelayMs, a Cancel.
 void installUiHooks();
+inline constexpr int kBusyDialogDelayMs = 400;
 
 // Whether a box is a failure report that the application's show-message-boxes
 // flag suppresses: only an OK button and the stop or warning icon.

@@ -304,6 +304,8 @@ bool CLocalModbus2::ReadAsciiSerial(CByteArray& buffer, std::size_t& count)
                 idleStart = NowMs();
             else
                 idleTime = NowMs();
+            if (AbortRequested())
+                return true;  // counts as silence
             sleepMs(1);
         }
         m_pCommPort->ClearError();
@@ -335,7 +337,7 @@ ModbusResultCode CLocalModbus2::TxRxTcp(CByteArray& query, std::uint16_t queryLe
     reply.assign(std::max<std::size_t>(expected, 9), 0);
     std::size_t count = 0;
     if (!ReadSocket(reply, expected, count))
-        return modbus::kReadError;
+        return AbortRequested() ? modbus::kCancelled : modbus::kReadError;
     if (reply[7] > 0x80)
         return ModbusResultCode(modbus::kException + reply[8]);
     reply.erase(reply.begin(), reply.begin() + 6);
@@ -358,9 +360,11 @@ bool CLocalModbus2::ReadSocket(CByteArray& reply, std::size_t expected, std::siz
             return false;
         const int r = PortRead(port, chunk, sizeof chunk);
         if (r < 1) {
-            // Wait on the socket rather than in fixed steps: same time-out,
-            // no added latency.
-            PortWaitReadable(port, std::uint32_t(timeout - elapsed + 1));
+            // Wait on the socket rather than in fixed steps: no added
+            // latency; slices short enough to hear a cancel.
+            if (AbortRequested())
+                return false;
+            PortWaitReadable(port, std::uint32_t(std::min<std::uint64_t>(timeout - elapsed + 1, 50)));
             continue;
         }
         for (int i = 0; i < r; ++i) {

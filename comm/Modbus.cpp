@@ -42,6 +42,7 @@ QString ModbusShortText(ModbusResultCode code)
     case modbus::kReadError: return QStringLiteral("ReadResponse Failed");
     case modbus::kPortNotOpen: return QStringLiteral("Port Not opened");
     case modbus::kLockFailed: return QStringLiteral("Comm Device Lock Failed");
+    case modbus::kCancelled: return QStringLiteral("CANCELLED");
     default: return QString();
     }
 }
@@ -72,6 +73,8 @@ ModbusResultCode CModbus::Exchange(CByteArray& request, std::uint16_t requestLen
     ModbusResultCode code = modbus::kOk;
     unsigned attempts = 0;
     do {
+        if (AbortRequested())
+            return modbus::kCancelled;
         code = TxRxMessage(request, requestLength, reply, replyLength, nullptr);
         if (code == modbus::kOk && !check(request, reply))
             code = modbus::kInvalidResponse;
@@ -135,6 +138,7 @@ QString CModbus::ErrorMessage(ModbusResultCode code) const
         case modbus::kReadError: return QStringLiteral("Read communication error");
         case modbus::kPortNotOpen: return QStringLiteral("Comm port not opened");
         case modbus::kLockFailed: return QStringLiteral("Critical section lock time-out error");
+        case modbus::kCancelled: return QStringLiteral("Cancelled");
         default: return QString();
         }
     }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
 
 class Archive;
@@ -24,6 +25,7 @@ constexpr ModbusResultCode kWriteError = 8;
 constexpr ModbusResultCode kReadError = 9;        // also the TCP reply time-out
 constexpr ModbusResultCode kPortNotOpen = 10;
 constexpr ModbusResultCode kLockFailed = 11;
+constexpr ModbusResultCode kCancelled = 12;       // the job that asked was cancelled
 constexpr ModbusResultCode kException = 0x8000;   // + relay exception code
 
 inline bool isException(ModbusResultCode code) { return code >= kException; }
@@ -83,6 +85,10 @@ public:
     std::uint32_t GetErrorDelay() const { return m_dwErrorDelay.load(); }
     void SetErrorDelay(std::uint32_t ms) { m_dwErrorDelay.store(ms); }
     void SetThrowOnError(bool on) { m_bThrowOnError = on; }
+    // Asked before every attempt and while a reply is awaited: true ends the
+    // request with kCancelled.
+    void SetAbortCheck(std::function<bool()> check) { m_abort = std::move(check); }
+    bool AbortRequested() const { return m_abort && m_abort(); }
 
     // The one process-wide transaction lock, shared by every instance; held
     // across one exchange only.
@@ -98,4 +104,5 @@ private:
     std::uint16_t m_wRetries = 1;
     bool m_bThrowOnError = false;
     std::atomic<std::uint32_t> m_dwErrorDelay{0};
+    std::function<bool()> m_abort;
 };

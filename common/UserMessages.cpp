@@ -1,5 +1,8 @@
 #include "common/UserMessages.h"
 
+#include "common/Job.h"
+
+#include <QCoreApplication>
 #include <QDebug>
 
 #include <mutex>
@@ -56,8 +59,12 @@ QString str(int id, const char* english)
 int messageBox(const QString& text, Icon icon, Buttons buttons)
 {
     const Hooks h = hooks();
-    if (h.box)
-        return h.box(text, icon, buttons);
+    if (h.box) {
+        // Boxes belong to the GUI thread; a worker waits for the answer.
+        int answer = IdCancel;
+        CallOnThreadOf(QCoreApplication::instance(), [&] { answer = h.box(text, icon, buttons); });
+        return answer;
+    }
     qDebug().noquote() << "[box] " << text;
     switch (buttons) {
     case Buttons::YesNo:

@@ -1,6 +1,7 @@
 #include "model/KVZSetDoc.h"
 
 #include "common/Archive.h"
+#include "common/Job.h"
 #include "common/UserMessages.h"
 #include "model/Identification.h"
 #include "model/ProtectionElements.h"
@@ -188,6 +189,21 @@ void CKVZSetDoc::SetAllModifiedBits()
 int CKVZSetDoc::DetectDeviceType()
 {
     return DetectDeviceType(model::CurrentRelay());
+}
+
+void CKVZSetDoc::UpdateAllViews(int hint)
+{
+    CallOnThreadOf(this, [&] { emit viewUpdate(hint); });
+}
+
+void CKVZSetDoc::UpdateActivePage(bool save)
+{
+    CallOnThreadOf(this, [&] { emit activePageExchange(save); });
+}
+
+void CKVZSetDoc::ForwardGroupCopy(int group)
+{
+    CallOnThreadOf(this, [&] { emit groupCopied(group); });
 }
 
 bool CKVZSetDoc::VerifyDeviceType()

@@ -56,7 +56,8 @@ public:
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
     // Tells every view: hint 1 rebind to the blocks, hint 0 refresh.
-    void UpdateAllViews(int hint) { emit viewUpdate(hint); }
+    // From a job on another thread these wait for the document's thread.
+    void UpdateAllViews(int hint);
 
     // Blocks.
     void CreateInfoBlocks();
@@ -72,8 +73,8 @@ public:
 
     // Data exchange with the active setting page (save: controls to blocks)
     // and the group refresh after a group copy; the setting view does both.
-    void UpdateActivePage(bool save) { emit activePageExchange(save); }
-    void ForwardGroupCopy(int group) { emit groupCopied(group); }
+    void UpdateActivePage(bool save);
+    void ForwardGroupCopy(int group);
 
     // Relay identification through the process-wide relay access, or the
     // one given.

@@ -1,46 +1,41 @@
 #include "app/filetransfer/FileTransferDlg.h"
 
+#include "comm/RelayLink.h"
 #include "common/Numbers.h"
 #include "common/UserMessages.h"
 
-#include <QCloseEvent>
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 CFileTransferDlg::CFileTransferDlg(int direction, QWidget* parent, RelayAccess* access)
-    : QDialog(parent), m_nDirection(direction), m_pAccess(access)
+    : CJobProgressDlg(parent), m_nDirection(direction), m_pAccess(access)
 {
     setWindowTitle(QStringLiteral("File Transfer"));
-    setModal(true);
-    m_progress = new QProgressBar(this);
-    m_progress->setRange(0, 100);
-    m_progress->setValue(0);
-    m_text = new QLabel(this);
-    m_text->setMinimumWidth(280);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
-    m_cancelButton = buttons->button(QDialogButtonBox::Cancel);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CFileTransferDlg::reject);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_progress);
-    layout->addWidget(m_text);
-    layout->addWidget(buttons);
+    SetJobFactory([this] { return MakeTransferJob(); });
 }
 
-CFileTransferDlg::~CFileTransferDlg()
+JobPtr CFileTransferDlg::MakeTransferJob()
 {
-    // Only reached early when the dialog never ran to its end.
-    m_bCancel = true;
-    if (m_worker.joinable())
-        m_worker.join();
-}
-
-int CFileTransferDlg::DoModal()
-{
-    return exec() == QDialog::Accepted ? ui::IdOk : ui::IdCancel;
+    RelayAccess* access = m_pAccess;
+    const int direction = m_nDirection;
+    const QByteArray remote = m_strRemoteName.toLatin1();
+    const QString local = m_strLocalName;
+    const std::shared_ptr<FileTransferResult> outcome = m_outcome;
+    JobPtr job = MakeJob([=](CJob& j) {
+        CModFile file(access);
+        const auto progress = [&j](std::int64_t transferred, std::int64_t size) {
+            j.ReportProgress(transferred, size);
+        };
+        *outcome = file.Transfer(direction, remote, local, j.CancelFlag(), progress);
+        return *outcome == FileTransferResult::Ok;
+    });
+    // The process-wide relay access belongs to the relay link.
+    CRelayLink* link = relayLink();
+    if (!access && link)
+        link->Post(job);
+    else
+        job->Start();
+    return job;
 }
 
 QString CFileTransferDlg::ProgressText(std::int64_t transferred, std::int64_t size)
@@ -50,67 +45,16 @@ QString CFileTransferDlg::ProgressText(std::int64_t transferred, std::int64_t si
                        "transfered");
 }
 
-void CFileTransferDlg::showEvent(QShowEvent* event)
+void CFileTransferDlg::OnJobProgress(qint64 done, qint64 total, const QStringList&)
 {
-    QDialog::showEvent(event);
-    if (!m_bStarted) {
-        m_bStarted = true;
-        OnInitDialog();
-    }
+    TextLabel()->setText(ProgressText(done, total));
+    ProgressBar()->setValue(total > 0 ? int(done * 100 / total) : 0);
 }
 
-void CFileTransferDlg::OnInitDialog()
+void CFileTransferDlg::OnJobFinished(bool ok)
 {
-    m_progress->setRange(0, 100);
-    m_bCancel = false;
-    m_bDone = false;
-    m_worker = std::thread([this] { TransferThread(); });
-}
-
-void CFileTransferDlg::reject()
-{
-    OnCancel();
-}
-
-void CFileTransferDlg::closeEvent(QCloseEvent* event)
-{
-    OnCancel();
-    event->ignore();
-}
-
-void CFileTransferDlg::OnCancel()
-{
-    m_bCancel = true;
-    m_cancelButton->setEnabled(false);
-}
-
-// Runs on the worker: touches no widget; progress and the end reach the
-// dialog through queued calls.
-void CFileTransferDlg::TransferThread()
-{
-    CModFile file(m_pAccess);
-    const auto progress = [this](std::int64_t transferred, std::int64_t size) {
-        QMetaObject::invokeMethod(
-            this, [this, transferred, size] { OnProgress(transferred, size); }, Qt::QueuedConnection);
-    };
-    const FileTransferResult result =
-        file.Transfer(m_nDirection, m_strRemoteName.toLatin1(), m_strLocalName, m_bCancel, progress);
-    QMetaObject::invokeMethod(this, [this, result] { OnFinished(result); }, Qt::QueuedConnection);
-}
-
-void CFileTransferDlg::OnProgress(std::int64_t transferred, std::int64_t size)
-{
-    m_text->setText(ProgressText(transferred, size));
-    m_progress->setValue(size > 0 ? int(transferred * 100 / size) : 0);
-}
-
-void CFileTransferDlg::OnFinished(FileTransferResult result)
-{
-    if (m_worker.joinable())
-        m_worker.join();
-    m_result = result;
-    m_bDone = true;
-    switch (result) {
+    m_result = *m_outcome;
+    switch (m_result) {
     case FileTransferResult::LocalFileFailed:
         ui::messageBox(ui::str(1174, "Fail to open Local file."), ui::Icon::Stop);
         break;
@@ -120,5 +64,5 @@ void CFileTransferDlg::OnFinished(FileTransferResult result)
     default:
         break;
     }
-    done(result == FileTransferResult::Ok ? QDialog::Accepted : QDialog::Rejected);
+    CJobProgressDlg::OnJobFinished(ok && m_result == FileTransferResult::Ok);
 }

@@ -42,19 +42,30 @@ public:
     int SendCommitCommand(int reg, std::uint16_t value) override
     {
         // Straight to the Modbus master: no not-connected refusal here.
-        return int(m_app.m_modbus.WriteSingleRegister(std::uint8_t(m_app.m_nUnitAddress.load()),
-                                                      std::uint16_t(reg), value));
+        return m_app.m_link.Run([&](CJob&) {
+            return m_app.m_link.Modbus().WriteSingleRegister(std::uint8_t(m_app.m_nUnitAddress.load()),
+                                                             std::uint16_t(reg), value) == modbus::kOk;
+        })
+                   ? 0
+                   : 1;
     }
     bool SelectWriteParts(settings::WriteChoice& choice) override
     {
-        CSelectSettingDlg dlg(nullptr, m_app.m_bSelectForWrite);
-        if (dlg.exec() != QDialog::Accepted)
-            return false;
-        choice = dlg.Choice();
-        return true;
+        bool chosen = false;
+        CallOnThreadOf(&m_view, [&] {
+            CSelectSettingDlg dlg(nullptr, m_app.m_bSelectForWrite);
+            if (dlg.exec() != QDialog::Accepted)
+                return;
+            choice = dlg.Choice();
+            chosen = true;
+        });
+        return chosen;
     }
     void SetSelectForWrite(bool on) override { m_app.m_bSelectForWrite = on; }
-    void InvalidateView() override { m_view.update(); }
+    void InvalidateView() override
+    {
+        CallOnThreadOf(&m_view, [this] { m_view.update(); });
+    }
 
 private:
     CKVZSetView& m_view;
@@ -178,6 +189,11 @@ void CKVZSetView::RefreshProtectionGroup(int)
 {
     // The group pages belong to the protection editor; until it is in the
     // sheet there is nothing of a group to refresh.
+}
+
+bool CKVZSetView::OnLink(const std::function<bool()>& transfer)
+{
+    return m_app.m_link.Run([&](CJob&) { return transfer(); });
 }
 
 void CKVZSetView::paintEvent(QPaintEvent*)

@@ -31,7 +31,10 @@ protected:
     }
     void TearDown() override
     {
-        m_app.m_modbus.ClearPortHandle();
+        m_app.m_link.Run([this](CJob&) {
+            m_app.m_link.Modbus().ClearPortHandle();
+            return true;
+        });
         m_link.stop();
         ui::setHooks(m_saved);
     }
@@ -40,9 +43,12 @@ protected:
     {
         PortHandlePtr port = PortCreateTcp("127.0.0.1", m_link.port());
         ASSERT_TRUE(PortWaitConnected(port.get(), 2000));
-        m_app.m_modbus.SetFramingMode(modbus::kTcp);
-        m_app.m_modbus.SetReplyTimeout(1000);
-        m_app.m_modbus.SetTcpPortHandle(std::move(port));
+        m_app.m_link.Run([&](CJob&) {
+            m_app.m_link.Modbus().SetFramingMode(modbus::kTcp);
+            m_app.m_link.Modbus().SetReplyTimeout(1000);
+            m_app.m_link.Modbus().SetTcpPortHandle(std::move(port));
+            return true;
+        });
         m_app.m_bConnected = true;
     }
 
@@ -59,9 +65,12 @@ protected:
 TEST_F(AppRelay, TheApplicationIsTheRelayAccess)
 {
     EXPECT_EQ(relayAccess(), &m_app);
-    EXPECT_EQ(m_app.m_modbus.GetRetries(), 3);
-    EXPECT_EQ(m_app.m_modbus.GetReplyTimeout(), 5000u);
-    EXPECT_FALSE(m_app.m_modbus.IsActive());
+    m_app.m_link.Run([this](CJob&) {
+        EXPECT_EQ(m_app.m_link.Modbus().GetRetries(), 3);
+        EXPECT_EQ(m_app.m_link.Modbus().GetReplyTimeout(), 5000u);
+        EXPECT_FALSE(m_app.m_link.Modbus().IsActive());
+        return true;
+    });
 }
 
 TEST_F(AppRelay, NotConnectedIsRefusedWithoutAnExchange)

@@ -1,4 +1,5 @@
 #include "app/KVZSetApp.h"
+#include "app/controls/JobProgressDlg.h"
 #include "app/framework/CommandIds.h"
 #include "comm/NetPort.h"
 #include "common/UserMessages.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,7 +68,10 @@ protected:
         m_view.reset();
         m_doc.reset();
         if (m_app) {
-            m_app->m_modbus.ClearPortHandle();
+            m_app->m_link.Run([this](CJob&) {
+                m_app->m_link.Modbus().ClearPortHandle();
+                return true;
+            });
             m_app->m_bConnected = false;
         }
         if (m_link)
@@ -90,10 +95,14 @@ protected:
         static_cast<ModelContext&>(*m_app) = ctx;
         PortHandlePtr port = PortCreateTcp("127.0.0.1", m_link->port());
         ASSERT_TRUE(PortWaitConnected(port.get(), 2000));
-        m_app->m_modbus.SetFramingMode(modbus::kTcp);
-        m_app->m_modbus.SetReplyTimeout(1000);
-        m_app->m_modbus.SetRetries(1);
-        m_app->m_modbus.SetTcpPortHandle(std::move(port));
+        m_app->m_link.Run([&](CJob&) {
+            CLocalModbus2& modbus = m_app->m_link.Modbus();
+            modbus.SetFramingMode(modbus::kTcp);
+            modbus.SetReplyTimeout(1000);
+            modbus.SetRetries(1);
+            modbus.SetTcpPortHandle(std::move(port));
+            return true;
+        });
         m_app->m_bConnected = true;
         m_app->m_nUnitAddress = 1;
         m_state.m_bConnected = true;
@@ -143,14 +152,24 @@ protected:
             QTest::keyClick(combo, Qt::Key_Down);
     }
 
-    // Runs f on the modal dialog that the next call opens.
+    // Runs f on the modal dialog that the next call opens (the transfer asks
+    // from the relay link, so the dialog comes a little later).
     void onModal(std::function<void(QWidget*)> f)
     {
-        QTimer::singleShot(0, [f] {
+        auto* timer = new QTimer;
+        auto deadline = std::make_shared<QDeadlineTimer>(10000);
+        QObject::connect(timer, &QTimer::timeout, [timer, f, deadline] {
             QWidget* w = QApplication::activeModalWidget();
+            if (w && qobject_cast<CJobProgressDlg*>(w))
+                w = nullptr;  // the wait for the relay, not the dialog asked for
+            if (!w && !deadline->hasExpired())
+                return;
+            timer->stop();
+            timer->deleteLater();
             ASSERT_NE(w, nullptr);
             f(w);
         });
+        timer->start(5);
     }
 
     std::vector<std::uint16_t> commitCommands() const

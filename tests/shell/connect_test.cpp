@@ -84,7 +84,7 @@ TEST_F(ShellConnect, TcpConnectIdentifiesTheRelayAndCreatesItsDocument)
     EXPECT_FALSE(m_app->m_bConnected);
     EXPECT_EQ(m_frame->ConnectionPaneText(), "Disconnected");
     EXPECT_EQ(m_frame->ConnectionIconId(), CMainFrame::kIconDisconnected);
-    EXPECT_EQ(m_app->m_modbus.GetTcpPortHandle(), nullptr);
+    EXPECT_EQ(onLink([&] { return m_app->m_link.Modbus().GetTcpPortHandle(); }), nullptr);
     const QStringList lines = logLines();
     EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{"Disconnected", "=> Close Serial Port"}));
 }
@@ -190,7 +190,7 @@ TEST_F(ShellConnect, TcpAddressThatCannotBeUsedFailsWithThePortInitBox)
         m_app->m_strTcpAddress = QString::fromLatin1(address);
         m_frame->OnConnect();
         EXPECT_FALSE(m_app->m_bConnected);
-        EXPECT_EQ(m_app->m_modbus.GetTcpPortHandle(), nullptr);
+        EXPECT_EQ(onLink([&] { return m_app->m_link.Modbus().GetTcpPortHandle(); }), nullptr);
         const QStringList lines = logLines();
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_TRUE(lines.last().startsWith("<= ")) << lines.last().toStdString();
@@ -213,7 +213,7 @@ TEST_F(ShellConnect, SerialLineOverPseudoTerminal)
     m_frame->OnConnect();
     ASSERT_TRUE(m_app->m_bConnected);
     EXPECT_EQ(m_app->m_nDeviceCode, 22);
-    EXPECT_EQ(m_app->m_modbus.GetFramingMode(), 1);
+    EXPECT_EQ(onLink([&] { return m_app->m_link.Modbus().GetFramingMode(); }), 1);
     EXPECT_EQ(m_frame->ConnectionPaneText(), QStringLiteral("Connected  %1,38400,N,8,1").arg(path));
     EXPECT_EQ(m_frame->ConnectionIconId(), CMainFrame::kIconSerial);
     EXPECT_TRUE(logged("=> Serial Port initialize."));
@@ -221,7 +221,7 @@ TEST_F(ShellConnect, SerialLineOverPseudoTerminal)
     ASSERT_NE(document(), nullptr);
 
     m_frame->OnDisconnect();
-    EXPECT_FALSE(m_app->m_commPort.IsOpen());
+    EXPECT_FALSE(onLink([&] { return m_app->m_link.Port().IsOpen(); }));
 }
 
 TEST_F(ShellConnect, SerialPortThatCannotOpenFailsWithItsLineAndBox)
@@ -250,7 +250,7 @@ TEST_F(ShellConnect, PortSearchFindsTheRelayOnAListedPort)
     EXPECT_EQ(m_app->m_nDeviceCode, 30);
     EXPECT_EQ(m_app->m_strPortName, path);
     EXPECT_EQ(m_app->m_nBaudRate, 19200);
-    EXPECT_EQ(m_app->m_modbus.GetReplyTimeout(), 3000u);
+    EXPECT_EQ(onLink([&] { return m_app->m_link.Modbus().GetReplyTimeout(); }), 3000u);
     EXPECT_NE(document(), nullptr);
     // The search logs neither the failed opens nor the identification steps.
     EXPECT_FALSE(logged("<= Serial Port initialize Fail."));
@@ -269,7 +269,7 @@ TEST_F(ShellConnect, PortSearchWithoutAnAnswerFailsTheConnect)
     EXPECT_EQ(boxTexts(), QStringList{"Comm. Port Init Fail"});
 }
 
-TEST_F(ShellConnect, CancelEndsTheSearchAfterTheProbeInProgress)
+TEST_F(ShellConnect, CancelEndsTheSearchAndTheProbeInProgress)
 {
     SimulatedRelay sim(0);
     sim::Fault slow;
@@ -288,10 +288,10 @@ TEST_F(ShellConnect, CancelEndsTheSearchAfterTheProbeInProgress)
     });
     EXPECT_EQ(dialog.DoModal(), ui::IdCancel);
     EXPECT_EQ(dialog.Result().outcome, PortSearchResult::Cancelled);
-    // The probe in progress ran to its end (three attempts); the listed port
-    // was not tried.
-    EXPECT_EQ(sim.relay.requestCount(), 3u);
-    EXPECT_FALSE(m_app->m_commPort.IsOpen());
+    // Cancel ends the probe in progress (no further attempt) and the listed
+    // port is not tried.
+    EXPECT_EQ(sim.relay.requestCount(), 1u);
+    EXPECT_FALSE(onLink([&] { return m_app->m_link.Port().IsOpen(); }));
     EXPECT_FALSE(m_app->m_bConnected);
 }
 

@@ -302,10 +302,10 @@ TEST_F(ShellFrame, ClosingWhileConnectedDisconnectsFirst)
     useTcp(link);
     m_frame->OnConnect();
     ASSERT_TRUE(m_app->m_bConnected);
-    ASSERT_NE(m_app->m_modbus.GetTcpPortHandle(), nullptr);
+    ASSERT_NE(onLink([&] { return m_app->m_link.Modbus().GetTcpPortHandle(); }), nullptr);
     m_frame->close();
     EXPECT_FALSE(m_app->m_bConnected);
-    EXPECT_EQ(m_app->m_modbus.GetTcpPortHandle(), nullptr);
+    EXPECT_EQ(onLink([&] { return m_app->m_link.Modbus().GetTcpPortHandle(); }), nullptr);
     EXPECT_EQ(m_template->GetOnlyDocument(), nullptr);
 }
 

@@ -1,0 +1,336 @@
+#include "app/ConnectionController.h"
+
+#include "app/Connection.h"
+#include "app/KVZSetApp.h"
+#include "app/framework/CommandIds.h"
+#include "common/UserMessages.h"
+#include "model/Identification.h"
+
+#include <QCoreApplication>
+#include <QtGlobal>
+
+#include <chrono>
+#include <thread>
+
+CConnectionController::CConnectionController(CKVZSetApp& app) : m_app(app)
+{
+    m_strConnectionText = DisconnectedText();
+}
+
+void CConnectionController::ShowLine(Line line, const QString& text)
+{
+    m_line = line;
+    m_strConnectionText = text;
+    if (m_view.showLine)
+        CallOnThreadOf(QCoreApplication::instance(), [&] { m_view.showLine(line, text); });
+}
+
+ModemSettings CConnectionController::ModemSettingsOf() const
+{
+    ModemSettings s;
+    s.initCommand = m_app.m_strModemInit;
+    s.dialCommand = m_app.m_strDialCommand;
+    s.phoneNumber = m_app.m_strPhoneNumber;
+    s.hangUpCommand = m_app.m_strHangUpCommand;
+    s.responseTime = m_app.m_nModemResponseTime;
+    return s;
+}
+
+// The modem's waits end early once the job is cancelled.
+ModemSleep CConnectionController::CancellableSleep() const
+{
+    return [sleep = m_modemSleep](int ms) {
+        const CJob* job = CJob::Current();
+        if (job && job->IsCancelled())
+            return;
+        if (sleep)
+            sleep(ms);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    };
+}
+
+bool CConnectionController::OpenSerialLine(CKVZSetApp& app, const QString& portName, int baud,
+                                           std::uint32_t timeoutMs)
+{
+    CCommPort& port = app.m_link.Port();
+    CLocalModbus2& modbus = app.m_link.Modbus();
+    if (!port.Open(portName, baud, 'N', 8, 1)) {
+        // Open may leave a half-configured port behind.
+        port.Close();
+        modbus.ClearPortHandle();
+        return false;
+    }
+    app.m_bRtuMode = !app.m_bUseModem;
+    modbus.SetFramingMode(app.m_bRtuMode ? modbus::kRtu : modbus::kAscii);
+    ApplyCommTimeouts(port, modbus,
+                      CommLineTimes{app.m_bRtuMode, std::uint32_t(app.m_nCharInterval),
+                                    std::uint32_t(app.m_nCharTimeout)},
+                      timeoutMs);
+    modbus.SetSerialPortHandle();
+    return true;
+}
+
+bool CConnectionController::ProbeSerialLine(CKVZSetApp& app, const QString& portName, int baud,
+                                            std::uint32_t timeoutMs, ModelContext& model)
+{
+    if (!OpenSerialLine(app, portName, baud, timeoutMs))
+        return false;
+    app.m_bConnected = true;
+    // The application's flags as they stand; a failed CT read drops only
+    // this probe's connection.
+    DocumentState host;
+    host.m_bDocumentLoaded = app.m_bDocumentLoaded;
+    host.m_bShowMessageBoxes = app.m_bShowMessageBoxes;
+    host.m_bAutoConnect = true;
+    host.m_bProductionMode = app.m_bProductionMode;
+    host.m_bStopOnError = app.m_bStopOnError;
+    host.m_bConnected = true;
+    host.m_nLanguage = app.m_nLanguage;
+    if (model::VerifyDeviceType(model, host, app) && host.m_bConnected)
+        return true;
+    app.m_bConnected = false;
+    app.m_link.Modbus().ClearPortHandle();
+    app.m_link.Port().Close();
+    return false;
+}
+
+std::shared_ptr<CConnectionController::Search> CConnectionController::StartPortSearch(const QString& portName,
+                                                                                      int baud)
+{
+    auto search = std::make_shared<Search>();
+    search->model = m_app;
+    CKVZSetApp& app = m_app;
+    search->job = MakeJob([&app, search, portName, baud](CJob& job) {
+        const auto progress = [&job](const QString& port, int rate) {
+            job.ReportProgress(0, 0, {port, QString::number(rate)});
+        };
+        search->result = CAutoSearch::Run(app, portName, baud, job.CancelFlag(), progress, search->model);
+        return search->result.outcome == PortSearchResult::Found;
+    });
+    app.m_link.Post(search->job);
+    return search;
+}
+
+bool CConnectionController::OpenSerialPort()
+{
+    ui::log(ui::str(1646, "=> Serial Port initialize."));
+    if (!IsOpenablePortName(m_app.m_strPortName))
+        return false;
+    if (m_app.m_bAutoConnect) {
+        const std::shared_ptr<Search> search = StartPortSearch(m_app.m_strPortName, m_app.m_nBaudRate);
+        if (m_view.showPortSearch && IsGuiThread())
+            m_view.showPortSearch(search, m_app.m_strPortName, m_app.m_nBaudRate);
+        AwaitJob(*search->job);
+        CAutoSearch::Apply(m_app, search->result, search->model);
+        // A search that found no relay fails like a cancelled one.
+        return search->result.outcome == PortSearchResult::Found;
+    }
+    return OpenAndProbe(m_app.m_strPortName, m_app.m_nBaudRate, 3000);
+}
+
+bool CConnectionController::OpenAndProbe(const QString& portName, int baud, std::uint32_t timeoutMs)
+{
+    CKVZSetApp& app = m_app;
+    const bool search = app.m_bAutoConnect;
+    const bool opened = app.m_link.Run([&](CJob&) { return OpenSerialLine(app, portName, baud, timeoutMs); });
+    if (!opened) {
+        if (!search)
+            ui::log(ui::str(1647, "<= Serial Port initialize Fail."), true);
+        return false;
+    }
+    if (!search) {
+        ui::log(SerialOpenedLogText(portName, baud));
+        return true;
+    }
+    app.m_bConnected = true;
+    if (app.m_link.Run([&](CJob&) { return model::VerifyDeviceType(app, app, app); }))
+        return true;
+    Disconnect();
+    return false;
+}
+
+bool CConnectionController::ConnectTcp()
+{
+    CKVZSetApp& app = m_app;
+    const std::optional<TcpAddress> address = ParseTcpAddress(app.m_strTcpAddress);
+    const bool connected = address && app.m_link.Run([&](CJob&) {
+        CLocalModbus2& modbus = app.m_link.Modbus();
+        PortHandlePtr port = PortCreateTcp(address->host, address->port);
+        modbus.SetFramingMode(modbus::kTcp);
+        modbus.SetReplyTimeout(std::uint32_t(qMax(0, app.m_nTcpResponseTimeout)));
+        // One poll starts the connection attempt.
+        std::uint8_t buffer[10];
+        PortRead(port.get(), buffer, int(sizeof buffer));
+        if (!port || !PortIsConnected(port.get())) {
+            PortClose(port);
+            modbus.ClearPortHandle();
+            return false;
+        }
+        modbus.SetTcpPortHandle(std::move(port));
+        return true;
+    });
+    if (!connected) {
+        app.m_bConnected = false;
+        ui::log(QStringLiteral("<= TCP/IP Port initialize Fail. (IP:%1)").arg(app.m_strTcpAddress), true);
+        ui::messageBox(ui::str(1711, "Comm. Port Init Fail"), ui::Icon::Stop);
+        return false;
+    }
+    ShowLine(Line::Tcp, TcpConnectionText(*address));
+    return true;
+}
+
+bool CConnectionController::DialModem()
+{
+    const ModemSettings settings = ModemSettingsOf();
+    const ModemSleep sleep = CancellableSleep();
+    return m_app.m_link.Run([&](CJob&) { return ModemDial(m_app.m_link.Port(), settings, sleep); });
+}
+
+void CConnectionController::HangUpModem(bool quiet)
+{
+    const ModemSettings settings = ModemSettingsOf();
+    const ModemSleep sleep = CancellableSleep();
+    m_app.m_link.Run([&](CJob&) {
+        ModemHangUp(m_app.m_link.Port(), settings, quiet, sleep);
+        return true;
+    });
+}
+
+bool CConnectionController::Identify()
+{
+    CKVZSetApp& app = m_app;
+    return app.m_link.Run([&](CJob&) {
+        return model::VerifyDeviceType(app, app, app) && model::ReadOptionCode(app, app, app) &&
+               model::ReadMpuVersion(app, app, app);
+    });
+}
+
+bool CConnectionController::Connect()
+{
+    CKVZSetApp& app = m_app;
+    if (app.m_bUseModem)
+        Disconnect();
+    ui::log(ui::str(1644, "=> COMM. START"));
+
+    const LineOptions options = ParseLineOptions(app.m_strLineOptions);
+    if (app.m_bUseTcp) {
+        if (!ConnectTcp())
+            return false;
+    } else {
+        if (!OpenSerialPort()) {
+            Disconnect();
+            ui::messageBox(ui::str(1711, "Comm. Port Init Fail"), ui::Icon::Stop);
+            return false;
+        }
+        const bool modem = app.m_bUseModem;
+        app.m_link.Run([&](CJob&) {
+            CCommPort& port = app.m_link.Port();
+            port.m_bDcdCheck = options.dcd != 0;
+            port.SetRtsControl(options.ctsRts != 0);
+            app.m_link.Modbus().SetErrorDelay(std::uint32_t(qMax(0, options.delay)));
+            if (modem)
+                port.m_bHandshake = true;
+            return true;
+        });
+        if (modem && !DialModem()) {
+            Disconnect();
+            return false;
+        }
+    }
+
+    if (app.m_bUseModem)
+        ShowLine(Line::Modem, ModemConnectionText(app.m_strPhoneNumber, app.m_strPortName, app.m_nBaudRate));
+    else if (!app.m_bUseTcp)
+        ShowLine(Line::Serial, SerialConnectionText(app.m_strPortName, app.m_nBaudRate));
+
+    const bool wasProduction = app.m_bProductionMode;
+    app.m_bConnected = true;
+    if (!Identify()) {
+        if (app.m_bConnected)
+            Disconnect();
+        return false;
+    }
+    app.SaveSettings();
+
+    if (!app.m_bDocumentLoaded) {
+        app.m_bSuppressNewDocument = false;
+        if (m_view.newDocument)
+            m_view.newDocument();
+    }
+    if (m_view.showUnitAddress)
+        m_view.showUnitAddress();
+    if (!CheckAfterIdentification())
+        return false;
+    if (wasProduction && m_view.sendCommand)
+        m_view.sendCommand(app.IsVANTE()  ? cmd::CalibrationView
+                           : app.IsTOVB() ? cmd::ProductionTovbView
+                                          : cmd::ProductionView);
+    return true;
+}
+
+bool CConnectionController::CheckAfterIdentification()
+{
+    CKVZSetApp& app = m_app;
+    if (app.m_bAutoLanguage)
+        app.m_nLanguage = app.m_strOptionL == QLatin1String("L1") ? 1 : 0;
+
+    if (app.IsNEVA() || app.m_nDeviceCode == 2 || app.m_nDeviceCode == 3) {
+        const bool before = app.m_bSgrCurrentAsDouble;
+        app.m_bSgrCurrentAsDouble = app.GetFirmwareVersionNumber() >= 2.06;
+        if (app.m_bDocumentLoaded && before != app.m_bSgrCurrentAsDouble) {
+            ui::messageBox(QStringLiteral("Unable to connect to the relay. (MPU Version is different.)"));
+            Disconnect();
+            return false;
+        }
+    }
+    if (app.m_bDocumentLoaded) {
+        ModelContext file;
+        file.m_strFirmwareVersion = app.GetFileFirmwareVersion();
+        const double fileVersion = file.GetFirmwareVersionNumber();
+        const double relayVersion = app.GetFirmwareVersionNumber();
+        if (fileVersion != relayVersion) {
+            const QString text = FirmwareMismatchText(fileVersion, relayVersion);
+            ui::log(text);
+            ui::messageBox(text);
+            Disconnect();
+            return false;
+        }
+    }
+
+    const bool automaticRun = app.m_bAutoDownload || app.m_bAutoUpload || app.m_bAutoEvent ||
+                              app.m_bAutoWaveform || app.m_bConnectAtStart;
+    if (!automaticRun && app.m_bConnected && !app.m_bDocumentLoaded && m_view.startAutoRead)
+        m_view.startAutoRead();
+    return true;
+}
+
+void CConnectionController::Disconnect()
+{
+    CKVZSetApp& app = m_app;
+    ShowLine(Line::None, m_strConnectionText);
+    if (!app.m_bAutoConnect)
+        ui::log(ui::str(1643, "Disconnected"));
+    if (app.m_bUseModem) {
+        // The port must be open to hang up; one still open from a failed
+        // dial is used as it is.
+        const bool open = app.m_link.Run([&](CJob&) { return app.m_link.Port().IsOpen(); });
+        if (!app.m_bConnected && !open) {
+            if (IsGuiThread())
+                OpenSerialPort();
+            else
+                OpenAndProbe(app.m_strPortName, app.m_nBaudRate, 3000);
+        }
+        HangUpModem(false);
+    }
+    app.m_link.Run([&](CJob&) {
+        if (!app.m_bUseTcp)
+            app.m_link.Port().Close();
+        app.m_link.Modbus().ClearPortHandle();
+        return true;
+    });
+    if (!app.m_bAutoConnect)
+        ui::log(ui::str(1663, "=> Close Serial Port"));
+    app.m_bConnected = false;
+    ShowLine(Line::None, DisconnectedText());
+}

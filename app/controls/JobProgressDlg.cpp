@@ -1,0 +1,144 @@
+#include "app/controls/JobProgressDlg.h"
+
+#include "common/UserMessages.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+CJobProgressDlg::CJobProgressDlg(QWidget* parent) : QDialog(parent)
+{
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    m_content = new QVBoxLayout;
+    layout->addLayout(m_content);
+    m_progress = new QProgressBar(this);
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    layout->addWidget(m_progress);
+    m_text = new QLabel(this);
+    m_text->setMinimumWidth(280);
+    layout->addWidget(m_text);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+    m_cancelButton = buttons->button(QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CJobProgressDlg::reject);
+    layout->addWidget(buttons);
+}
+
+CJobProgressDlg::~CJobProgressDlg()
+{
+    // Only reached early when the dialog never ran to its end.
+    if (m_job && !m_job->IsFinished())
+        m_job->Cancel();
+}
+
+void CJobProgressDlg::SetJob(JobPtr job, std::function<void(const JobPtr&)> start)
+{
+    m_job = std::move(job);
+    m_start = std::move(start);
+}
+
+void CJobProgressDlg::SetText(const QString& text)
+{
+    m_text->setText(text);
+}
+
+int CJobProgressDlg::DoModal()
+{
+    return exec() == QDialog::Accepted ? ui::IdOk : ui::IdCancel;
+}
+
+void CJobProgressDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_bStarted)
+        return;
+    m_bStarted = true;
+    Attach();
+}
+
+void CJobProgressDlg::Attach()
+{
+    if (m_make)
+        m_job = m_make();
+    if (!m_job) {
+        QMetaObject::invokeMethod(this, [this] { OnJobFinished(false); }, Qt::QueuedConnection);
+        return;
+    }
+    connect(m_job.get(), &CJob::progress, this, &CJobProgressDlg::OnJobProgress, Qt::QueuedConnection);
+    connect(m_job.get(), &CJob::finished, this, &CJobProgressDlg::OnJobFinished, Qt::QueuedConnection);
+    if (m_start)
+        m_start(m_job);
+    else if (m_job->IsFinished())
+        QMetaObject::invokeMethod(this, [this] { OnJobFinished(m_job->Succeeded()); }, Qt::QueuedConnection);
+}
+
+void CJobProgressDlg::reject()
+{
+    OnCancel();
+}
+
+void CJobProgressDlg::closeEvent(QCloseEvent* event)
+{
+    OnCancel();
+    event->ignore();
+}
+
+void CJobProgressDlg::OnCancel()
+{
+    if (m_job)
+        m_job->Cancel();
+    m_cancelButton->setEnabled(false);
+}
+
+void CJobProgressDlg::OnJobProgress(qint64 done, qint64 total, const QStringList&)
+{
+    if (total > 0) {
+        m_progress->setRange(0, 100);
+        m_progress->setValue(int(done * 100 / total));
+    }
+}
+
+void CJobProgressDlg::OnJobFinished(bool ok)
+{
+    if (isVisible())
+        done(ok ? QDialog::Accepted : QDialog::Rejected);
+    else
+        setResult(ok ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void AwaitJobWithDialog(CJob& job, const QString& text, int delayMs)
+{
+    if (job.IsFinished())
+        return;
+    QEventLoop loop;
+    bool slow = false;
+    QObject::connect(&job, &CJob::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        slow = true;
+        loop.quit();
+    });
+    timer.start(delayMs);
+    if (job.IsFinished())
+        return;
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!slow || job.IsFinished())
+        return;
+
+    // The job is still on: a dialog over it lets the user cancel. The dialog
+    // shares the job without owning it.
+    CJobProgressDlg dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(QStringLiteral("KVZSet"));
+    dialog.SetText(text);
+    dialog.ProgressBar()->setRange(0, 0);
+    dialog.SetJob(JobPtr(&job, [](CJob*) {}));
+    dialog.exec();
+}
