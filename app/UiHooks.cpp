@@ -3,6 +3,7 @@
 #include "app/KVZSetApp.h"
 #include "app/MessageLog.h"
 #include "app/controls/JobProgressDlg.h"
+#include "comm/LinkPoller.h"
 #include "app/framework/StringTable.h"
 
 #include <QApplication>
@@ -82,6 +83,8 @@ void installUiHooks()
     h.box = showMessageBox;
     h.text = [](int id) { return fw::stringText(id); };
     ui::setHooks(std::move(h));
+    // Polls skip their tick while a modal box is up.
+    CLinkPoller::SetModalCheck([] { return QApplication::activeModalWidget() != nullptr; });
     // A job that keeps the window waiting longer than this offers Cancel.
     SetJobWaiter([](CJob& job) {
         AwaitJobWithDialog(job, QStringLiteral("Waiting for the relay..."), kBusyDialogDelayMs);

@@ -73,9 +73,11 @@ void CRelayLink::ThreadMain()
             m_queue.pop_front();
             m_running = job;
         }
+        job->SetFinishHook([this] {
+            std::lock_guard lock(m_mutex);
+            m_running.reset();
+        });
         job->Run();
-        std::lock_guard lock(m_mutex);
-        m_running.reset();
         job.reset();
     }
 }
@@ -104,16 +106,20 @@ void CRelayLink::Post(const JobPtr& job)
 
 JobPtr CRelayLink::PostIfIdle(CJob::Body body)
 {
-    JobPtr job;
+    JobPtr job = MakeJob(std::move(body));
+    return PostIfIdle(job) ? job : nullptr;
+}
+
+bool CRelayLink::PostIfIdle(const JobPtr& job)
+{
     {
         std::lock_guard lock(m_mutex);
-        if (m_running || !m_queue.empty() || m_stop)
-            return nullptr;
-        job = MakeJob(std::move(body));
+        if (!job || m_running || !m_queue.empty() || m_stop)
+            return false;
         m_queue.push_back(job);
     }
     m_wake.notify_one();
-    return job;
+    return true;
 }
 
 bool CRelayLink::Run(const CJob::Body& body)

@@ -40,6 +40,7 @@ public:
     void Post(const JobPtr& job);
     // Null, and nothing queued, while a job is queued or running.
     JobPtr PostIfIdle(CJob::Body body);
+    bool PostIfIdle(const JobPtr& job);
     // Posts the body and waits for it (AwaitJob); on the link thread itself
     // the body runs at once. The body's result.
     bool Run(const CJob::Body& body);

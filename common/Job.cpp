@@ -61,6 +61,8 @@ void CJob::Run()
         ok = false;
     }
     t_current = outer;
+    if (m_finishHook)
+        m_finishHook();
     m_ok = ok;
     {
         std::lock_guard lock(m_mutex);

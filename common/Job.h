@@ -41,6 +41,10 @@ public:
     bool IsFinished() const { return m_finished.load(); }
     bool Succeeded() const { return m_ok.load(); }
 
+    // Called on the worker right after the body, before the job counts as
+    // finished (the relay link marks itself idle there).
+    void SetFinishHook(std::function<void()> hook) { m_finishHook = std::move(hook); }
+
     // Runs the body on the calling thread, once; a second call does nothing.
     void Run();
     // Ends the job as cancelled without running its body.
@@ -57,6 +61,7 @@ signals:
 
 private:
     Body m_body;
+    std::function<void()> m_finishHook;
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_started{false};
     std::atomic<bool> m_finished{false};

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -437,6 +438,51 @@ TEST_F(SettingsViewTest, HalfFailedReadAndFailedGroupWrite)
     EXPECT_EQ(commitCommands(), std::vector<std::uint16_t>({0xFF00, 0xFF02, 0xFF03}));
     EXPECT_TRUE(m_errors.contains("Setting Write Fail!!"));
     EXPECT_TRUE(m_boxes.contains("Setting Write Fail!!"));
+}
+
+TEST_F(SettingsViewTest, SilentRelayDuringReadKeepsTheWindowAliveAndCancelEndsTheRead)
+{
+    open(47);
+    // Three attempts of five seconds each, as a working connection has.
+    m_app->m_link.Run([this](CJob&) {
+        m_app->m_link.Modbus().SetRetries(3);
+        m_app->m_link.Modbus().SetReplyTimeout(5000);
+        return true;
+    });
+    SetJobWaiter([](CJob& job) { AwaitJobWithDialog(job, QStringLiteral("Waiting for the relay..."), 300); });
+    sim::Fault silent;
+    silent.kind = sim::FaultKind::NoReply;
+    m_relay.addFault(silent);
+    m_relay.clearRequests();
+
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(10);
+    // The wait offers Cancel once the relay is slow; the user takes it.
+    bool cancelled = false;
+    QTimer canceller;
+    QObject::connect(&canceller, &QTimer::timeout, [&] {
+        if (auto* dlg = qobject_cast<CJobProgressDlg*>(QApplication::activeModalWidget())) {
+            EXPECT_EQ(dlg->TextLabel()->text(), "Waiting for the relay...");
+            shoot(dlg, "relay_wait");
+            QTest::mouseClick(dlg->CancelButton(), Qt::LeftButton);
+            cancelled = true;
+            canceller.stop();
+        }
+    });
+    canceller.start(20);
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(m_view->ReadSettings());
+    SetJobWaiter({});
+    EXPECT_TRUE(cancelled);
+    EXPECT_GT(ticks, 20) << "the GUI thread kept serving its timers";
+    EXPECT_LT(clock.elapsed(), 5000) << "Cancel ended the read before one reply time-out";
+    EXPECT_EQ(m_relay.requestCount(), 1u);
+    EXPECT_TRUE(m_errors.contains("Setting Read Fail!"));
+    EXPECT_FALSE(m_app->m_link.IsBusy());
 }
 
 TEST_F(SettingsViewTest, GroupSelectionCancelAndEmptyChoice)

@@ -1,0 +1,67 @@
+#include "comm/LinkPoller.h"
+
+#include <mutex>
+
+namespace {
+
+std::mutex g_modalMutex;
+std::function<bool()> g_modalCheck;
+
+bool modalBoxShown()
+{
+    std::lock_guard lock(g_modalMutex);
+    return g_modalCheck && g_modalCheck();
+}
+
+} // namespace
+
+CLinkPoller::CLinkPoller(CRelayLink& link, int intervalMs, CJob::Body poll, QObject* parent)
+    : QObject(parent), m_link(link), m_poll(std::move(poll))
+{
+    m_timer.setInterval(intervalMs);
+    connect(&m_timer, &QTimer::timeout, this, &CLinkPoller::OnTick);
+}
+
+CLinkPoller::~CLinkPoller()
+{
+    Stop();
+    // The poll may read what its owner is about to free.
+    if (m_pending)
+        m_pending->Cancel();
+}
+
+void CLinkPoller::SetModalCheck(std::function<bool()> check)
+{
+    std::lock_guard lock(g_modalMutex);
+    g_modalCheck = std::move(check);
+}
+
+void CLinkPoller::Start()
+{
+    m_timer.start();
+}
+
+void CLinkPoller::Stop()
+{
+    m_timer.stop();
+}
+
+void CLinkPoller::OnTick()
+{
+    ++m_nTicks;
+    if (modalBoxShown()) {
+        ++m_nSkipped;
+        return;
+    }
+    const JobPtr job = MakeJob(m_poll);
+    connect(job.get(), &CJob::finished, this, [this, raw = job.get()](bool ok) {
+        if (m_pending.get() == raw)
+            m_pending.reset();
+        emit polled(ok);
+    }, Qt::QueuedConnection);
+    if (!m_link.PostIfIdle(job)) {
+        ++m_nSkipped;
+        return;
+    }
+    m_pending = job;
+}
