@@ -14,6 +14,7 @@
 #include "app/framework/CommandRules.h"
 #include "comm/Modem.h"
 #include "comm/NetPort.h"
+#include "common/TextIds.h"
 #include "common/UserMessages.h"
 #include "model/Identification.h"
 
@@ -39,45 +40,46 @@ namespace {
 CMainFrame* g_mainFrame = nullptr;
 
 // Texts of the commands the frame shows: menu text, and the command string
-// (status prompt, line break, tool tip) when the string table has none.
+// (status prompt, line break, tool tip), kept in the string table under the
+// command's id.
 struct CommandText {
     int id;
     const char* menu;
-    const char* prompt;
+    ui::TextId prompt;
     QStyle::StandardPixmap icon;
 };
 
 const CommandText kCommandTexts[] = {
-    {cmd::FileNew, "&New\tCtrl+N", "Create a new document\nNew", QStyle::SP_FileIcon},
-    {cmd::FileOpen, "&Open...\tCtrl+O", "Open an existing setting file\nOpen", QStyle::SP_DialogOpenButton},
-    {cmd::FileSave, "&Save\tCtrl+S", "Save the settings to a file\nSave", QStyle::SP_DialogSaveButton},
-    {57604, "Save &As...", "Save the settings to a new file\nSave As", QStyle::SP_DialogSaveButton},
-    {cmd::Report, "&Report...", "Write the settings as a text report\nReport", QStyle::SP_FileDialogDetailedView},
-    {cmd::AppExit, "E&xit", "Quit the program\nExit", QStyle::SP_DialogCloseButton},
-    {cmd::Connect, "&Connect", "Connect to the relay\nConnect", QStyle::SP_MediaPlay},
-    {cmd::Disconnect, "&Disconnect", "Disconnect from the relay\nDisconnect", QStyle::SP_MediaStop},
-    {cmd::Read, "&Read", "Read from Relay", QStyle::SP_ArrowDown},
-    {cmd::Write, "&Write", "Write to Relay", QStyle::SP_ArrowUp},
-    {cmd::CommOption, "Communication &Option...", "Communication options\nOption", QStyle::SP_FileDialogInfoView},
-    {cmd::SettingView, "&Setting", "System and protection setting view\nSetting", QStyle::SP_FileDialogContentsView},
-    {cmd::MonitorView, "&Monitoring", "Device measurment and status monitoring view\nDisplay", QStyle::SP_ComputerIcon},
-    {cmd::EventView, "&Event", "Event record view\nEvent", QStyle::SP_FileDialogListView},
-    {cmd::FaultView, "&Fault", "Fault information view\nFault", QStyle::SP_MessageBoxWarning},
-    {cmd::WaveformView, "&Waveform", "Waveform record view\nWaveform ", QStyle::SP_MediaSeekForward},
-    {cmd::DataLoggerView, "&DataLogger", "DataLogger view\nDataLogger", QStyle::SP_DriveHDIcon},
-    {cmd::CalibrationView, "Factory Setup(&VANTE)", "Factory Setup(VANTE)\nFactory Setup(VANTE)", QStyle::SP_DesktopIcon},
-    {cmd::ProductionView, "&Factory Setup", "Factory Setup\nFactory Setup", QStyle::SP_DesktopIcon},
-    {cmd::ProductionTovbView, "Factory Setup(&TOVB)", "Factory Setup(TOVB)\nFactory Setup(TOVB)", QStyle::SP_DesktopIcon},
-    {cmd::MonitorBar, "Monitor &Bar", "Show or hide the message log\nMonitor Bar", QStyle::SP_CustomBase},
-    {cmd::ClearLog, "&Monitoring Bar Clear All", "Clear the message log\nClear", QStyle::SP_DialogResetButton},
-    {cmd::Ondrix, "&Ondrix", "Ondrix", QStyle::SP_DirLinkIcon},
-    {cmd::CopySetting, "Copy S&etting", "Copy a protection setting group\nCopy Setting", QStyle::SP_CustomBase},
-    {cmd::LanguageEnglish, "&English", "English", QStyle::SP_CustomBase},
-    {cmd::LanguageTurkish, "&Turkish", "Turkish", QStyle::SP_CustomBase},
-    {cmd::AutoLanguage, "&Auto(Depend on Relay)", "Language of the relay", QStyle::SP_CustomBase},
-    {cmd::AppAbout, "&About KVZSet...", "Program information\nAbout", QStyle::SP_MessageBoxQuestion},
-    {cmd::RevisionHistory, "&Revision History", "Revision history\nRevision History", QStyle::SP_CustomBase},
-    {cmd::FactorySetup, "&Factory Setup", "Setup-manager login\nFactory Setup", QStyle::SP_CustomBase},
+    {cmd::FileNew, "&New\tCtrl+N", txt::NewPrompt, QStyle::SP_FileIcon},
+    {cmd::FileOpen, "&Open...\tCtrl+O", txt::OpenPrompt, QStyle::SP_DialogOpenButton},
+    {cmd::FileSave, "&Save\tCtrl+S", txt::SavePrompt, QStyle::SP_DialogSaveButton},
+    {57604, "Save &As...", txt::SaveAsPrompt, QStyle::SP_DialogSaveButton},
+    {cmd::Report, "&Report...", txt::ReportPrompt, QStyle::SP_FileDialogDetailedView},
+    {cmd::AppExit, "E&xit", txt::ExitPrompt, QStyle::SP_DialogCloseButton},
+    {cmd::Connect, "&Connect", txt::ConnectPrompt, QStyle::SP_MediaPlay},
+    {cmd::Disconnect, "&Disconnect", txt::DisconnectPrompt, QStyle::SP_MediaStop},
+    {cmd::Read, "&Read", txt::ReadFromRelay, QStyle::SP_ArrowDown},
+    {cmd::Write, "&Write", txt::WriteToRelay, QStyle::SP_ArrowUp},
+    {cmd::CommOption, "Communication &Option...", txt::CommOptionPrompt, QStyle::SP_FileDialogInfoView},
+    {cmd::SettingView, "&Setting", txt::SettingViewPrompt, QStyle::SP_FileDialogContentsView},
+    {cmd::MonitorView, "&Monitoring", txt::MonitorViewPrompt, QStyle::SP_ComputerIcon},
+    {cmd::EventView, "&Event", txt::EventViewPrompt, QStyle::SP_FileDialogListView},
+    {cmd::FaultView, "&Fault", txt::FaultViewPrompt, QStyle::SP_MessageBoxWarning},
+    {cmd::WaveformView, "&Waveform", txt::WaveformViewPrompt, QStyle::SP_MediaSeekForward},
+    {cmd::DataLoggerView, "&DataLogger", txt::DataLoggerViewPrompt, QStyle::SP_DriveHDIcon},
+    {cmd::CalibrationView, "Factory Setup(&VANTE)", txt::FactorySetupVantePrompt, QStyle::SP_DesktopIcon},
+    {cmd::ProductionView, "&Factory Setup", txt::FactorySetupPrompt, QStyle::SP_DesktopIcon},
+    {cmd::ProductionTovbView, "Factory Setup(&TOVB)", txt::FactorySetupTovbPrompt, QStyle::SP_DesktopIcon},
+    {cmd::MonitorBar, "Monitor &Bar", txt::MonitorBarPrompt, QStyle::SP_CustomBase},
+    {cmd::ClearLog, "&Monitoring Bar Clear All", txt::ClearLogPrompt, QStyle::SP_DialogResetButton},
+    {cmd::Ondrix, "&Ondrix", txt::Ondrix, QStyle::SP_DirLinkIcon},
+    {cmd::CopySetting, "Copy S&etting", txt::CopySettingPrompt, QStyle::SP_CustomBase},
+    {cmd::LanguageEnglish, "&English", txt::English, QStyle::SP_CustomBase},
+    {cmd::LanguageTurkish, "&Turkish", txt::Turkish, QStyle::SP_CustomBase},
+    {cmd::AutoLanguage, "&Auto(Depend on Relay)", txt::AutoLanguagePrompt, QStyle::SP_CustomBase},
+    {cmd::AppAbout, "&About KVZSet...", txt::AboutPrompt, QStyle::SP_MessageBoxQuestion},
+    {cmd::RevisionHistory, "&Revision History", txt::RevisionHistoryPrompt, QStyle::SP_CustomBase},
+    {cmd::FactorySetup, "&Factory Setup", txt::FactorySetupLoginPrompt, QStyle::SP_CustomBase},
 };
 
 const CommandText* commandText(int id)
@@ -89,11 +91,11 @@ const CommandText* commandText(int id)
     return nullptr;
 }
 
-// The command string: the string table's, else the built-in one.
+// The command string in force; empty for a command the frame has no text for.
 QString commandString(int id)
 {
     const CommandText* t = commandText(id);
-    return ui::str(id, t ? t->prompt : "");
+    return t ? ui::str(t->prompt) : QString();
 }
 
 QString promptOf(const QString& commandString)
@@ -740,7 +742,7 @@ void CMainFrame::OnConnect()
     CKVZSetApp& app = theApp();
     if (app.m_bUseModem)
         OnDisconnect();
-    LogText(ui::str(1644, "=> COMM. START"));
+    LogText(ui::str(txt::CommStart));
 
     const LineOptions options = ParseLineOptions(app.m_strLineOptions);
     if (app.m_bUseTcp) {
@@ -749,7 +751,7 @@ void CMainFrame::OnConnect()
     } else {
         if (!OpenSerialPort()) {
             OnDisconnect();
-            ui::messageBox(ui::str(1711, "Comm. Port Init Fail"), ui::Icon::Stop);
+            ui::messageBox(ui::str(txt::CommPortInitFail), ui::Icon::Stop);
             return;
         }
         app.m_commPort.m_bDcdCheck = options.dcd != 0;
@@ -844,7 +846,7 @@ bool CMainFrame::ConnectTcp()
         PortClose(port);
         app.m_modbus.ClearPortHandle();
         LogText(QStringLiteral("<= TCP/IP Port initialize Fail. (IP:%1)").arg(app.m_strTcpAddress), true);
-        ui::messageBox(ui::str(1711, "Comm. Port Init Fail"), ui::Icon::Stop);
+        ui::messageBox(ui::str(txt::CommPortInitFail), ui::Icon::Stop);
         return false;
     }
     app.m_modbus.SetTcpPortHandle(std::move(port));
@@ -856,7 +858,7 @@ bool CMainFrame::ConnectTcp()
 bool CMainFrame::OpenSerialPort()
 {
     CKVZSetApp& app = theApp();
-    LogText(ui::str(1646, "=> Serial Port initialize."));
+    LogText(ui::str(txt::SerialPortInit));
     if (!IsOpenablePortName(app.m_strPortName))
         return false;
     if (app.m_bAutoConnect) {
@@ -872,7 +874,7 @@ bool CMainFrame::OpenAndProbe(const QString& portName, int baud, std::uint32_t t
     if (!app.m_commPort.Open(portName, baud, 'N', 8, 1)) {
         app.m_modbus.ClearPortHandle();
         if (!app.m_bAutoConnect)
-            LogText(ui::str(1647, "<= Serial Port initialize Fail."), true);
+            LogText(ui::str(txt::SerialPortInitFail), true);
         return false;
     }
     if (!app.m_bAutoConnect)
@@ -925,7 +927,7 @@ void CMainFrame::OnDisconnect()
     CKVZSetApp& app = theApp();
     SetConnectionIcon(kIconDisconnected);
     if (!app.m_bAutoConnect)
-        LogText(ui::str(1643, "Disconnected"));
+        LogText(ui::str(txt::Disconnected));
     if (app.m_bUseModem) {
         // The port must be open to hang up; one still open from a failed
         // dial is used as it is.
@@ -940,7 +942,7 @@ void CMainFrame::OnDisconnect()
     }
     app.m_modbus.ClearPortHandle();
     if (!app.m_bAutoConnect)
-        LogText(ui::str(1663, "=> Close Serial Port"));
+        LogText(ui::str(txt::CloseSerialPort));
     app.m_bConnected = false;
     m_strConnectionText = DisconnectedText();
     m_paneConnection->setText(m_strConnectionText);

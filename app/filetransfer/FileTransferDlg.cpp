@@ -1,6 +1,7 @@
 #include "app/filetransfer/FileTransferDlg.h"
 
 #include "common/Numbers.h"
+#include "common/TextIds.h"
 #include "common/UserMessages.h"
 
 #include <QCloseEvent>
@@ -112,10 +113,10 @@ void CFileTransferDlg::OnFinished(FileTransferResult result)
     m_bDone = true;
     switch (result) {
     case FileTransferResult::LocalFileFailed:
-        ui::messageBox(ui::str(1174, "Fail to open Local file."), ui::Icon::Stop);
+        ui::messageBox(ui::str(txt::FailToOpenLocalFile), ui::Icon::Stop);
         break;
     case FileTransferResult::RemoteOpenFailed:
-        ui::messageBox(ui::str(1173, "Fail to open remote file."), ui::Icon::Stop);
+        ui::messageBox(ui::str(txt::FailToOpenRemoteFile), ui::Icon::Stop);
         break;
     default:
         break;
