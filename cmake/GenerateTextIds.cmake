@@ -121,7 +121,8 @@ write_if_changed("${SHIPPED}" "${shipped}")
 
 file(READ "${SHIPPED}" hex HEX)
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n" bytes "${bytes}")
+string(REPEAT "0x..," 16 row)
+string(REGEX REPLACE "(${row})" "\\1\n" bytes "${bytes}")  # 16 bytes a line
 write_if_changed("${SOURCE}" "// Generated from common/strings/strings_en.tsv; do not edit.
 #include \"common/BuiltinStrings.h\"
 
