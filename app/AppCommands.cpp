@@ -32,7 +32,7 @@ std::unique_ptr<CSDIMVDocTemplate> CreateKVZSetDocTemplate(CKVZSetApp& app)
         100, [&app] { return std::make_unique<CKVZSetDocument>(app); }, false);
     for (const fw::ViewKind& kind : fw::viewKinds()) {
         auto ft = std::make_unique<CFrameTemplate>();
-        const QString prompt = ui::str(kind.command, kind.prompt).section(u'\n', 0, 0);
+        const QString prompt = ui::str(kind.prompt).section(u'\n', 0, 0);
         ft->viewClass = CTitleView::Class(QString::fromLatin1(kind.viewClass), prompt);
         ft->command = kind.command;
         ft->showCommand = kind.showCommand;

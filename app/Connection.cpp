@@ -1,6 +1,7 @@
 #include "app/Connection.h"
 
 #include "common/Numbers.h"
+#include "common/TextIds.h"
 #include "common/UserMessages.h"
 
 #include <QRegularExpression>
@@ -65,32 +66,32 @@ bool IsOpenablePortName(const QString& portName)
 // as it is.
 QString ModemConnectionText(const QString& phoneNumber, const QString& portName, int baud)
 {
-    return ui::str(1182, "Connected ") + QStringLiteral(" MODEM : ") + phoneNumber + u' ' + portName + u',' +
+    return ui::str(txt::Connected) + QStringLiteral(" MODEM : ") + phoneNumber + u' ' + portName + u',' +
            QString::number(baud) + QStringLiteral(",N,8,1");
 }
 
 QString TcpConnectionText(const TcpAddress& address)
 {
-    return ui::str(1182, "Connected ") + QStringLiteral(" IP:") + QString::fromStdString(address.host) + u'(' +
+    return ui::str(txt::Connected) + QStringLiteral(" IP:") + QString::fromStdString(address.host) + u'(' +
            QString::number(address.port) + u')';
 }
 
 QString SerialConnectionText(const QString& portName, int baud)
 {
-    return ui::str(1182, "Connected ") + u' ' + portName + u',' + QString::number(baud) +
+    return ui::str(txt::Connected) + u' ' + portName + u',' + QString::number(baud) +
            QStringLiteral(",N,8,1");
 }
 
 QString DisconnectedText()
 {
-    return ui::str(1643, "Disconnected");
+    return ui::str(txt::Disconnected);
 }
 
 QString SerialOpenedLogText(const QString& portName, int baud)
 {
-    return QStringLiteral("=>") + ui::str(1182, "Connected ") + u' ' + portName + QStringLiteral("  ") +
-           ui::str(1548, "BPS") + u':' + QString::number(baud) + u' ' + ui::str(1659, "Parity Bit") +
-           QStringLiteral(":N ") + ui::str(1660, "Data Bit") + QStringLiteral(":8 ") + ui::str(1661, "Stop Bit") +
+    return QStringLiteral("=>") + ui::str(txt::Connected) + u' ' + portName + QStringLiteral("  ") +
+           ui::str(txt::Bps) + u':' + QString::number(baud) + u' ' + ui::str(txt::ParityBit) +
+           QStringLiteral(":N ") + ui::str(txt::DataBit) + QStringLiteral(":8 ") + ui::str(txt::StopBit) +
            QStringLiteral(":1");
 }
 

@@ -3,6 +3,7 @@
 #include "app/Connection.h"
 #include "app/KVZSetApp.h"
 #include "app/framework/CommandIds.h"
+#include "common/TextIds.h"
 #include "common/UserMessages.h"
 #include "model/Identification.h"
 
@@ -114,7 +115,7 @@ std::shared_ptr<CConnectionController::Search> CConnectionController::StartPortS
 
 bool CConnectionController::OpenSerialPort()
 {
-    ui::log(ui::str(1646, "=> Serial Port initialize."));
+    ui::log(ui::str(txt::SerialPortInit));
     if (!IsOpenablePortName(m_app.m_strPortName))
         return false;
     if (m_app.m_bAutoConnect) {
@@ -136,7 +137,7 @@ bool CConnectionController::OpenAndProbe(const QString& portName, int baud, std:
     const bool opened = app.m_link.Run([&](CJob&) { return OpenSerialLine(app, portName, baud, timeoutMs); });
     if (!opened) {
         if (!search)
-            ui::log(ui::str(1647, "<= Serial Port initialize Fail."), true);
+            ui::log(ui::str(txt::SerialPortInitFail), true);
         return false;
     }
     if (!search) {
@@ -173,7 +174,7 @@ bool CConnectionController::ConnectTcp()
     if (!connected) {
         app.m_bConnected = false;
         ui::log(QStringLiteral("<= TCP/IP Port initialize Fail. (IP:%1)").arg(app.m_strTcpAddress), true);
-        ui::messageBox(ui::str(1711, "Comm. Port Init Fail"), ui::Icon::Stop);
+        ui::messageBox(ui::str(txt::CommPortInitFail), ui::Icon::Stop);
         return false;
     }
     ShowLine(Line::Tcp, TcpConnectionText(*address));
@@ -211,7 +212,7 @@ bool CConnectionController::Connect()
     CKVZSetApp& app = m_app;
     if (app.m_bUseModem)
         Disconnect();
-    ui::log(ui::str(1644, "=> COMM. START"));
+    ui::log(ui::str(txt::CommStart));
 
     const LineOptions options = ParseLineOptions(app.m_strLineOptions);
     if (app.m_bUseTcp) {
@@ -220,7 +221,7 @@ bool CConnectionController::Connect()
     } else {
         if (!OpenSerialPort()) {
             Disconnect();
-            ui::messageBox(ui::str(1711, "Comm. Port Init Fail"), ui::Icon::Stop);
+            ui::messageBox(ui::str(txt::CommPortInitFail), ui::Icon::Stop);
             return false;
         }
         const bool modem = app.m_bUseModem;
@@ -310,7 +311,7 @@ void CConnectionController::Disconnect()
     CKVZSetApp& app = m_app;
     ShowLine(Line::None, m_strConnectionText);
     if (!app.m_bAutoConnect)
-        ui::log(ui::str(1643, "Disconnected"));
+        ui::log(ui::str(txt::Disconnected));
     if (app.m_bUseModem) {
         // The port must be open to hang up; one still open from a failed
         // dial is used as it is.
@@ -330,7 +331,7 @@ void CConnectionController::Disconnect()
         return true;
     });
     if (!app.m_bAutoConnect)
-        ui::log(ui::str(1663, "=> Close Serial Port"));
+        ui::log(ui::str(txt::CloseSerialPort));
     app.m_bConnected = false;
     ShowLine(Line::None, DisconnectedText());
 }

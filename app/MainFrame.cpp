@@ -15,6 +15,7 @@
 #include "app/framework/CommandRules.h"
 #include "comm/Modem.h"
 #include "comm/NetPort.h"
+#include "common/TextIds.h"
 #include "common/UserMessages.h"
 #include "model/Identification.h"
 
@@ -41,45 +42,46 @@ namespace {
 CMainFrame* g_mainFrame = nullptr;
 
 // Texts of the commands the frame shows: menu text, and the command string
-// (status prompt, line break, tool tip) when the string table has none.
+// (status prompt, line break, tool tip), kept in the string table under the
+// command's id.
 struct CommandText {
     int id;
     const char* menu;
-    const char* prompt;
+    ui::TextId prompt;
     QStyle::StandardPixmap icon;
 };
 
 const CommandText kCommandTexts[] = {
-    {cmd::FileNew, "&New\tCtrl+N", "Create a new document\nNew", QStyle::SP_FileIcon},
-    {cmd::FileOpen, "&Open...\tCtrl+O", "Open an existing setting file\nOpen", QStyle::SP_DialogOpenButton},
-    {cmd::FileSave, "&Save\tCtrl+S", "Save the settings to a file\nSave", QStyle::SP_DialogSaveButton},
-    {57604, "Save &As...", "Save the settings to a new file\nSave As", QStyle::SP_DialogSaveButton},
-    {cmd::Report, "&Report...", "Write the settings as a text report\nReport", QStyle::SP_FileDialogDetailedView},
-    {cmd::AppExit, "E&xit", "Quit the program\nExit", QStyle::SP_DialogCloseButton},
-    {cmd::Connect, "&Connect", "Connect to the relay\nConnect", QStyle::SP_MediaPlay},
-    {cmd::Disconnect, "&Disconnect", "Disconnect from the relay\nDisconnect", QStyle::SP_MediaStop},
-    {cmd::Read, "&Read", "Read from Relay", QStyle::SP_ArrowDown},
-    {cmd::Write, "&Write", "Write to Relay", QStyle::SP_ArrowUp},
-    {cmd::CommOption, "Communication &Option...", "Communication options\nOption", QStyle::SP_FileDialogInfoView},
-    {cmd::SettingView, "&Setting", "System and protection setting view\nSetting", QStyle::SP_FileDialogContentsView},
-    {cmd::MonitorView, "&Monitoring", "Device measurment and status monitoring view\nDisplay", QStyle::SP_ComputerIcon},
-    {cmd::EventView, "&Event", "Event record view\nEvent", QStyle::SP_FileDialogListView},
-    {cmd::FaultView, "&Fault", "Fault information view\nFault", QStyle::SP_MessageBoxWarning},
-    {cmd::WaveformView, "&Waveform", "Waveform record view\nWaveform ", QStyle::SP_MediaSeekForward},
-    {cmd::DataLoggerView, "&DataLogger", "DataLogger view\nDataLogger", QStyle::SP_DriveHDIcon},
-    {cmd::CalibrationView, "Factory Setup(&VANTE)", "Factory Setup(VANTE)\nFactory Setup(VANTE)", QStyle::SP_DesktopIcon},
-    {cmd::ProductionView, "&Factory Setup", "Factory Setup\nFactory Setup", QStyle::SP_DesktopIcon},
-    {cmd::ProductionTovbView, "Factory Setup(&TOVB)", "Factory Setup(TOVB)\nFactory Setup(TOVB)", QStyle::SP_DesktopIcon},
-    {cmd::MonitorBar, "Monitor &Bar", "Show or hide the message log\nMonitor Bar", QStyle::SP_CustomBase},
-    {cmd::ClearLog, "&Monitoring Bar Clear All", "Clear the message log\nClear", QStyle::SP_DialogResetButton},
-    {cmd::Ondrix, "&Ondrix", "Ondrix", QStyle::SP_DirLinkIcon},
-    {cmd::CopySetting, "Copy S&etting", "Copy a protection setting group\nCopy Setting", QStyle::SP_CustomBase},
-    {cmd::LanguageEnglish, "&English", "English", QStyle::SP_CustomBase},
-    {cmd::LanguageTurkish, "&Turkish", "Turkish", QStyle::SP_CustomBase},
-    {cmd::AutoLanguage, "&Auto(Depend on Relay)", "Language of the relay", QStyle::SP_CustomBase},
-    {cmd::AppAbout, "&About KVZSet...", "Program information\nAbout", QStyle::SP_MessageBoxQuestion},
-    {cmd::RevisionHistory, "&Revision History", "Revision history\nRevision History", QStyle::SP_CustomBase},
-    {cmd::FactorySetup, "&Factory Setup", "Setup-manager login\nFactory Setup", QStyle::SP_CustomBase},
+    {cmd::FileNew, "&New\tCtrl+N", txt::NewPrompt, QStyle::SP_FileIcon},
+    {cmd::FileOpen, "&Open...\tCtrl+O", txt::OpenPrompt, QStyle::SP_DialogOpenButton},
+    {cmd::FileSave, "&Save\tCtrl+S", txt::SavePrompt, QStyle::SP_DialogSaveButton},
+    {57604, "Save &As...", txt::SaveAsPrompt, QStyle::SP_DialogSaveButton},
+    {cmd::Report, "&Report...", txt::ReportPrompt, QStyle::SP_FileDialogDetailedView},
+    {cmd::AppExit, "E&xit", txt::ExitPrompt, QStyle::SP_DialogCloseButton},
+    {cmd::Connect, "&Connect", txt::ConnectPrompt, QStyle::SP_MediaPlay},
+    {cmd::Disconnect, "&Disconnect", txt::DisconnectPrompt, QStyle::SP_MediaStop},
+    {cmd::Read, "&Read", txt::ReadFromRelay, QStyle::SP_ArrowDown},
+    {cmd::Write, "&Write", txt::WriteToRelay, QStyle::SP_ArrowUp},
+    {cmd::CommOption, "Communication &Option...", txt::CommOptionPrompt, QStyle::SP_FileDialogInfoView},
+    {cmd::SettingView, "&Setting", txt::SettingViewPrompt, QStyle::SP_FileDialogContentsView},
+    {cmd::MonitorView, "&Monitoring", txt::MonitorViewPrompt, QStyle::SP_ComputerIcon},
+    {cmd::EventView, "&Event", txt::EventViewPrompt, QStyle::SP_FileDialogListView},
+    {cmd::FaultView, "&Fault", txt::FaultViewPrompt, QStyle::SP_MessageBoxWarning},
+    {cmd::WaveformView, "&Waveform", txt::WaveformViewPrompt, QStyle::SP_MediaSeekForward},
+    {cmd::DataLoggerView, "&DataLogger", txt::DataLoggerViewPrompt, QStyle::SP_DriveHDIcon},
+    {cmd::CalibrationView, "Factory Setup(&VANTE)", txt::FactorySetupVantePrompt, QStyle::SP_DesktopIcon},
+    {cmd::ProductionView, "&Factory Setup", txt::FactorySetupPrompt, QStyle::SP_DesktopIcon},
+    {cmd::ProductionTovbView, "Factory Setup(&TOVB)", txt::FactorySetupTovbPrompt, QStyle::SP_DesktopIcon},
+    {cmd::MonitorBar, "Monitor &Bar", txt::MonitorBarPrompt, QStyle::SP_CustomBase},
+    {cmd::ClearLog, "&Monitoring Bar Clear All", txt::ClearLogPrompt, QStyle::SP_DialogResetButton},
+    {cmd::Ondrix, "&Ondrix", txt::Ondrix, QStyle::SP_DirLinkIcon},
+    {cmd::CopySetting, "Copy S&etting", txt::CopySettingPrompt, QStyle::SP_CustomBase},
+    {cmd::LanguageEnglish, "&English", txt::English, QStyle::SP_CustomBase},
+    {cmd::LanguageTurkish, "&Turkish", txt::Turkish, QStyle::SP_CustomBase},
+    {cmd::AutoLanguage, "&Auto(Depend on Relay)", txt::AutoLanguagePrompt, QStyle::SP_CustomBase},
+    {cmd::AppAbout, "&About KVZSet...", txt::AboutPrompt, QStyle::SP_MessageBoxQuestion},
+    {cmd::RevisionHistory, "&Revision History", txt::RevisionHistoryPrompt, QStyle::SP_CustomBase},
+    {cmd::FactorySetup, "&Factory Setup", txt::FactorySetupLoginPrompt, QStyle::SP_CustomBase},
 };
 
 const CommandText* commandText(int id)
@@ -91,11 +93,11 @@ const CommandText* commandText(int id)
     return nullptr;
 }
 
-// The command string: the string table's, else the built-in one.
+// The command string in force; empty for a command the frame has no text for.
 QString commandString(int id)
 {
     const CommandText* t = commandText(id);
-    return ui::str(id, t ? t->prompt : "");
+    return t ? ui::str(t->prompt) : QString();
 }
 
 QString promptOf(const QString& commandString)

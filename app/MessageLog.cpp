@@ -1,5 +1,7 @@
 #include "app/MessageLog.h"
 
+#include "app/framework/StringTable.h"
+#include "common/TextIds.h"
 #include "common/UserMessages.h"
 
 #include <QThread>
@@ -152,7 +154,7 @@ QVariant CMessageLog::data(const QModelIndex& index, int role) const
 QVariant CMessageLog::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return ui::str(1658, "Report Progress");
+        return ui::str(txt::ReportProgress);
     return {};
 }
 
@@ -182,7 +184,7 @@ void LogText(const QString& text, bool isError)
 
 void LogStringId(int stringId, bool isError)
 {
-    LogText(ui::str(stringId, ""), isError);
+    LogText(fw::stringText(stringId), isError);
 }
 
 void ClearLog()

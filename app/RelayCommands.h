@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/UserMessages.h"
+
 #include <cstdint>
 
 class RelayAccess;
@@ -28,14 +30,10 @@ struct RelayCommandInfo {
     int commandId;  // 0 for the page buttons
     int reg;
     std::uint16_t value;
-    int confirmId;  // 0: announced instead of confirmed
-    const char* confirm;
-    int announceId;
-    const char* announce;
-    int successId;
-    const char* success;
-    int failureId;
-    const char* failure;
+    ui::TextId confirm;  // id 0: announced instead of confirmed
+    ui::TextId announce;
+    ui::TextId success;
+    ui::TextId failure;
 };
 
 const RelayCommandInfo& relayCommandInfo(RelayCommand command);

@@ -1,6 +1,7 @@
 #include "comm/ModbusRelayAccess.h"
 
 #include "comm/Modbus.h"
+#include "common/TextIds.h"
 #include "common/UserMessages.h"
 
 namespace {
@@ -18,7 +19,7 @@ bool CModbusRelayAccess::Refuse() const
 {
     if (m_bConnected.load() || m_bAutoConnect.load())
         return false;
-    ui::messageBox(ui::str(1158, "Not Connected"), ui::Icon::Stop);
+    ui::messageBox(ui::str(txt::NotConnected), ui::Icon::Stop);
     return true;
 }
 

@@ -45,15 +45,17 @@ void log(const QString& text, bool error)
         qDebug().noquote() << (error ? "[error] " : "") << text;
 }
 
-QString str(int id, const char* english)
+QString str(TextId t)
 {
-    const Hooks h = hooks();
-    if (h.text) {
-        QString t = h.text(id);
-        if (!t.isEmpty())
-            return t;
+    if (t.id != 0) {
+        const Hooks h = hooks();
+        if (h.text) {
+            QString text = h.text(t.id);
+            if (!text.isEmpty())
+                return text;
+        }
     }
-    return QString::fromUtf8(english);
+    return QString::fromUtf8(t.english);
 }
 
 int messageBox(const QString& text, Icon icon, Buttons buttons)

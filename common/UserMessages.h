@@ -10,10 +10,15 @@
 namespace ui {
 
 // A string-table text: its id and the English text built into the program.
+// The code names them by the generated constants of "common/TextIds.h"
+// (txt::NotConnected); id 0 is a text outside the table (see literal).
 struct TextId {
     int id = 0;
     const char* english = "";
 };
+
+// A text shown as written in every language.
+constexpr TextId literal(const char* text) { return {0, text}; }
 
 enum class Icon { None, Information, Warning, Question, Stop };
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
@@ -32,9 +37,9 @@ void setHooks(Hooks hooks);
 Hooks hooks();
 
 void log(const QString& text, bool error = false);
-// Text of string id, or the English text given when the table has none.
-QString str(int id, const char* english);
-inline QString str(TextId t) { return str(t.id, t.english); }
+// The text in force for t (the language file's), or its English text when
+// the table has none.
+QString str(TextId t);
 int messageBox(const QString& text, Icon icon = Icon::None, Buttons buttons = Buttons::Ok);
 
 } // namespace ui

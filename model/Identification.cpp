@@ -1,6 +1,7 @@
 #include "model/Identification.h"
 
 #include "comm/RelayAccess.h"
+#include "common/TextIds.h"
 #include "common/UserMessages.h"
 #include "model/DocumentHost.h"
 #include "model/ModelContext.h"
@@ -26,7 +27,7 @@ bool readWords(RelayAccess& relay, int start, int count, CWordArray& words)
 void communicationErrorBox(const DocumentHost& host)
 {
     if (host.ShowMessageBoxes())
-        ui::messageBox(ui::str(1159, "Communication Error!"), ui::Icon::Stop);
+        ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
 }
 
 } // namespace
@@ -61,11 +62,11 @@ int DetectDeviceType(ModelContext& ctx, const DocumentHost& host, RelayAccess& r
 {
     const bool quiet = host.IsAutoConnect();
     if (!quiet)
-        ui::log(ui::str(1833, "=> Read Relay Device Type"));
+        ui::log(ui::str(txt::ReadDeviceType));
     CWordArray words;
     if (!readWords(relay, kTypeRegister, 12, words)) {
         if (!quiet) {
-            ui::log(ui::str(1834, "<= Read Relay Device Type Fail"));
+            ui::log(ui::str(txt::ReadDeviceTypeFail));
             communicationErrorBox(host);
         }
         return -1;
@@ -81,8 +82,7 @@ bool VerifyDeviceType(ModelContext& ctx, DocumentHost& host, RelayAccess& relay)
     const int code = DetectDeviceType(ctx, host, relay);
     if (code == -1)
         return false;
-    const QString mismatch =
-        ui::str(1836, "Unable to connect because it does not match the Device ID");
+    const QString mismatch = ui::str(txt::DeviceIdMismatch);
     if (code == -2) {
         ui::messageBox(mismatch);
         return false;
@@ -103,10 +103,10 @@ bool VerifyDeviceType(ModelContext& ctx, DocumentHost& host, RelayAccess& relay)
 
 bool ReadOptionCode(ModelContext& ctx, const DocumentHost& host, RelayAccess& relay)
 {
-    ui::log(ui::str(1816, "=> Read Relay Device ID"));
+    ui::log(ui::str(txt::ReadDeviceId));
     CWordArray words;
     if (!readWords(relay, kOptionRegister, 12, words)) {
-        ui::log(ui::str(1817, "<= Read Relay Device ID Fail"));
+        ui::log(ui::str(txt::ReadDeviceIdFail));
         communicationErrorBox(host);
         return false;
     }
@@ -125,10 +125,10 @@ bool ReadOptionCode(ModelContext& ctx, const DocumentHost& host, RelayAccess& re
 
 bool ReadMpuVersion(ModelContext& ctx, DocumentHost& host, RelayAccess& relay)
 {
-    ui::log(ui::str(1818, "=> Read Relay S/W Version"));
+    ui::log(ui::str(txt::ReadSwVersion));
     CWordArray words;
     if (!readWords(relay, kFirmwareRegister, 4, words)) {
-        ui::log(ui::str(1819, "<= Read Relay S/W Version Fail"));
+        ui::log(ui::str(txt::ReadSwVersionFail));
         return false;
     }
     ctx.m_strFirmwareVersion = RegisterText(words, false);

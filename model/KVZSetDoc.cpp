@@ -2,6 +2,7 @@
 
 #include "common/Archive.h"
 #include "common/Job.h"
+#include "common/TextIds.h"
 #include "common/UserMessages.h"
 #include "model/Identification.h"
 #include "model/ProtectionElements.h"
@@ -15,12 +16,12 @@ namespace {
 
 QString untitled()
 {
-    return ui::str(57345, "Untitled");
+    return ui::str(txt::Untitled);
 }
 
-void failureBox(int id, const char* english, const QString& path, const QString& reason)
+void failureBox(ui::TextId message, const QString& path, const QString& reason)
 {
-    ui::messageBox(QStringLiteral("%1\n\n%2\n%3").arg(ui::str(id, english), path, reason),
+    ui::messageBox(QStringLiteral("%1\n\n%2\n%3").arg(ui::str(message), path, reason),
                    ui::Icon::Warning);
 }
 
@@ -74,17 +75,16 @@ bool CKVZSetDoc::OnNewDocument()
 
 bool CKVZSetDoc::OnOpenDocument(const QString& path)
 {
-    const char* failed = "Failed to open document.";
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        failureBox(61697, failed, path, file.errorString());
+        failureBox(txt::FailedToOpenDocument, path, file.errorString());
         return false;
     }
     try {
         Archive ar(&file, Archive::Load);
         Serialize(ar);
     } catch (const ArchiveError& e) {
-        failureBox(61697, failed, path, QString::fromStdString(e.what()));
+        failureBox(txt::FailedToOpenDocument, path, QString::fromStdString(e.what()));
         return false;
     }
     m_strPathName = path;
@@ -99,11 +99,10 @@ bool CKVZSetDoc::OnOpenDocument(const QString& path)
 
 bool CKVZSetDoc::OnSaveDocument(const QString& path)
 {
-    const char* failed = "Failed to save document.";
     // A failure leaves the file that was there untouched.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        failureBox(61698, failed, path, file.errorString());
+        failureBox(txt::FailedToSaveDocument, path, file.errorString());
         return false;
     }
     try {
@@ -111,11 +110,11 @@ bool CKVZSetDoc::OnSaveDocument(const QString& path)
         Serialize(ar);
     } catch (const ArchiveError& e) {
         file.cancelWriting();
-        failureBox(61698, failed, path, QString::fromStdString(e.what()));
+        failureBox(txt::FailedToSaveDocument, path, QString::fromStdString(e.what()));
         return false;
     }
     if (!file.commit()) {
-        failureBox(61698, failed, path, file.errorString());
+        failureBox(txt::FailedToSaveDocument, path, file.errorString());
         return false;
     }
     m_strPathName = path;

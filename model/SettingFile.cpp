@@ -1,6 +1,7 @@
 #include "model/SettingFile.h"
 
 #include "common/Archive.h"
+#include "common/TextIds.h"
 #include "common/UserMessages.h"
 #include "model/ProtectionElements.h"
 
@@ -114,7 +115,7 @@ qint64 legacyValuesOffset(const ModelContext& m, qint64 n, bool hasOptionCode)
 
 QString ToolVersion()
 {
-    return ui::str(2859, "1.5.0");
+    return ui::str(txt::ProgramVersion);
 }
 
 bool CompareVersion(const QString& minimum, const QString& version)

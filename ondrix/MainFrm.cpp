@@ -1,5 +1,6 @@
 #include "ondrix/MainFrm.h"
 
+#include "common/TextIds.h"
 #include "common/UserMessages.h"
 #include "ondrix/MeterView.h"
 #include "ondrix/OndrixApp.h"
@@ -189,7 +190,7 @@ void CMainFrame::OnCreate()
     help->addAction(action(ID_REVISION_HISTORY));
 
     // Status bar: the message pane and the record pane 131.
-    m_wndStatusPane = new QLabel(ui::str(131, "File not loading!").leftJustified(124, u' '), this);
+    m_wndStatusPane = new QLabel(ui::str(txt::FileNotLoading).leftJustified(124, u' '), this);
     m_wndStatusPane->setObjectName(QStringLiteral("pane131"));
     statusBar()->addPermanentWidget(m_wndStatusPane);
 }

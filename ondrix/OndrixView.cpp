@@ -1,5 +1,6 @@
 #include "ondrix/OndrixView.h"
 
+#include "common/TextIds.h"
 #include "common/UserMessages.h"
 #include "ondrix/OndrixApp.h"
 #include "ondrix/OndrixDoc.h"
@@ -49,7 +50,7 @@ COndrixView::COndrixView(COndrixDoc* doc, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
-    m_strRecordLine = ui::str(131, "File not loading!").leftJustified(124, u' ');
+    m_strRecordLine = ui::str(txt::FileNotLoading).leftJustified(124, u' ');
     if (theApp())
         theApp()->SetStatusText(m_strRecordLine);
     m_pDoc->m_frChart.SetWindow(1, DefaultSamples);
@@ -85,7 +86,7 @@ int COndrixView::LoadRecord(const QString& path)
 
     const auto& t = rec.trigger_time;
     m_strRecordLine = QStringLiteral("%1 : %2, %3 : %4/%5/%6 %7:%8:%9.%10")
-                          .arg(ui::str(310, "File Name"), doc.m_strRecordName, ui::str(311, "Trigger Time"))
+                          .arg(ui::str(txt::RecordFileName), doc.m_strRecordName, ui::str(txt::RecordTriggerTime))
                           .arg(t[2])
                           .arg(t[0])
                           .arg(t[1])

@@ -1,5 +1,6 @@
 #include "settings/ContactLogic.h"
 
+#include "common/TextIds.h"
 #include "common/UserMessages.h"
 #include "model/ModelContext.h"
 #include "model/SignalTables.h"
@@ -145,15 +146,15 @@ QStringList contactSheetTabTitles(const ModelContext& ctx)
     if (ctx.IsVANTE())
         return t;
     const bool four = ctx.IsTOVK();
-    t << ui::str(1636, "Contact In") + (four ? QStringLiteral("     ") : QString());
-    const QString out = ui::str(2861, "Contact Out");
+    t << ui::str(txt::ContactIn) + (four ? QStringLiteral("     ") : QString());
+    const QString out = ui::str(txt::ContactOut);
     for (int i = 1; i <= ctx.GetContactOutputCount(); ++i)
         t << out + QString::number(i) + (four ? QStringLiteral("    ") : QString());
     if (four) {
-        const QString led = ui::str(1638, "LED");
+        const QString led = ui::str(txt::Led);
         for (int i = 1; i <= 6; ++i)
             t << led + QString::number(i) + QStringLiteral("          ");
-        const QString logic = ui::str(1832, "User Logic");
+        const QString logic = ui::str(txt::UserLogic);
         for (int i = 1; i <= 4; ++i)
             t << logic + QString::number(i) + QStringLiteral("           ");
     }
@@ -189,16 +190,16 @@ QString outputPageTitle(const ModelContext& ctx, int index)
 {
     const int contacts = ctx.GetContactOutputCount();
     if (index < contacts)
-        return ui::str(2861, "Contact Out") + QString::number(index + 1);
+        return ui::str(txt::ContactOut) + QString::number(index + 1);
     if (ctx.IsTOVK()) {
         if (index < ctx.GetOutputCount())
-            return ui::str(1638, "LED") + QString::number(index - contacts + 1);
-        return ui::str(1832, "User Logic") + QString::number(index - ctx.GetOutputCount() + 1);
+            return ui::str(txt::Led) + QString::number(index - contacts + 1);
+        return ui::str(txt::UserLogic) + QString::number(index - ctx.GetOutputCount() + 1);
     }
     const int led = index - contacts;
     if (hasLedLetters(ctx) && led >= 0 && led < 4)
         return QString(QLatin1Char("ABCN"[led]));
-    return ui::str(1638, "LED") + QString::number(led + 1);
+    return ui::str(txt::Led) + QString::number(led + 1);
 }
 
 std::uint32_t outputRecordBit(const ModelContext& ctx, int index)

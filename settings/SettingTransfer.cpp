@@ -1,6 +1,7 @@
 #include "settings/SettingTransfer.h"
 
 #include "comm/RelayAccess.h"
+#include "common/TextIds.h"
 #include "common/UserMessages.h"
 #include "model/KVZSetDoc.h"
 
@@ -20,9 +21,9 @@ constexpr int kCommitRegisterVante = 500;
 constexpr std::uint16_t kCommitCommand = 0xFF00;
 constexpr int kCommitPauseMs = 500;
 
-QString joined(int id1, const char* text1, int id2, const char* text2)
+QString joined(ui::TextId first, ui::TextId second)
 {
-    return ui::str(id1, text1) + ui::str(id2, text2);
+    return ui::str(first) + ui::str(second);
 }
 
 // Sets a flag for the length of a scope.
@@ -42,7 +43,7 @@ private:
 
 bool SettingTransferHost::ConfirmWrite()
 {
-    return ui::messageBox(ui::str(61463, "Are you sure you want to write to Relay?"), ui::Icon::Question,
+    return ui::messageBox(ui::str(txt::ConfirmWriteToRelay), ui::Icon::Question,
                           ui::Buttons::YesNo) == ui::IdYes;
 }
 
@@ -145,15 +146,15 @@ bool SettingTransfer::ReadCtSecondaryIfSelectable(const ModelContext& ctx)
 
 bool SettingTransfer::ReadFailed()
 {
-    ui::log(ui::str(1150, "Setting Read Fail!"), true);
+    ui::log(ui::str(txt::SettingReadFail), true);
     if (m_host.IsStopOnError() && m_host.ShowMessageBoxes())
-        ui::messageBox(ui::str(1150, "Setting Read Fail!"), ui::Icon::Stop);
+        ui::messageBox(ui::str(txt::SettingReadFail), ui::Icon::Stop);
     return false;
 }
 
 bool SettingTransfer::ReadSettings()
 {
-    ui::log(joined(1769, "Setting", 1725, "Read"));
+    ui::log(joined(txt::Setting, txt::Read));
     if (!m_host.IsProductionMode())
         m_pSettingDoc = m_pViewDoc;
     CKVZSetDoc* doc = m_pSettingDoc;
@@ -180,7 +181,7 @@ bool SettingTransfer::ReadSettings()
     if (!ok)
         return ReadFailed();
 
-    ui::log(ui::str(1162, "Setting Read Success."));
+    ui::log(ui::str(txt::SettingReadSuccess));
     const bool interactive = !m_host.IsProductionMode();
     if (interactive) {
         doc->UpdateAllViews(CKVZSetDoc::kHintRebind);
@@ -191,7 +192,7 @@ bool SettingTransfer::ReadSettings()
     if (interactive) {
         doc->UpdateActivePage(false);
         if (m_host.ShowMessageBoxes())
-            ui::messageBox(ui::str(1162, "Setting Read Success."), ui::Icon::Information);
+            ui::messageBox(ui::str(txt::SettingReadSuccess), ui::Icon::Information);
     }
     return true;
 }
@@ -217,7 +218,7 @@ bool SettingTransfer::WriteSettings()
 {
     if (!m_host.IsProductionMode())
         m_pSettingDoc = m_pViewDoc;
-    ui::log(joined(1769, "Setting", 1770, "Write"));
+    ui::log(joined(txt::Setting, txt::Write));
     CKVZSetDoc* doc = m_pSettingDoc;
     if (!doc || !doc->m_pInfoSetting)
         return false;
@@ -248,9 +249,9 @@ bool SettingTransfer::WriteSingleGroup(CKVZSetDoc& doc)
         ok = (doc.m_pInfoProtection && doc.m_pInfoProtection->WriteToRelay(m_relay)) && ok;
     }
     if (!ok) {
-        ui::log(ui::str(1159, "Communication Error!"), true);
+        ui::log(ui::str(txt::CommunicationError), true);
         if (m_host.ShowMessageBoxes())
-            ui::messageBox(ui::str(1159, "Communication Error!"), ui::Icon::Stop);
+            ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
         return false;
     }
     return CommitSettings(0);
@@ -269,7 +270,7 @@ bool SettingTransfer::WriteFourGroups(CKVZSetDoc& doc)
 
     auto failBox = [this] {
         if (m_host.ShowMessageBoxes())
-            ui::messageBox(ui::str(1151, "Setting Write Fail!!"), ui::Icon::Stop);
+            ui::messageBox(ui::str(txt::SettingWriteFail), ui::Icon::Stop);
     };
 
     // A part that is not chosen counts as written.
@@ -305,7 +306,7 @@ bool SettingTransfer::WriteFourGroups(CKVZSetDoc& doc)
     doc.ClearModifiedBits();
 
     if (!commonOk || !groupsOk) {
-        ui::log(ui::str(1151, "Setting Write Fail!!"), true);
+        ui::log(ui::str(txt::SettingWriteFail), true);
         failBox();
         return false;
     }
@@ -318,9 +319,9 @@ bool SettingTransfer::WriteFourGroups(CKVZSetDoc& doc)
         for (int g = 0; g < 4; ++g)
             if (choice.group[g])
                 tags += QStringLiteral(" [P%1]").arg(g + 1);
-        ui::log(tags + QLatin1Char(' ') + ui::str(1164, "Setting Write Success."));
+        ui::log(tags + QLatin1Char(' ') + ui::str(txt::SettingWriteSuccess));
         if (!m_host.IsProductionMode())
-            ui::messageBox(ui::str(1164, "Setting Write Success."), ui::Icon::Information);
+            ui::messageBox(ui::str(txt::SettingWriteSuccess), ui::Icon::Information);
     }
     return true;
 }
@@ -329,9 +330,9 @@ bool SettingTransfer::CommitSettings(int group)
 {
     CKVZSetDoc* doc = m_pSettingDoc;
     auto fail = [this] {
-        ui::log(ui::str(1151, "Setting Write Fail!!"), true);
+        ui::log(ui::str(txt::SettingWriteFail), true);
         if (m_host.IsStopOnError() && m_host.ShowMessageBoxes())
-            ui::messageBox(ui::str(1151, "Setting Write Fail!!"), ui::Icon::Stop);
+            ui::messageBox(ui::str(txt::SettingWriteFail), ui::Icon::Stop);
         return false;
     };
     if (!doc)
@@ -356,9 +357,9 @@ bool SettingTransfer::CommitSettings(int group)
     // full mask; the write clears it after the last one.
     if (!ctx.IsTOVK()) {
         doc->ClearModifiedBits();
-        ui::log(ui::str(1164, "Setting Write Success."));
+        ui::log(ui::str(txt::SettingWriteSuccess));
         if (!m_host.IsProductionMode() && m_host.ShowMessageBoxes())
-            ui::messageBox(ui::str(1164, "Setting Write Success."), ui::Icon::Information);
+            ui::messageBox(ui::str(txt::SettingWriteSuccess), ui::Icon::Information);
     }
     return true;
 }

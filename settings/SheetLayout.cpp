@@ -1,5 +1,6 @@
 #include "settings/SheetLayout.h"
 
+#include "common/TextIds.h"
 #include "common/UserMessages.h"
 #include "model/ModelContext.h"
 
@@ -39,12 +40,12 @@ std::vector<SheetPage> settingSheetPages(const ModelContext& ctx)
 QStringList settingSheetTabTitles(const ModelContext& ctx)
 {
     QStringList titles;
-    const QString protection = ui::str(1574, "PROTECTION");
-    const QString contact = ui::str(1635, "CONTACT IN/OUT");
+    const QString protection = ui::str(txt::Protection);
+    const QString contact = ui::str(txt::ContactInOut);
     for (SheetPage p : settingSheetPages(ctx)) {
         switch (p) {
         case SheetPage::System:
-            titles << (ctx.IsVANTE() ? ui::str(1769, "Setting") : ui::str(1530, "SYSTEM"));
+            titles << (ctx.IsVANTE() ? ui::str(txt::Setting) : ui::str(txt::System));
             break;
         case SheetPage::Protection:
             titles << protection + (ctx.IsTOVB() ? QStringLiteral("(F1)") : QString());
@@ -57,10 +58,10 @@ QStringList settingSheetTabTitles(const ModelContext& ctx)
             break;
         case SheetPage::Contact:
             // The four-group models keep user logic, contacts and LEDs there.
-            titles << (ctx.IsTOVK() ? ui::str(2878, "EASYLOGIC") : contact);
+            titles << (ctx.IsTOVK() ? ui::str(txt::Easylogic) : contact);
             break;
         case SheetPage::Led:
-            titles << ui::str(1638, "LED");
+            titles << ui::str(txt::Led);
             break;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "app/framework/RangeHelpers.h"
 #include "common/Numbers.h"
+#include "common/TextIds.h"
 #include "common/UserMessages.h"
 #include "model/ModelContext.h"
 #include "model/SignalTables.h"
@@ -258,7 +259,7 @@ TakeResult takeText(const SettingField& f, const SystemPageSpec& page, const Mod
         const auto v = strictInt(text);
         if (!v) {
             r.ok = false;
-            r.message = ui::str(61712, "Please enter an integer.");
+            r.message = ui::str(txt::EnterInteger);
             return r;
         }
         const EditRange range = editRange(f, page, ctx, block);
@@ -277,7 +278,7 @@ TakeResult takeText(const SettingField& f, const SystemPageSpec& page, const Mod
             return r;
         if (!strictInt(text)) {
             r.ok = false;
-            r.message = ui::str(61712, "Please enter an integer.");
+            r.message = ui::str(txt::EnterInteger);
             return r;
         }
         const EditRange range = editRange(f, page, ctx, block);
@@ -300,7 +301,7 @@ TakeResult takeText(const SettingField& f, const SystemPageSpec& page, const Mod
             return r;
         if (!num::parseDouble(text)) {
             r.ok = false;
-            r.message = ui::str(61713, "Please enter a number.");
+            r.message = ui::str(txt::EnterNumber);
             return r;
         }
         const EditRange range = editRange(f, page, ctx, block);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/UserMessages.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -73,11 +75,9 @@ using DoubleAccess = double* (*)(CInfoSetting&);
 struct SettingField {
     int control = 0;
     FieldKind kind = FieldKind::Int;
-    // Label beside the control: its id and text (string id, English text;
-    // id 0 for a literal).
+    // Label beside the control: its id and text.
     int label = 0;
-    int captionId = 0;
-    const char* caption = "";
+    ui::TextId caption;
     // Range label: a fixed text, or (null) the text the range kind gives.
     int rangeLabel = 0;
     const char* rangeText = nullptr;
@@ -103,8 +103,7 @@ struct SettingField {
 
 struct SettingGroup {
     int control = 0;
-    int captionId = 0;
-    const char* caption = "";
+    ui::TextId caption;
     Rule enable = Rule::Always;   // for the box, its labels and inputs together
     std::vector<SettingField> fields;
     int column = 0;               // where the page places the box

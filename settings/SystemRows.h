@@ -8,12 +8,12 @@
 namespace settings::rows {
 
 // Builders of one row: a drop list, an integer edit and a scaled-double edit.
-SettingField combo(int control, int label, int captionId, const char* caption, const char* key, int reg,
+SettingField combo(int control, int label, ui::TextId caption, const char* key, int reg,
                    IntAccess field, ListId list, std::uint32_t bit);
-SettingField intEdit(int control, int label, int captionId, const char* caption, int rangeLabel,
+SettingField intEdit(int control, int label, ui::TextId caption, int rangeLabel,
                      const char* rangeText, int unitLabel, const char* unit, const char* key, int reg,
                      IntAccess field, int min, int max, std::uint32_t bit);
-SettingField doubleEdit(int control, int label, int captionId, const char* caption, int rangeLabel,
+SettingField doubleEdit(int control, int label, ui::TextId caption, int rangeLabel,
                         const char* rangeText, int unitLabel, const char* unit, const char* key, int reg,
                         DoubleAccess field, double min, double max, double step, int scale,
                         std::uint32_t bit, Rule enable = Rule::Always);

@@ -1,5 +1,6 @@
 #include "settings/TovkSystemPage.h"
 
+#include "common/TextIds.h"
 #include "model/ModelContext.h"
 #include "model/maps/InfoSetting.h"
 #include "settings/SystemRows.h"
@@ -18,10 +19,10 @@ constexpr std::uint32_t kTcsBit = 0x2000000;
 constexpr std::uint32_t kWearBit = 0x4000000;
 constexpr std::uint32_t kCom2Bit = 0x10000000;
 
-SettingField counterEdit(int control, int label, int captionId, const char* caption, int rangeLabel,
+SettingField counterEdit(int control, int label, ui::TextId caption, int rangeLabel,
                          const char* key, int reg, IntAccess field)
 {
-    SettingField f = rows::intEdit(control, label, captionId, caption, rangeLabel, "(0~65000)", 0, nullptr,
+    SettingField f = rows::intEdit(control, label, caption, rangeLabel, "(0~65000)", 0, nullptr,
                                    key, reg, field, 0, 65000, kWearBit);
     f.enable = Rule::WearOn;
     return f;
@@ -30,7 +31,7 @@ SettingField counterEdit(int control, int label, int captionId, const char* capt
 SettingField functionCombo(int control, int label, const char* key, int reg, IntAccess field,
                            std::uint32_t bit)
 {
-    SettingField f = rows::combo(control, label, 1545, "Function", key, reg, field, ListId::Function, bit);
+    SettingField f = rows::combo(control, label, txt::Function, key, reg, field, ListId::Function, bit);
     f.turkishList = true;
     f.refreshOnFocusLoss = false;
     return f;
@@ -43,46 +44,46 @@ SystemPageSpec buildSpec()
     page.caption = "System1";
     page.ctRule = tovkCtRule;
 
-    page.groups.push_back(SettingGroup{2390, 1532, "Power System", Rule::Always,
+    page.groups.push_back(SettingGroup{2390, txt::PowerSystem, Rule::Always,
                                        {rows::frequency(kPowerBit), rows::phaseCtRatio(kPowerBit),
                                         rows::groundCtRatio(kPowerBit), rows::tripRelay(kPowerBit, true)}});
-    page.groups.push_back(SettingGroup{2626, 1782, "Circuit Breaker Control", Rule::Always,
+    page.groups.push_back(SettingGroup{2626, txt::CircuitBreakerControl, Rule::Always,
                                        {rows::tripPulse(kBreakerBit), rows::closePulse(kBreakerBit)}});
     page.groups.push_back(rows::waveformGroup(ListId::WaveformTOVK, true, kWaveformBit));
     page.groups.push_back(rows::passwordGroup(kPasswordBit));
     page.groups.push_back(rows::rtcGroup());
 
-    SettingGroup tcs{2865, 1839, "Trip Circuit Supervision", Rule::Always, {}};
+    SettingGroup tcs{2865, txt::TripCircuitSupervision, Rule::Always, {}};
     tcs.fields.push_back(functionCombo(2616, 2420, "Function", 2537,
                                        [](CInfoSetting& b) { return &b.m_nTcsFunction; }, kTcsBit));
-    tcs.fields.push_back(rows::doubleEdit(2266, 2658, 1849, "Alarm Delay", 1012, "(0.01~300.00)", 1013, "sec",
+    tcs.fields.push_back(rows::doubleEdit(2266, 2658, txt::AlarmDelay, 1012, "(0.01~300.00)", 1013, "sec",
                                     "AlarmDelay", 2538, [](CInfoSetting& b) { return &b.m_dTcsAlarmDelay; },
                                     0.01, 300.0, 0.01, 100, kTcsBit, Rule::TcsOn));
     page.groups.push_back(tcs);
 
-    SettingGroup wear{2866, 1840, "CB Wear Monitor", Rule::Always, {}};
+    SettingGroup wear{2866, txt::CbWearMonitor, Rule::Always, {}};
     wear.fields.push_back(functionCombo(2617, 2421, "Function", 2539,
                                         [](CInfoSetting& b) { return &b.m_nCbWearFunction; }, kWearBit));
-    wear.fields.push_back(rows::doubleEdit(2267, 2659, 1850, "Low Current", 1014, "(0.00~650.00)", 1016, "kA",
+    wear.fields.push_back(rows::doubleEdit(2267, 2659, txt::LowCurrent, 1014, "(0.00~650.00)", 1016, "kA",
                                      "LowCurrent", 2540,
                                      [](CInfoSetting& b) { return &b.m_dCbWearLowCurrent; }, 0.0, 650.0,
                                      0.01, 100, kWearBit, Rule::WearOn));
-    wear.fields.push_back(counterEdit(2268, 2660, 1851, "Low Counter", 1015, "LowCounter", 2541,
+    wear.fields.push_back(counterEdit(2268, 2660, txt::LowCounter, 1015, "LowCounter", 2541,
                                       [](CInfoSetting& b) { return &b.m_nCbWearLowCounter; }));
-    wear.fields.push_back(rows::doubleEdit(2269, 2661, 1852, "Middle Current", 1018, "(0.00~650.00)", 1017, "kA",
+    wear.fields.push_back(rows::doubleEdit(2269, 2661, txt::MiddleCurrent, 1018, "(0.00~650.00)", 1017, "kA",
                                      "MidCurrent", 2542,
                                      [](CInfoSetting& b) { return &b.m_dCbWearMidCurrent; }, 0.0, 650.0,
                                      0.01, 100, kWearBit, Rule::WearOn));
-    wear.fields.push_back(counterEdit(2270, 2662, 1853, "Middle Counter", 1019, "MidCounter", 2543,
+    wear.fields.push_back(counterEdit(2270, 2662, txt::MiddleCounter, 1019, "MidCounter", 2543,
                                       [](CInfoSetting& b) { return &b.m_nCbWearMidCounter; }));
-    wear.fields.push_back(rows::doubleEdit(2271, 2663, 1854, "High Current", 1020, "(0.00~650.00)", 1021, "kA",
+    wear.fields.push_back(rows::doubleEdit(2271, 2663, txt::HighCurrent, 1020, "(0.00~650.00)", 1021, "kA",
                                      "HighCurrent", 2544,
                                      [](CInfoSetting& b) { return &b.m_dCbWearHighCurrent; }, 0.0, 650.0,
                                      0.01, 100, kWearBit, Rule::WearOn));
-    wear.fields.push_back(counterEdit(2272, 2664, 1855, "High Counter", 1022, "HighCounter", 2545,
+    wear.fields.push_back(counterEdit(2272, 2664, txt::HighCounter, 1022, "HighCounter", 2545,
                                       [](CInfoSetting& b) { return &b.m_nCbWearHighCounter; }));
     // "Alarm Level" is a literal on this page, not a string-table text.
-    wear.fields.push_back(rows::doubleEdit(2273, 2665, 0, "Alarm Level", 1023, "(0.0~100.0)", 1024, "%",
+    wear.fields.push_back(rows::doubleEdit(2273, 2665, ui::literal("Alarm Level"), 1023, "(0.0~100.0)", 1024, "%",
                                      "AlarmLevel", 2546,
                                      [](CInfoSetting& b) { return &b.m_dCbWearAlarmLevel; }, 0.0, 100.0,
                                      0.1, 10, kWearBit, Rule::WearOn));
@@ -90,13 +91,13 @@ SystemPageSpec buildSpec()
 
     SettingField com1 = rows::comFunction(kCom1Bit, true);
     com1.refreshOnFocusLoss = false;
-    page.groups.push_back(SettingGroup{2399, 1547, "COM1", Rule::Always,
+    page.groups.push_back(SettingGroup{2399, txt::Com1, Rule::Always,
                                        {com1, rows::comSlaveAddress(kCom1Bit),
                                         rows::comBaudRate(ListId::BaudLong, kCom1Bit),
                                         rows::comProtocol(ListId::ProtocolFull, kCom1Bit)}});
     page.groups.push_back(rows::dnpGroup(kDnpBit, true, 2530));
 
-    SettingGroup com2{2400, 1549, "COM2", Rule::Always, {}};
+    SettingGroup com2{2400, txt::Com2, Rule::Always, {}};
     SettingField f2 = functionCombo(1307, 2402, "Function", 2526,
                                     [](CInfoSetting& b) { return &b.m_nCom2Function; }, kCom2Bit);
     com2.fields.push_back(f2);

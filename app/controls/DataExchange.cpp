@@ -2,6 +2,7 @@
 
 #include "app/framework/RangeHelpers.h"
 #include "common/Numbers.h"
+#include "common/TextIds.h"
 #include "common/UserMessages.h"
 
 #include <QAbstractButton>
@@ -157,7 +158,7 @@ void DDX_Text(CDataExchange* pDX, int id, int& value)
     }
     const auto v = num::parseInt(ControlText(c));
     if (!v || *v < INT_MIN || *v > INT_MAX) {
-        complain(pDX, ui::str(61704, "Please enter an integer."));
+        complain(pDX, ui::str(txt::EnterInteger));
         return;
     }
     pDX->keepOriginal(&value);
@@ -175,7 +176,7 @@ void DDX_Text(CDataExchange* pDX, int id, double& value)
     }
     const auto v = num::parseDouble(ControlText(c));
     if (!v || !std::isfinite(*v)) {
-        complain(pDX, ui::str(61705, "Please enter a number."));
+        complain(pDX, ui::str(txt::EnterNumber));
         return;
     }
     pDX->keepOriginal(&value);

@@ -1,6 +1,7 @@
 #include "app/doctemplate/DocTemplate.h"
 
 #include "app/doctemplate/ChildFrame.h"
+#include "common/TextIds.h"
 #include "common/UserMessages.h"
 
 #include <QMdiArea>
@@ -206,7 +207,7 @@ CTemplateDocument* CMvDocTemplate::OpenDocumentFile(const QString& path, bool ma
     Q_UNUSED(makeVisible);  // frames show by their own show commands
     std::unique_ptr<CTemplateDocument> created = m_createDocument ? m_createDocument() : nullptr;
     if (!created) {
-        ui::messageBox(ui::str(kFailedToCreateDoc, "Failed to create empty document."), ui::Icon::Stop);
+        ui::messageBox(ui::str(txt::FailedToCreateDocument), ui::Icon::Stop);
         return nullptr;
     }
     CTemplateDocument* doc = created.get();
@@ -215,7 +216,7 @@ CTemplateDocument* CMvDocTemplate::OpenDocumentFile(const QString& path, bool ma
     doc->m_bAutoDelete = m_bAutoDelete;
 
     if (path.isEmpty()) {
-        doc->SetTitle(ui::str(57345, "Untitled"));
+        doc->SetTitle(ui::str(txt::Untitled));
         if (!doc->OnNewDocument()) {
             RemoveDocument(doc);
             return nullptr;

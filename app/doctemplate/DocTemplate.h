@@ -125,9 +125,6 @@ public:
     CView* ActiveView() const;
     CDocument* ActiveDocument() const;
 
-    // Message shown when a document cannot be created.
-    static constexpr int kFailedToCreateDoc = 61700;
-
 private:
     void CloseFrames(CTemplateDocument& document);
     void DeleteDocument(CTemplateDocument* document);

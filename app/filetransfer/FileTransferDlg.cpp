@@ -2,6 +2,7 @@
 
 #include "comm/RelayLink.h"
 #include "common/Numbers.h"
+#include "common/TextIds.h"
 #include "common/UserMessages.h"
 
 #include <QLabel>
@@ -56,10 +57,10 @@ void CFileTransferDlg::OnJobFinished(bool ok)
     m_result = *m_outcome;
     switch (m_result) {
     case FileTransferResult::LocalFileFailed:
-        ui::messageBox(ui::str(1174, "Fail to open Local file."), ui::Icon::Stop);
+        ui::messageBox(ui::str(txt::FailToOpenLocalFile), ui::Icon::Stop);
         break;
     case FileTransferResult::RemoteOpenFailed:
-        ui::messageBox(ui::str(1173, "Fail to open remote file."), ui::Icon::Stop);
+        ui::messageBox(ui::str(txt::FailToOpenRemoteFile), ui::Icon::Stop);
         break;
     default:
         break;

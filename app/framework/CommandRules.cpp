@@ -1,6 +1,7 @@
 #include "app/framework/CommandRules.h"
 
 #include "app/framework/CommandIds.h"
+#include "common/TextIds.h"
 #include "model/ModelContext.h"
 
 namespace fw {
@@ -84,15 +85,15 @@ std::vector<std::pair<int, bool>> toolbarButtonVisibility(const FrameState& s)
 const std::vector<ViewKind>& viewKinds()
 {
     static const std::vector<ViewKind> kinds = {
-        {cmd::EventView, "CKVZEventView", "Event record view\nEvent", 3, false},
-        {cmd::FaultView, "CKVZFaultView", "Fault information view\nFault", 3, false},
-        {cmd::SettingView, "CKVZSetView", "System and protection setting view\nSetting", 3, true},
-        {cmd::WaveformView, "CKVZWaveformView", "Waveform record view\nWaveform ", 3, false},
-        {cmd::DataLoggerView, "CKVZDataLoggerView", "DataLogger view\nDataLogger", 3, false},
-        {cmd::MonitorView, "CKVZMonitorView", "Device measurment and status monitoring view\nDisplay", 3, false},
-        {cmd::CalibrationView, "CKVZCalibrationView", "Factory Setup(VANTE)\nFactory Setup(VANTE)", 0, false},
-        {cmd::ProductionView, "CProductionView", "Factory Setup\nFactory Setup", 3, false},
-        {cmd::ProductionTovbView, "CProductionTOVBView", "Factory Setup(TOVB)\nFactory Setup(TOVB)", 3, false},
+        {cmd::EventView, "CKVZEventView", txt::EventViewPrompt, 3, false},
+        {cmd::FaultView, "CKVZFaultView", txt::FaultViewPrompt, 3, false},
+        {cmd::SettingView, "CKVZSetView", txt::SettingViewPrompt, 3, true},
+        {cmd::WaveformView, "CKVZWaveformView", txt::WaveformViewPrompt, 3, false},
+        {cmd::DataLoggerView, "CKVZDataLoggerView", txt::DataLoggerViewPrompt, 3, false},
+        {cmd::MonitorView, "CKVZMonitorView", txt::MonitorViewPrompt, 3, false},
+        {cmd::CalibrationView, "CKVZCalibrationView", txt::FactorySetupVantePrompt, 0, false},
+        {cmd::ProductionView, "CProductionView", txt::FactorySetupPrompt, 3, false},
+        {cmd::ProductionTovbView, "CProductionTOVBView", txt::FactorySetupTovbPrompt, 3, false},
     };
     return kinds;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/UserMessages.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -40,7 +42,7 @@ std::vector<std::pair<int, bool>> toolbarButtonVisibility(const FrameState& stat
 struct ViewKind {
     int command;
     const char* viewClass;
-    const char* prompt;  // command string: prompt, line break, tool tip
+    ui::TextId prompt;  // command string: prompt, line break, tool tip
     int showCommand;     // 3 maximised, 0 hidden
     bool autoOpen;
 };

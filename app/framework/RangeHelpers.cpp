@@ -1,6 +1,7 @@
 #include "app/framework/RangeHelpers.h"
 
 #include "common/Numbers.h"
+#include "common/TextIds.h"
 #include "common/UserMessages.h"
 #include "model/RegBlock.h"
 
@@ -97,13 +98,13 @@ bool inScaledRange(double value, double min, double max, int scale)
 
 QString realRangeMessage(double min, double max)
 {
-    return ui::str(61715, "Please enter a number between %1 and %2.")
+    return ui::str(txt::EnterNumberInRange)
         .arg(num::format("%.*g", 15, min), num::format("%.*g", 15, max));
 }
 
 QString intRangeMessage(int min, int max)
 {
-    return ui::str(61714, "Please enter an integer between %1 and %2.").arg(min).arg(max);
+    return ui::str(txt::EnterIntegerInRange).arg(min).arg(max);
 }
 
 // The C library's conversions in the C locale: the process locale may use a

@@ -1,5 +1,7 @@
 #include "app/framework/StringTable.h"
 
+#include "common/BuiltinStrings.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
@@ -9,10 +11,6 @@
 #include <mutex>
 
 namespace fw {
-namespace detail {
-extern const unsigned char kBuiltinStrings[];
-extern const unsigned long kBuiltinStringsSize;
-} // namespace detail
 
 namespace {
 
@@ -131,8 +129,8 @@ bool StringTable::load(const QString& path, StringTable& table, QString* error)
 
 const StringTable& StringTable::builtInEnglish()
 {
-    static const StringTable table = parse(QString::fromUtf8(
-        reinterpret_cast<const char*>(detail::kBuiltinStrings), qsizetype(detail::kBuiltinStringsSize)));
+    const std::string_view bytes = txt::builtInTable();
+    static const StringTable table = parse(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
     return table;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/framework/RangeHelpers.h"
 #include "common/Numbers.h"
+#include "common/TextIds.h"
 #include "common/UserMessages.h"
 #include "model/KVZSetDoc.h"
 #include "settings/ContactLogic.h"
@@ -116,7 +117,7 @@ void CContInPage::SetCaptions()
         return;
     const ModelContext& ctx = m_pDoc->Model();
     const int language = m_pDoc->Host().Language();
-    m_box->setTitle(ui::str(1636, "Contact In"));
+    m_box->setTitle(ui::str(txt::ContactIn));
     m_box->setFont(pageFont(FontRole::Group));
     const int n = contactInputCount(ctx);
     const QStringList functions = contactInputFunctions(ctx, language);
@@ -126,7 +127,7 @@ void CContInPage::SetCaptions()
         m_combos[size_t(k)]->setVisible(used);
         if (!used)
             continue;
-        m_labels[size_t(k)]->setText(QStringLiteral("%1 %2").arg(ui::str(1636, "Contact In")).arg(k + 1));
+        m_labels[size_t(k)]->setText(QStringLiteral("%1 %2").arg(ui::str(txt::ContactIn)).arg(k + 1));
         fillCombo(m_combos[size_t(k)], functions, m_combos[size_t(k)]->currentIndex());
     }
 }
@@ -283,15 +284,15 @@ void CContactLEDPage::SetCaptions()
     const QStringList signalNames = outputSignalNames(ctx, language, m_pDoc->m_signalTables);
     for (QComboBox* c : m_inputs)
         fillCombo(c, signalNames, c->currentIndex());
-    m_logicTypeLabel->setText(ui::str(1639, "Logic Type"));
-    m_resetTypeLabel->setText(ui::str(1641, "Reset Type"));
-    m_delayLabel->setText(ui::str(1642, "Reset Delay"));
+    m_logicTypeLabel->setText(ui::str(txt::LogicType));
+    m_resetTypeLabel->setText(ui::str(txt::ResetType));
+    m_delayLabel->setText(ui::str(txt::ResetDelay));
     m_delayRange->setText(QStringLiteral("(0.00~60.00)"));
     if (ctx.IsTOVK()) {
-        m_annunciator->setText(ui::str(1667, "Setting Input"));
+        m_annunciator->setText(ui::str(txt::SettingInput));
         fillCombo(m_resetInput, resetInputNames(language), m_resetInput->currentIndex());
     } else {
-        m_annunciator->setText(ui::str(1666, "Annunciator"));
+        m_annunciator->setText(ui::str(txt::Annunciator));
         m_resetInput->setVisible(false);
     }
 }
@@ -355,7 +356,7 @@ bool CContactLEDPage::DoDataExchange(bool save)
     }
     QString message;
     if (!num::parseDouble(m_delay->text())) {
-        message = ui::str(61713, "Please enter a number.");
+        message = ui::str(txt::EnterNumber);
     } else {
         const fw::ScaledDouble v = fw::saveScaledDouble(m_delay->text(), kResetDelayMin, kResetDelayMax,
                                                         kResetDelayStep, kResetDelayScale);

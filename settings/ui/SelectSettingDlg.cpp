@@ -1,5 +1,6 @@
 #include "settings/ui/SelectSettingDlg.h"
 
+#include "common/TextIds.h"
 #include "common/UserMessages.h"
 
 #include <QCheckBox>
@@ -21,16 +22,16 @@ QCheckBox* newBox(QWidget* parent, int id, const QString& text, const QRect& geo
 CSelectSettingDlg::CSelectSettingDlg(QWidget* parent, bool forWrite) : QDialog(parent), m_bForWrite(forWrite)
 {
     setWindowTitle(QStringLiteral("Select...."));
-    m_systemBox = new QGroupBox(ui::str(1530, "SYSTEM"), this);
+    m_systemBox = new QGroupBox(ui::str(txt::System), this);
     m_systemBox->setObjectName(QStringLiteral("idc_8006"));
     m_systemBox->setGeometry(5, 5, 130, 130);
-    m_groupBox = new QGroupBox(ui::str(1574, "PROTECTION"), this);
+    m_groupBox = new QGroupBox(ui::str(txt::Protection), this);
     m_groupBox->setObjectName(QStringLiteral("idc_8007"));
     m_groupBox->setGeometry(140, 5, 130, 130);
 
-    m_system = newBox(this, 8000, ui::str(1530, "SYSTEM"), QRect(15, 25, 110, 30));
+    m_system = newBox(this, 8000, ui::str(txt::System), QRect(15, 25, 110, 30));
     m_easyLogic = newBox(this, 8001, QStringLiteral("EASYLOGIC"), QRect(15, 50, 110, 30));
-    const QString p1 = ui::str(2646, "P1");
+    const QString p1 = ui::str(txt::P1);
     for (int g = 0; g < 4; ++g)
         m_groups[g] = newBox(this, 8002 + g, g == 0 ? p1 : QStringLiteral("P%1").arg(g + 1),
                              QRect(150, 25 + 25 * g, 110, 30));
@@ -38,10 +39,10 @@ CSelectSettingDlg::CSelectSettingDlg(QWidget* parent, bool forWrite) : QDialog(p
     m_allSystem = newBox(this, 29008, QString(), QRect(68, 5, 18, 18));
     m_allGroups = newBox(this, 29009, QString(), QRect(230, 5, 18, 18));
 
-    m_ok = new QPushButton(ui::str(61461, "OK"), this);
+    m_ok = new QPushButton(ui::str(txt::Ok), this);
     m_ok->setGeometry(5, 140, 130, 30);
     m_ok->setDefault(true);
-    m_cancel = new QPushButton(ui::str(61462, "CANCEL"), this);
+    m_cancel = new QPushButton(ui::str(txt::Cancel), this);
     m_cancel->setGeometry(140, 140, 130, 30);
     setFixedSize(275, 175);
 

@@ -22,11 +22,6 @@ using settingsui::pageFont;
 
 namespace {
 
-QString captionOf(int id, const char* english)
-{
-    return id != 0 ? ui::str(id, english) : QString::fromUtf8(english);
-}
-
 QString idName(int id)
 {
     return QStringLiteral("idc_%1").arg(id);
@@ -69,7 +64,7 @@ void CSystemPageBase::BuildControls()
 
     for (const auto& g : m_spec.groups) {
         Box box{&g};
-        box.box = new QGroupBox(captionOf(g.captionId, g.caption), this);
+        box.box = new QGroupBox(ui::str(g.caption), this);
         box.box->setFont(pageFont(FontRole::Group));
         box.box->setObjectName(idName(g.control));
         auto* grid = new QGridLayout(box.box);
@@ -78,8 +73,8 @@ void CSystemPageBase::BuildControls()
         int r = 0;
         for (const auto& f : g.fields) {
             Row row{&f};
-            if (f.label != 0 || f.captionId != 0 || *f.caption) {
-                row.label = new QLabel(captionOf(f.captionId, f.caption), box.box);
+            if (f.label != 0 || f.caption.id != 0 || *f.caption.english) {
+                row.label = new QLabel(ui::str(f.caption), box.box);
                 row.label->setObjectName(idName(f.label));
                 row.label->setFont(pageFont(FontRole::Label));
                 grid->addWidget(row.label, r, 0);
@@ -192,12 +187,12 @@ void CSystemPageBase::SetCaptions()
         return;
     const ModelContext& ctx = m_pDoc->Model();
     for (Box& b : m_boxes) {
-        b.box->setTitle(captionOf(b.group->captionId, b.group->caption));
+        b.box->setTitle(ui::str(b.group->caption));
         b.box->setFont(pageFont(FontRole::Group));
         for (Row& r : b.rows) {
             const SettingField& f = *r.field;
             if (r.label) {
-                r.label->setText(captionOf(f.captionId, f.caption));
+                r.label->setText(ui::str(f.caption));
                 r.label->setFont(pageFont(FontRole::Label));
             }
             if (r.range) {

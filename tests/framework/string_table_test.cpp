@@ -134,8 +134,8 @@ TEST_F(StringTableTest, UiStrUsesTheTableThroughTheHook)
     ui::Hooks h = previous;
     h.text = fw::stringText;
     ui::setHooks(h);
-    EXPECT_EQ(ui::str(1711, "x"), "Comm. Port Init Fail");
-    EXPECT_EQ(ui::str(4, "Not in the table"), "Not in the table");
+    EXPECT_EQ(ui::str({1711, "x"}), "Comm. Port Init Fail");
+    EXPECT_EQ(ui::str({4, "Not in the table"}), "Not in the table");
     ui::setHooks(previous);
 }
 
