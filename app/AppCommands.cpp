@@ -7,21 +7,36 @@
 #include "app/framework/CommandRules.h"
 #include "common/UserMessages.h"
 
-void CKVZSetApp::OnNewDocument()
+namespace {
+CSDIMVDocTemplate* g_docTemplate = nullptr;
+}
+
+CSDIMVDocTemplate* KVZSetDocTemplate()
 {
-    if (m_bSuppressNewDocument)
+    return g_docTemplate;
+}
+
+void SetKVZSetDocTemplate(CSDIMVDocTemplate* docTemplate)
+{
+    g_docTemplate = docTemplate;
+}
+
+void NewKVZSetDocument(CKVZSetApp& app)
+{
+    if (app.m_bSuppressNewDocument)
         return;
-    if (m_pDocTemplate)
-        m_pDocTemplate->OpenDocumentFile(QString());
+    CSDIMVDocTemplate* docTemplate = KVZSetDocTemplate();
+    if (docTemplate)
+        docTemplate->OpenDocumentFile(QString());
     // The automatic record downloads open their view once the document is there.
-    if ((m_bAutoEvent || m_bAutoWaveform) && m_pDocTemplate)
-        m_pDocTemplate->OnCmdMsg(m_bAutoEvent ? cmd::EventView : cmd::WaveformView, nullptr);
-    m_bDocumentCreated = true;
+    if ((app.m_bAutoEvent || app.m_bAutoWaveform) && docTemplate)
+        docTemplate->OnCmdMsg(app.m_bAutoEvent ? cmd::EventView : cmd::WaveformView, nullptr);
+    app.m_bDocumentCreated = true;
 }
 
 void InstallAppCommands(CKVZSetApp& app)
 {
-    app.OnCommand(cmd::FileNew, [&app] { app.OnNewDocument(); });
+    app.OnCommand(cmd::FileNew, [&app] { NewKVZSetDocument(app); });
     app.OnCommand(cmd::AutoLanguage, [&app] { app.OnAutoLanguage(); });
 }
 

@@ -16,7 +16,6 @@
 #include <memory>
 
 class CConnectionController;
-class CSDIMVDocTemplate;
 
 // The application object: connection settings that survive between runs,
 // connection state, command-line switches, message-box and factory-mode
@@ -71,11 +70,6 @@ public:
     QString GetFileFirmwareVersion() const { return m_arrVersionTexts[3]; }
     void OnAutoLanguage() { m_bAutoLanguage = !m_bAutoLanguage; }
 
-    // File New: while new documents are suppressed nothing happens; otherwise
-    // the template creates the document and opens its views. Defined with
-    // the document template, in the window library.
-    void OnNewDocument();
-
     // What the main window does for the application while it exists.
     struct FrameHooks {
         std::function<void()> updateToolbarState;
@@ -115,7 +109,6 @@ public:
     int m_nWinVerMinor = 0;
     bool m_bImportManagerSettings = false;   // switch /KVZSet
     bool m_bConnectAtStart = false;          // switch /Connect
-    CSDIMVDocTemplate* m_pDocTemplate = nullptr;  // not owned
     bool m_bShowMessageBoxes = true;         // failure boxes; /NOT_BT_OK clears it
     QString m_strIniFile = QStringLiteral("Setting.ini");
     bool m_bAutoWaveform = false;            // /awav

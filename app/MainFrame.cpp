@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 
+#include "app/AppCommands.h"
 #include "app/AutoConnection.h"
 #include "app/Connection.h"
 #include "app/ConnectionController.h"
@@ -226,8 +227,8 @@ CMainFrame::CMainFrame(QWidget* parent)
     if (CKVZSetApp* app = appInstance()) {
         app->SetFrameHooks({[this] { UpdateToolbarState(); }});
         InstallConnectionView(*app);
-        if (app->m_pDocTemplate)
-            app->m_pDocTemplate->SetMdiArea(m_mdiArea);
+        if (CSDIMVDocTemplate* docTemplate = KVZSetDocTemplate())
+            docTemplate->SetMdiArea(m_mdiArea);
     }
     m_router.setChain([this] {
         CView* view = GetActiveView();
@@ -674,8 +675,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     if (app && app->m_bConnected)
         OnDisconnect();
     m_autoReadTimer.stop();
-    if (app && app->m_pDocTemplate)
-        app->m_pDocTemplate->CloseAllDocuments();
+    if (CSDIMVDocTemplate* docTemplate = KVZSetDocTemplate())
+        docTemplate->CloseAllDocuments();
     event->accept();
 }
 
@@ -732,9 +733,9 @@ void CMainFrame::OnFactorySetup()
     app.m_bProductionMode = true;
     // Reached only without an active view: open the production view of the
     // open document, if there is one.
-    if (app.m_pDocTemplate) {
-        if (CTemplateDocument* doc = app.m_pDocTemplate->GetOnlyDocument()) {
-            if (CDocFrameMgr* mgr = app.m_pDocTemplate->FindDocFrameMgr(doc))
+    if (CSDIMVDocTemplate* docTemplate = KVZSetDocTemplate()) {
+        if (CTemplateDocument* doc = docTemplate->GetOnlyDocument()) {
+            if (CDocFrameMgr* mgr = docTemplate->FindDocFrameMgr(doc))
                 mgr->OnCmdMsg(cmd::ProductionView, nullptr);
         }
     }
@@ -772,7 +773,7 @@ void CMainFrame::InstallConnectionView(CKVZSetApp& app)
     };
     view.newDocument = [this, &app] {
         UpdateToolbarState();
-        app.OnNewDocument();
+        NewKVZSetDocument(app);
     };
     view.showUnitAddress = [this, &app] {
         m_pAddressCombo->setCurrentIndex(fw::indexOfUnitAddress(app.m_nUnitAddress));

@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     installUiHooks();
     app.LoadSettings();
     const std::unique_ptr<CSDIMVDocTemplate> docTemplate = CreateKVZSetDocTemplate(app);
-    app.m_pDocTemplate = docTemplate.get();
+    SetKVZSetDocTemplate(docTemplate.get());
     docTemplate->SetViewClass(cmd::SettingView, SettingViewClass(*docTemplate, app));
     InstallAppCommands(app);
     app.CheckScreenSize();
@@ -38,6 +38,6 @@ int main(int argc, char** argv)
 
     const int code = qapp.exec();
     app.ExitInstance();
-    app.m_pDocTemplate = nullptr;
+    SetKVZSetDocTemplate(nullptr);
     return code;
 }

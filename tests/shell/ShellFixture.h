@@ -105,7 +105,7 @@ protected:
         m_app->m_nTcpResponseTimeout = 300;
         m_app->m_nBaudRate = 19200;
         m_template = CreateKVZSetDocTemplate(*m_app);
-        m_app->m_pDocTemplate = m_template.get();
+        SetKVZSetDocTemplate(m_template.get());
         InstallAppCommands(*m_app);
         m_frame = std::make_unique<CMainFrame>();
         m_frame->show();
@@ -116,7 +116,7 @@ protected:
     {
         CAutoSearch::SetPortLister({});
         m_frame.reset();
-        m_app->m_pDocTemplate = nullptr;
+        SetKVZSetDocTemplate(nullptr);
         m_template.reset();
         m_app.reset();
         ui::setHooks(m_saved);

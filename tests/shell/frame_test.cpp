@@ -53,7 +53,7 @@ TEST_F(ShellFrame, NewDocumentOpensOnlyTheSettingViewMaximisedAndFocused)
 TEST_F(ShellFrame, ViewCommandBringsItsFrameToTheFrontOrCreatesIt)
 {
     m_app->m_bSuppressNewDocument = false;
-    m_app->OnNewDocument();
+    NewKVZSetDocument(*m_app);
     CTemplateDocument* doc = m_template->GetOnlyDocument();
     ASSERT_NE(doc, nullptr);
 
@@ -87,7 +87,7 @@ TEST_F(ShellFrame, ViewCommandBringsItsFrameToTheFrontOrCreatesIt)
 TEST_F(ShellFrame, RestoredActiveViewOpensTheNextOneRestored)
 {
     m_app->m_bSuppressNewDocument = false;
-    m_app->OnNewDocument();
+    NewKVZSetDocument(*m_app);
     childFrames()[0]->showNormal();
     ASSERT_TRUE(m_frame->SendCommand(cmd::FaultView));
     EXPECT_FALSE(m_frame->MDIGetActive()->isMaximized());
@@ -96,12 +96,12 @@ TEST_F(ShellFrame, RestoredActiveViewOpensTheNextOneRestored)
 TEST_F(ShellFrame, ANewDocumentReplacesTheOpenOneAndItsFrames)
 {
     m_app->m_bSuppressNewDocument = false;
-    m_app->OnNewDocument();
+    NewKVZSetDocument(*m_app);
     m_frame->SendCommand(cmd::EventView);
     CTemplateDocument* first = m_template->GetOnlyDocument();
     ASSERT_EQ(childFrames().size(), 2u);
 
-    m_app->OnNewDocument();
+    NewKVZSetDocument(*m_app);
     EXPECT_NE(m_template->GetOnlyDocument(), first);
     EXPECT_EQ(m_template->Documents().size(), 1u);
     ASSERT_EQ(childFrames().size(), 1u);
@@ -155,7 +155,7 @@ TEST_F(ShellFrame, EnablingFollowsConnectionModelAndLogin)
 TEST_F(ShellFrame, FactoryViewsStayLockedWithoutTheLoginAlsoWithADocument)
 {
     m_app->m_bSuppressNewDocument = false;
-    m_app->OnNewDocument();
+    NewKVZSetDocument(*m_app);
     m_app->m_bConnected = true;
     for (const int id : {cmd::CalibrationView, cmd::ProductionView, cmd::ProductionTovbView}) {
         EXPECT_EQ(enabledOf(*m_frame, id), false) << id;

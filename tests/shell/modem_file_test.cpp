@@ -139,7 +139,7 @@ protected:
         m_app->m_nDeviceCode = 6;
         m_app->m_strFirmwareVersion = firmware;
         model::ApplyOptionCode(*m_app);
-        m_app->OnNewDocument();
+        NewKVZSetDocument(*m_app);
         ASSERT_TRUE(KVZSetDocOf(m_template->GetOnlyDocument())->OnSaveDocument(path));
         ASSERT_NE(m_template->OpenDocumentFile(path), nullptr);
         ASSERT_TRUE(m_app->m_bDocumentLoaded);
@@ -152,7 +152,7 @@ TEST_F(ShellFile, OpeningASettingFileReplacesTheOpenDocumentWithoutAQuestion)
     m_app->m_bSuppressNewDocument = false;
     m_app->m_nDeviceCode = 6;
     model::ApplyOptionCode(*m_app);
-    m_app->OnNewDocument();
+    NewKVZSetDocument(*m_app);
     CTemplateDocument* first = m_template->GetOnlyDocument();
     ASSERT_NE(first, nullptr);
     m_frame->SendCommand(cmd::EventView);
