@@ -86,8 +86,8 @@ constexpr Rule equals(Reg reg, int value)
     return single(Cond{.op = Cond::Op::Equals, .reg = reg, .value = double(value)});
 }
 constexpr Rule dnpProtocol(Reg protocol) { return single(Cond{.op = Cond::Op::DnpProtocol, .reg = protocol}); }
-constexpr Rule model(ModelMember m) { return single(Cond{.op = Cond::Op::Model, .member = m}); }
-constexpr Rule model(ModelTest t) { return single(Cond{.op = Cond::Op::Model, .test = t}); }
+constexpr Rule modelIs(ModelMember m) { return single(Cond{.op = Cond::Op::Model, .member = m}); }
+constexpr Rule modelIs(ModelTest t) { return single(Cond{.op = Cond::Op::Model, .test = t}); }
 constexpr Rule firmwareAtLeast(double number)
 {
     return single(Cond{.op = Cond::Op::FirmwareAtLeast, .value = number});

@@ -26,11 +26,11 @@ constexpr Reg kCom2Function = 2526;
 std::vector<LimitsCase> ctRatioRanges()
 {
     return {
-        {.when = model(&ModelContext::IsTOVKIE),
+        {.when = modelIs(&ModelContext::IsTOVKIE),
          .limits = {.min = 25, .max = 1600, .step = 25, .text = "(25~1600)", .unit = ":22.5mV"}},
-        {.when = model(&ModelContext::IsRated1A),
+        {.when = modelIs(&ModelContext::IsRated1A),
          .limits = {.min = 1, .max = 6000, .step = 1, .text = "(1~6000)", .unit = ":1A"}},
-        {.when = model(&ModelContext::IsTOVKI6),
+        {.when = modelIs(&ModelContext::IsTOVKI6),
          .limits = {.min = 5, .max = 30000, .step = 5, .factor = 5, .text = "(5~30000)", .unit = ":5A"}},
         {.when = always(), .limits = {.min = 5, .max = 6000, .step = 5, .text = "(5~6000)", .unit = ":5A"}},
     };

@@ -524,3 +524,30 @@ TEST_F(SettingsViewTest, InvalidValueKeepsItsPageAndEnterDoesNothing)
     EXPECT_TRUE(m_view->m_wndSheet.TabBar()->isHighlighted(1));
     EXPECT_FALSE(m_view->m_wndSheet.TabBar()->isHighlighted(0));
 }
+
+TEST_F(SettingsViewTest, RefusedValueKeepsTheFocusAndStopsTheExchange)
+{
+    open(42);
+    CTablePage* page = m_view->m_wndSheet.SystemTablePage();
+    auto* tripPulse = control<QLineEdit>(page, 2265);
+    auto* closePulse = control<QLineEdit>(page, 2220);
+    const double trip = m_doc->m_pInfoSetting->m_dTripPulse;
+    const double close = m_doc->m_pInfoSetting->m_dClosePulse;
+
+    // The exchange ends at the refused value: later edits store nothing,
+    // and the refused edit gets the focus with its text selected.
+    closePulse->setFocus();
+    tripPulse->setText("9.9");
+    closePulse->setText("2.0");
+    EXPECT_FALSE(page->UpdateData(true));
+    EXPECT_TRUE(m_boxes.contains("Please enter a number between 0.1 and 5."));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tripPulse->hasFocus(); }, 2000));
+    EXPECT_EQ(tripPulse->selectedText(), "9.9");
+    EXPECT_DOUBLE_EQ(m_doc->m_pInfoSetting->m_dTripPulse, trip);
+    EXPECT_DOUBLE_EQ(m_doc->m_pInfoSetting->m_dClosePulse, close);
+
+    tripPulse->setText("4.0");
+    EXPECT_TRUE(page->UpdateData(true));
+    EXPECT_DOUBLE_EQ(m_doc->m_pInfoSetting->m_dTripPulse, 4.0);
+    EXPECT_DOUBLE_EQ(m_doc->m_pInfoSetting->m_dClosePulse, 2.0);
+}
