@@ -62,7 +62,6 @@ public:
     // The entry of a stage's row at the table offset; null when the stage
     // left that row out.
     CRegEntry* StageEntry(const Stage& stage, int offset) const;
-    const std::vector<Stage>& stages() const { return m_stages; }
 
 protected:
     // Keys become prefix + key; registers become regBase + row register.

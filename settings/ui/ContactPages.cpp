@@ -58,7 +58,7 @@ BindingOf contactInputBinding()
     return [](CKVZSetDoc& doc) {
         const StageSource s =
             contactInputSource(doc.Model(), doc.m_pInfoSetting.get(), doc.m_pInfoEasylogic.get());
-        return PageBinding{s.block, s.record, kContactInputBit};
+        return PageBinding{s.block, s.record};
     };
 }
 

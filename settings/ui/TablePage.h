@@ -49,7 +49,8 @@ class CTablePage : public CSettingPage {
     Q_OBJECT
 
 public:
-    // With arrange false the derived page lays the widgets out itself.
+    // The table must outlive the page (tables are static). With arrange
+    // false the derived page lays the widgets out itself.
     CTablePage(const settings::PageTable& table, BindingOf binding, QWidget* parent = nullptr,
                bool arrange = true);
 
