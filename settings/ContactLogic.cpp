@@ -4,8 +4,6 @@
 #include "common/UserMessages.h"
 #include "model/ModelContext.h"
 #include "model/SignalTables.h"
-#include "model/maps/InfoEasylogic.h"
-#include "model/maps/InfoSetting.h"
 
 namespace settings {
 
@@ -95,42 +93,6 @@ QStringList outputSignalNames(const ModelContext& ctx, int language, const Signa
     return tables.SignalComboNames(ctx, language);
 }
 
-LogicRecordRef logicRecord(const ModelContext& ctx, CInfoSetting* setting, CInfoEasylogic* easylogic,
-                           int index)
-{
-    LogicRecordRef r;
-    if (index < 0)
-        return r;
-    if (ctx.IsTOVK()) {
-        if (!easylogic || size_t(index) >= easylogic->m_arrContOut.size())
-            return r;
-        auto& e = easylogic->m_arrContOut[size_t(index)];
-        r.logicType = &e.nLogicType;
-        r.logicInput = e.anLogicInput;
-        r.resetType = &e.nResetType;
-        r.resetInput = &e.nResetInput;
-        r.resetDelay = &e.dResetDelay;
-        return r;
-    }
-    if (!setting || size_t(index) >= setting->m_arrContOut.size())
-        return r;
-    auto& e = setting->m_arrContOut[size_t(index)];
-    r.logicType = &e.nLogicType;
-    r.logicInput = e.anLogicInput;
-    r.resetType = &e.nResetType;
-    r.resetDelay = &e.dResetDelay;
-    return r;
-}
-
-int* contactInputWord(const ModelContext& ctx, CInfoSetting* setting, CInfoEasylogic* easylogic, int k)
-{
-    if (k < 0 || k >= contactInputCount(ctx))
-        return nullptr;
-    if (ctx.IsTOVK())
-        return easylogic ? &easylogic->m_anContactIn[k] : nullptr;
-    return setting ? &setting->m_anContactIn[k] : nullptr;
-}
-
 int contactSheetPageCount(const ModelContext& ctx)
 {
     if (ctx.IsVANTE())
@@ -213,15 +175,6 @@ std::uint32_t outputRecordBit(const ModelContext& ctx, int index)
         return 0x8000000;
     }
     return index < contacts ? 0x40 : 0x80;
-}
-
-std::optional<ResetControls> resetControlsFor(const ModelContext& ctx, int resetType)
-{
-    if (resetType == ResetSelf)
-        return ResetControls{true, false, false};
-    if (resetType == ResetManual)
-        return ctx.IsTOVK() ? ResetControls{false, false, true} : ResetControls{false, true, false};
-    return std::nullopt;
 }
 
 int logicDiagramId(const ModelContext& ctx, int resetType, int logicType)

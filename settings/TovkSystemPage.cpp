@@ -2,8 +2,7 @@
 
 #include "common/TextIds.h"
 #include "model/ModelContext.h"
-#include "model/maps/InfoSetting.h"
-#include "settings/SystemRows.h"
+#include "settings/StandardRows.h"
 
 namespace settings {
 
@@ -19,142 +18,124 @@ constexpr std::uint32_t kTcsBit = 0x2000000;
 constexpr std::uint32_t kWearBit = 0x4000000;
 constexpr std::uint32_t kCom2Bit = 0x10000000;
 
-SettingField counterEdit(int control, int label, ui::TextId caption, int rangeLabel,
-                         const char* key, int reg, IntAccess field)
+constexpr Reg kTcsFunction = 2537;
+constexpr Reg kWearFunction = 2539;
+constexpr Reg kCom2Function = 2526;
+
+// The ratio's range, step and texts; on code 47 with a 5 A input the relay
+// holds the ratio on a 1 A base (shown = stored x 5).
+std::vector<LimitsCase> ctRatioRanges()
 {
-    SettingField f = rows::intEdit(control, label, caption, rangeLabel, "(0~65000)", 0, nullptr,
-                                   key, reg, field, 0, 65000, kWearBit);
-    f.enable = Rule::WearOn;
-    return f;
+    return {
+        {.when = modelIs(&ModelContext::IsTOVKIE),
+         .limits = {.min = 25, .max = 1600, .step = 25, .text = "(25~1600)", .unit = ":22.5mV"}},
+        {.when = modelIs(&ModelContext::IsRated1A),
+         .limits = {.min = 1, .max = 6000, .step = 1, .text = "(1~6000)", .unit = ":1A"}},
+        {.when = modelIs(&ModelContext::IsTOVKI6),
+         .limits = {.min = 5, .max = 30000, .step = 5, .factor = 5, .text = "(5~30000)", .unit = ":5A"}},
+        {.when = always(), .limits = {.min = 5, .max = 6000, .step = 5, .text = "(5~6000)", .unit = ":5A"}},
+    };
 }
 
-SettingField functionCombo(int control, int label, const char* key, int reg, IntAccess field,
-                           std::uint32_t bit)
+// The on/off switches leave the refresh to the view update their selection causes.
+Row functionCombo(int control, int label, Reg reg, std::uint32_t bit)
 {
-    SettingField f = rows::combo(control, label, txt::Function, key, reg, field, ListId::Function, bit);
-    f.turkishList = true;
-    f.refreshOnFocusLoss = false;
-    return f;
+    return Row{.control = control, .kind = Kind::Combo, .label = label, .caption = txt::Function,
+               .reg = reg, .list = ListId::Function, .turkishList = true, .bit = bit,
+               .refreshOnFocusLoss = false};
 }
 
-SystemPageSpec buildSpec()
+Row currentEdit(int control, int label, ui::TextId caption, Reg reg, int rangeLabel, int unitLabel)
 {
-    SystemPageSpec page;
-    page.dialogId = 2786;
-    page.caption = "System1";
-    page.ctRule = tovkCtRule;
+    return Row{.control = control, .kind = Kind::Double, .label = label, .caption = caption, .reg = reg,
+               .range = {.min = 0.0, .max = 650.0}, .rangeLabel = rangeLabel, .rangeText = "(0.00~650.00)",
+               .unitLabel = unitLabel, .unit = "kA", .bit = kWearBit, .enable = nonZero(kWearFunction)};
+}
 
-    page.groups.push_back(SettingGroup{2390, txt::PowerSystem, Rule::Always,
-                                       {rows::frequency(kPowerBit), rows::phaseCtRatio(kPowerBit),
-                                        rows::groundCtRatio(kPowerBit), rows::tripRelay(kPowerBit, true)}});
-    page.groups.push_back(SettingGroup{2626, txt::CircuitBreakerControl, Rule::Always,
-                                       {rows::tripPulse(kBreakerBit), rows::closePulse(kBreakerBit)}});
-    page.groups.push_back(rows::waveformGroup(ListId::WaveformTOVK, true, kWaveformBit));
-    page.groups.push_back(rows::passwordGroup(kPasswordBit));
-    page.groups.push_back(rows::rtcGroup());
+Row counterEdit(int control, int label, ui::TextId caption, Reg reg, int rangeLabel)
+{
+    return Row{.control = control, .kind = Kind::Int, .label = label, .caption = caption, .reg = reg,
+               .range = {.min = 0, .max = 65000}, .rangeLabel = rangeLabel, .rangeText = "(0~65000)",
+               .bit = kWearBit, .enable = nonZero(kWearFunction)};
+}
 
-    SettingGroup tcs{2865, txt::TripCircuitSupervision, Rule::Always, {}};
-    tcs.fields.push_back(functionCombo(2616, 2420, "Function", 2537,
-                                       [](CInfoSetting& b) { return &b.m_nTcsFunction; }, kTcsBit));
-    tcs.fields.push_back(rows::doubleEdit(2266, 2658, txt::AlarmDelay, 1012, "(0.01~300.00)", 1013, "sec",
-                                    "AlarmDelay", 2538, [](CInfoSetting& b) { return &b.m_dTcsAlarmDelay; },
-                                    0.01, 300.0, 0.01, 100, kTcsBit, Rule::TcsOn));
-    page.groups.push_back(tcs);
-
-    SettingGroup wear{2866, txt::CbWearMonitor, Rule::Always, {}};
-    wear.fields.push_back(functionCombo(2617, 2421, "Function", 2539,
-                                        [](CInfoSetting& b) { return &b.m_nCbWearFunction; }, kWearBit));
-    wear.fields.push_back(rows::doubleEdit(2267, 2659, txt::LowCurrent, 1014, "(0.00~650.00)", 1016, "kA",
-                                     "LowCurrent", 2540,
-                                     [](CInfoSetting& b) { return &b.m_dCbWearLowCurrent; }, 0.0, 650.0,
-                                     0.01, 100, kWearBit, Rule::WearOn));
-    wear.fields.push_back(counterEdit(2268, 2660, txt::LowCounter, 1015, "LowCounter", 2541,
-                                      [](CInfoSetting& b) { return &b.m_nCbWearLowCounter; }));
-    wear.fields.push_back(rows::doubleEdit(2269, 2661, txt::MiddleCurrent, 1018, "(0.00~650.00)", 1017, "kA",
-                                     "MidCurrent", 2542,
-                                     [](CInfoSetting& b) { return &b.m_dCbWearMidCurrent; }, 0.0, 650.0,
-                                     0.01, 100, kWearBit, Rule::WearOn));
-    wear.fields.push_back(counterEdit(2270, 2662, txt::MiddleCounter, 1019, "MidCounter", 2543,
-                                      [](CInfoSetting& b) { return &b.m_nCbWearMidCounter; }));
-    wear.fields.push_back(rows::doubleEdit(2271, 2663, txt::HighCurrent, 1020, "(0.00~650.00)", 1021, "kA",
-                                     "HighCurrent", 2544,
-                                     [](CInfoSetting& b) { return &b.m_dCbWearHighCurrent; }, 0.0, 650.0,
-                                     0.01, 100, kWearBit, Rule::WearOn));
-    wear.fields.push_back(counterEdit(2272, 2664, txt::HighCounter, 1022, "HighCounter", 2545,
-                                      [](CInfoSetting& b) { return &b.m_nCbWearHighCounter; }));
-    // "Alarm Level" is a literal on this page, not a string-table text.
-    wear.fields.push_back(rows::doubleEdit(2273, 2665, ui::literal("Alarm Level"), 1023, "(0.0~100.0)", 1024, "%",
-                                     "AlarmLevel", 2546,
-                                     [](CInfoSetting& b) { return &b.m_dCbWearAlarmLevel; }, 0.0, 100.0,
-                                     0.1, 10, kWearBit, Rule::WearOn));
-    page.groups.push_back(wear);
-
-    SettingField com1 = rows::comFunction(kCom1Bit, true);
+PageTable buildTable()
+{
+    Row com1 = rows::comFunction(kCom1Bit, true);
     com1.refreshOnFocusLoss = false;
-    page.groups.push_back(SettingGroup{2399, txt::Com1, Rule::Always,
-                                       {com1, rows::comSlaveAddress(kCom1Bit),
-                                        rows::comBaudRate(ListId::BaudLong, kCom1Bit),
-                                        rows::comProtocol(ListId::ProtocolFull, kCom1Bit)}});
-    page.groups.push_back(rows::dnpGroup(kDnpBit, true, 2530));
-
-    SettingGroup com2{2400, txt::Com2, Rule::Always, {}};
-    SettingField f2 = functionCombo(1307, 2402, "Function", 2526,
-                                    [](CInfoSetting& b) { return &b.m_nCom2Function; }, kCom2Bit);
-    com2.fields.push_back(f2);
-    SettingField a2 = rows::comSlaveAddress(kCom2Bit);
-    a2.control = 1193;
-    a2.label = 2416;
-    a2.rangeLabel = 2391;
-    a2.rangeText = "(0~255)";   // the label keeps its text; the check follows the COM2 protocol
-    a2.range = RangeKind::SlaveAddressCom2;
-    a2.reg = 2527;
-    a2.intField = [](CInfoSetting& b) { return &b.m_nCom2SlaveAddress; };
-    a2.enable = Rule::Com2On;
-    com2.fields.push_back(a2);
-    SettingField b2 = rows::comBaudRate(ListId::BaudLong, kCom2Bit);
-    b2.control = 1195;
-    b2.label = 2417;
-    b2.reg = 2528;
-    b2.intField = [](CInfoSetting& b) { return &b.m_nCom2BaudRate; };
-    b2.enable = Rule::Com2On;
-    com2.fields.push_back(b2);
-    // The one entry "MODBUS" stands for the stored value 1; never changed here.
-    SettingField p2 = rows::comProtocol(ListId::ProtocolModbus, 0);
-    p2.control = 1198;
-    p2.label = 2418;
-    p2.reg = 2529;
-    p2.intField = [](CInfoSetting& b) { return &b.m_nCom2Protocol; };
-    p2.listCoding = 1;
-    p2.enable = Rule::Never;
-    com2.fields.push_back(p2);
-    page.groups.push_back(com2);
+    Group dnp = rows::dnpGroup(kDnpBit, true, 2530);
+    dnp.column = 2;
 
     // Power system to the clock in the first column, breaker supervision in
     // the second, the ports in the third.
-    for (auto& g : page.groups)
-        g.column = (g.control == 2865 || g.control == 2866) ? 1
-                   : (g.control == 2399 || g.control == 2371 || g.control == 2400) ? 2
-                                                                                   : 0;
-    return page;
+    PageTable t{
+        .dialog = 2786,
+        .caption = "System1",
+        .groups = {
+            {.control = 2390,
+             .caption = txt::PowerSystem,
+             .rows = {rows::frequency(kPowerBit), rows::phaseCtRatio(kPowerBit, ctRatioRanges()),
+                      rows::groundCtRatio(kPowerBit, ctRatioRanges()), rows::tripRelay(kPowerBit, true)}},
+            {.control = 2626,
+             .caption = txt::CircuitBreakerControl,
+             .rows = {rows::tripPulse(kBreakerBit), rows::closePulse(kBreakerBit)}},
+            rows::waveformGroup(ListId::WaveformTOVK, true, kWaveformBit),
+            rows::passwordGroup(kPasswordBit),
+            rows::rtcGroup(2512),
+            {.control = 2865,
+             .caption = txt::TripCircuitSupervision,
+             .column = 1,
+             .rows = {functionCombo(2616, 2420, kTcsFunction, kTcsBit),
+                      {.control = 2266, .kind = Kind::Double, .label = 2658, .caption = txt::AlarmDelay,
+                       .reg = 2538, .range = {.min = 0.01, .max = 300.0}, .rangeLabel = 1012,
+                       .rangeText = "(0.01~300.00)", .unitLabel = 1013, .unit = "sec", .bit = kTcsBit,
+                       .enable = nonZero(kTcsFunction)}}},
+            {.control = 2866,
+             .caption = txt::CbWearMonitor,
+             .column = 1,
+             .rows = {functionCombo(2617, 2421, kWearFunction, kWearBit),
+                      currentEdit(2267, 2659, txt::LowCurrent, 2540, 1014, 1016),
+                      counterEdit(2268, 2660, txt::LowCounter, 2541, 1015),
+                      currentEdit(2269, 2661, txt::MiddleCurrent, 2542, 1018, 1017),
+                      counterEdit(2270, 2662, txt::MiddleCounter, 2543, 1019),
+                      currentEdit(2271, 2663, txt::HighCurrent, 2544, 1020, 1021),
+                      counterEdit(2272, 2664, txt::HighCounter, 2545, 1022),
+                      // "Alarm Level" is a literal on this page, not a string-table text.
+                      {.control = 2273, .kind = Kind::Double, .label = 2665, .caption = ui::literal("Alarm Level"),
+                       .reg = 2546, .range = {.min = 0.0, .max = 100.0}, .rangeLabel = 1023,
+                       .rangeText = "(0.0~100.0)", .unitLabel = 1024, .unit = "%", .bit = kWearBit,
+                       .enable = nonZero(kWearFunction)}}},
+            {.control = 2399,
+             .caption = txt::Com1,
+             .column = 2,
+             .rows = {com1, rows::comSlaveAddress(kCom1Bit), rows::comBaudRate(ListId::BaudLong, kCom1Bit),
+                      rows::comProtocol(ListId::ProtocolFull, kCom1Bit)}},
+            dnp,
+            {.control = 2400,
+             .caption = txt::Com2,
+             .column = 2,
+             .rows = {
+                 functionCombo(1307, 2402, kCom2Function, kCom2Bit),
+                 // The label keeps its text; the check follows the COM2 protocol.
+                 {.control = 1193, .kind = Kind::Int, .label = 2416, .caption = txt::SlaveAddress,
+                  .reg = 2527, .rangeOf = rows::slaveAddressLimits<2529>, .rangeLabel = 2391,
+                  .rangeText = "(0~255)", .bit = kCom2Bit, .enable = nonZero(kCom2Function)},
+                 {.control = 1195, .kind = Kind::Combo, .label = 2417, .caption = txt::Bps, .reg = 2528,
+                  .list = ListId::BaudLong, .bit = kCom2Bit, .enable = nonZero(kCom2Function)},
+                 // The one entry "MODBUS" stands for the stored value 1; never changed here.
+                 {.control = 1198, .kind = Kind::Combo, .label = 2418, .caption = txt::Protocol,
+                  .reg = 2529, .list = ListId::ProtocolModbus, .listCoding = 1, .enable = never()},
+             }},
+        }};
+    return t;
 }
 
 } // namespace
 
-const SystemPageSpec& tovkSystemPageSpec()
+const PageTable& tovkSystemPageTable()
 {
-    static const SystemPageSpec spec = buildSpec();
-    return spec;
-}
-
-CtRule tovkCtRule(const ModelContext& ctx)
-{
-    if (ctx.IsTOVKIE())
-        return CtRule{25, 1600, 25, 1, QStringLiteral(":22.5mV"), QStringLiteral("(25~1600)")};
-    if (ctx.IsRated1A())
-        return CtRule{1, 6000, 1, 1, QStringLiteral(":1A"), QStringLiteral("(1~6000)")};
-    if (ctx.IsTOVKI6())
-        return CtRule{5, 30000, 5, 5, QStringLiteral(":5A"), QStringLiteral("(5~30000)")};
-    return CtRule{5, 6000, 5, 1, QStringLiteral(":5A"), QStringLiteral("(5~6000)")};
+    static const PageTable table = buildTable();
+    return table;
 }
 
 } // namespace settings

@@ -1,15 +1,12 @@
 #pragma once
 
-#include "settings/SystemPage.h"
+#include "settings/PageTable.h"
 
-// The system page of the four-group models (device codes 42, 43, 47) as
-// data: power system, breaker control, waveform, password, clock, trip
+// The system page of the four-group models (device codes 42, 43, 47) as a
+// table: power system, breaker control, waveform, password, clock, trip
 // circuit supervision, breaker wear, COM1 with its DNP link and COM2.
 namespace settings {
 
-const SystemPageSpec& tovkSystemPageSpec();
-
-// CT ratio range, step, texts and shown/stored factor of the model.
-CtRule tovkCtRule(const ModelContext& ctx);
+const PageTable& tovkSystemPageTable();
 
 } // namespace settings

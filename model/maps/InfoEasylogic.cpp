@@ -30,20 +30,22 @@ CInfoEasylogic::CInfoEasylogic(const ModelContext& ctx)
         AddElement(QString::fromLatin1(p.prefix).arg(p.number), p.firstRegister,
                    m_arrContOut[size_t(p.element)]);
 
-    AddRows({
-        {10180, "Contact In1", m_anContactIn[0]},
-        {10181, "Contact In2", m_anContactIn[1]},
-        {10182, "Contact In3", m_anContactIn[2]},
-        {10183, "Contact In4", m_anContactIn[3]},
-        {10184, "Contact In5", m_anContactIn[4]},
-        {10185, "Contact In6", m_anContactIn[5]},
-        {10186, "Contact In7", m_anContactIn[6]},
-    });
+    AddStage(m_anContactIn,
+             {
+                 {0, "Contact In1", m_anContactIn[0]},
+                 {1, "Contact In2", m_anContactIn[1]},
+                 {2, "Contact In3", m_anContactIn[2]},
+                 {3, "Contact In4", m_anContactIn[3]},
+                 {4, "Contact In5", m_anContactIn[4]},
+                 {5, "Contact In6", m_anContactIn[5]},
+                 {6, "Contact In7", m_anContactIn[6]},
+             },
+             {}, 10180);
 }
 
 void CInfoEasylogic::AddElement(const QString& prefix, int firstRegister, KVZ_CONT_OUT& e)
 {
-    AddRows(
+    AddStage(&e,
         {
             {0, "Logic Type", e.nLogicType},
             {1, "Logic Input1", e.anLogicInput[0]},

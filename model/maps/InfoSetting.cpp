@@ -151,12 +151,14 @@ CInfoSetting::CInfoSetting(const ModelContext& ctx)
             {2655, "FullRange", m_dDcmaFullRange, 0.1},
         });
     if (a.contactInputs)
-        AddRows({
-            {2664, "Contact In1", m_anContactIn[0]},
-            {2665, "Contact In2", m_anContactIn[1]},
-            {2666, "Contact In3", m_anContactIn[2]},
-            {2667, "Contact In4", m_anContactIn[3]},
-        });
+        AddStage(m_anContactIn,
+                 {
+                     {0, "Contact In1", m_anContactIn[0]},
+                     {1, "Contact In2", m_anContactIn[1]},
+                     {2, "Contact In3", m_anContactIn[2]},
+                     {3, "Contact In4", m_anContactIn[3]},
+                 },
+                 {}, 2664);
     AddRows({{2668, "Frequency", m_nFrequency}});
     if (a.frequencyTracking)
         AddRows({{2669, "FrequencyTracking", m_nFrequencyTracking}});
@@ -289,7 +291,7 @@ void CInfoSetting::AddLogicElements(const ModelContext& ctx)
 
 void CInfoSetting::AddLogicElement(int number, int firstRegister, KVZ_CONT_OUT& e)
 {
-    AddRows(
+    AddStage(&e,
         {
             {0, "Logic Type", e.nLogicType},
             {1, "Logic Input1", e.anLogicInput[0]},

@@ -1,140 +1,173 @@
 // Four-group map (TOVK): the same map for every setting group, shifted to the
-// group's base register. Registers are handed out by a running offset that
-// restarts at 0, 35 and 104, so an absent entry moves the rest of its run
-// down. The offsets in the comments are those of the full TOVK element list
-// on firmware 1.2 or later.
+// group's base register. Each run (from base + 0, + 35 and + 104) packs its
+// stages one after the other, and each stage packs its rows, so an absent
+// element or row moves the rest of its run down. The offsets in the comments
+// are those of the full TOVK element list on firmware 1.2 or later.
 
 #include "model/maps/ProtectionInfo.h"
 #include "model/maps/ProtectionMapUtil.h"
 
 using protmap::has;
 
-namespace {
-
-// Hands out base + offset, one register per entry.
-struct RunningOffset {
-    int base;
-    int offset = 0;
-    int next() { return base + offset++; }
-    void restartAt(int o) { offset = o; }
-};
-
-} // namespace
-
 void CInfoProtection::AddFourGroupMap(const ModelContext& c, int base)
 {
     // Firmware 1.2 added the drop-out delays of the ground elements.
     const bool dropDelays = c.GetFirmwareVersionNumber() >= 1.2;
-    RunningOffset at{base};
+    int at = 0;
+    auto stage = [&](const void* record, std::initializer_list<MapRow> rows, const char* prefix) {
+        at += AddStage(record, rows, QString::fromLatin1(prefix), base + at, Placement::Packed);
+    };
 
-    // Run 1 from base + 0: IOCR, TOCR, IOCGR, TOCGR.
+    // Run 1 from base + 0: IOCR (+0, +4), TOCR (+8), IOCGR (+14, +19), TOCGR (+24).
     if (has(c, "IOCR1")) {
         for (int s = 0; s < 2; ++s) {
             IOCR& r = m_arrIOCR[size_t(s)];
-            Int(at.next(), "IOCR Function",          r.m_nFunction);   // +0 + 4s
-            Dbl(at.next(), "IOCR Pickup", 0.01,      r.m_dPickup);     // +1 + 4s
-            Dbl(at.next(), "IOCR Delay", 0.01,       r.m_dDelay);      // +2 + 4s
-            Int(at.next(), "IOCR Block",             r.m_nBlock);      // +3 + 4s
+            stage(&r,
+                  {
+                      {0, "Function", r.m_nFunction},
+                      {1, "Pickup", r.m_dPickup, 0.01},
+                      {2, "Delay", r.m_dDelay, 0.01},
+                      {3, "Block", r.m_nBlock},
+                  },
+                  "IOCR ");
         }
     }
     if (has(c, "TOCR_TOVK")) {
         TOCR& r = m_arrTOCR[0];
-        Int(at.next(), "TOCR Function",              r.m_nFunction);   // +8
-        Int(at.next(), "TOCR Curve",                 r.m_nCurve);      // +9
-        Dbl(at.next(), "TOCR Pickup", 0.01,          r.m_dPickup);     // +10
-        Dbl(at.next(), "TOCR TimeMulti", 0.01,       r.m_dTimeMulti);  // +11
-        Dbl(at.next(), "TOCR Delay", 0.01,           r.m_dDelay);      // +12
-        Int(at.next(), "TOCR Block",                 r.m_nBlock);      // +13
+        stage(&r,
+              {
+                  {0, "Function", r.m_nFunction},
+                  {1, "Curve", r.m_nCurve},
+                  {2, "Pickup", r.m_dPickup, 0.01},
+                  {3, "TimeMulti", r.m_dTimeMulti, 0.01},
+                  {4, "Delay", r.m_dDelay, 0.01},
+                  {5, "Block", r.m_nBlock},
+              },
+              "TOCR ");
     }
     if (has(c, "IOCGR1")) {
         for (int s = 0; s < 2; ++s) {
             IOCR& r = m_arrIOCGR[size_t(s)];
-            Int(at.next(), "IOCGR Function",         r.m_nFunction);   // +14 + 5s
-            Dbl(at.next(), "IOCGR Pickup", 0.01,     r.m_dPickup);     // +15 + 5s
-            Dbl(at.next(), "IOCGR Delay", 0.01,      r.m_dDelay);      // +16 + 5s
-            if (dropDelays)
-                Dbl(at.next(), "IOCGR Drop Delay", 0.01, r.m_dDropDelay); // +17 + 5s
-            Int(at.next(), "IOCGR Block",            r.m_nBlock);      // +18 + 5s
+            stage(&r,
+                  {
+                      {0, "Function", r.m_nFunction},
+                      {1, "Pickup", r.m_dPickup, 0.01},
+                      {2, "Delay", r.m_dDelay, 0.01},
+                      {3, "Drop Delay", r.m_dDropDelay, 0.01, dropDelays},
+                      {4, "Block", r.m_nBlock},
+                  },
+                  "IOCGR ");
         }
     }
     if (has(c, "TOCGR_TOVK")) {
         TOCR& r = m_arrTOCGR[0];
-        Int(at.next(), "TOCGR Function",             r.m_nFunction);   // +24
-        Int(at.next(), "TOCGR Curve",                r.m_nCurve);      // +25
-        Dbl(at.next(), "TOCGR Pickup", 0.01,         r.m_dPickup);     // +26
-        Dbl(at.next(), "TOCGR TimeMulti", 0.01,      r.m_dTimeMulti);  // +27
-        Dbl(at.next(), "TOCGR Delay", 0.01,          r.m_dDelay);      // +28
-        if (dropDelays)
-            Dbl(at.next(), "TOCGR Drop Delay", 0.01, r.m_dDropDelay);  // +29
-        Int(at.next(), "TOCGR Block",                r.m_nBlock);      // +30
+        stage(&r,
+              {
+                  {0, "Function", r.m_nFunction},
+                  {1, "Curve", r.m_nCurve},
+                  {2, "Pickup", r.m_dPickup, 0.01},
+                  {3, "TimeMulti", r.m_dTimeMulti, 0.01},
+                  {4, "Delay", r.m_dDelay, 0.01},
+                  {5, "Drop Delay", r.m_dDropDelay, 0.01, dropDelays},
+                  {6, "Block", r.m_nBlock},
+              },
+              "TOCGR ");
     }
 
-    // Run 2 from base + 35: UCR, THERMAL, NSOCR.
-    at.restartAt(35);
+    // Run 2 from base + 35: UCR (+35), THERMAL (+39), NSOCR (+44).
+    at = 35;
     if (has(c, "UCR")) {
         UCR& r = m_UCR;
-        Int(at.next(), "UCR Function",               r.m_nFunction);   // +35
-        Dbl(at.next(), "UCR Pickup", 0.01,           r.m_dPickup);     // +36
-        Dbl(at.next(), "UCR Delay", 0.01,            r.m_dDelay);      // +37
-        Int(at.next(), "UCR Block",                  r.m_nBlock);      // +38
+        stage(&r,
+              {
+                  {0, "Function", r.m_nFunction},
+                  {1, "Pickup", r.m_dPickup, 0.01},
+                  {2, "Delay", r.m_dDelay, 0.01},
+                  {3, "Block", r.m_nBlock},
+              },
+              "UCR ");
     }
     if (has(c, "THERMAL")) {
         THERMAL& r = m_THERMAL;
-        Int(at.next(), "ThOLR Function",             r.m_nFunction);   // +39
-        Dbl(at.next(), "ThOLR KFactor", 0.01,        r.m_dKFactor);    // +40
-        Dbl(at.next(), "ThOLR TimeConst", 0.1,       r.m_dTimeConst);  // +41
-        Int(at.next(), "ThOLR ThAlarm",              r.m_nAlarm);      // +42
-        Int(at.next(), "ThOLR Block",                r.m_nBlock);      // +43
+        stage(&r,
+              {
+                  {0, "Function", r.m_nFunction},
+                  {1, "KFactor", r.m_dKFactor, 0.01},
+                  {2, "TimeConst", r.m_dTimeConst, 0.1},
+                  {3, "ThAlarm", r.m_nAlarm},
+                  {4, "Block", r.m_nBlock},
+              },
+              "ThOLR ");
     }
     if (has(c, "NSOCR")) {
         IOCR& r = m_arrNSOCR[0];
-        Int(at.next(), "NSOCR Function",             r.m_nFunction);   // +44
-        Dbl(at.next(), "NSOCR Pickup", 0.01,         r.m_dPickup);     // +45
-        Dbl(at.next(), "NSOCR Delay", 0.01,          r.m_dDelay);      // +46
-        Int(at.next(), "NSOCR Block",                r.m_nBlock);      // +47
+        stage(&r,
+              {
+                  {0, "Function", r.m_nFunction},
+                  {1, "Pickup", r.m_dPickup, 0.01},
+                  {2, "Delay", r.m_dDelay, 0.01},
+                  {3, "Block", r.m_nBlock},
+              },
+              "NSOCR ");
     }
 
-    // Run 3 from base + 104: ARECL, CBF, COLDLOAD, INRUSH.
-    at.restartAt(104);
+    // Run 3 from base + 104: ARECL (+104), CBF (+117), COLDLOAD (+121), INRUSH (+127).
+    at = 104;
     if (has(c, "ARECL_TOVK")) {
         ARECL& r = m_ARECL;
-        Int(at.next(), "ARECL Function",             r.m_nFunction);       // +104
-        Int(at.next(), "ARECL ShotNum",              r.m_nShotNum);        // +105
-        Int(at.next(), "ARECL PreCon",               r.m_nPrepareCond);    // +106
-        Int(at.next(), "ARECL StartCon",             r.m_nStartCond);      // +107
-        Dbl(at.next(), "ARECL PreTime", 0.01,        r.m_dPrepareTime);    // +108
-        Dbl(at.next(), "ARECL DiscTime", 0.01,       r.m_dDiscrimTime);    // +109
-        Dbl(at.next(), "ARECL ReclTime", 0.01,       r.m_dReclaimTime);    // +110
-        Dbl(at.next(), "ARECL 1stDelay", 0.01,       r.m_adShotDelay[0]);  // +111
-        Dbl(at.next(), "ARECL 2ndDelay", 0.01,       r.m_adShotDelay[1]);  // +112
-        Dbl(at.next(), "ARECL 3rdDelay", 0.01,       r.m_adShotDelay[2]);  // +113
-        Dbl(at.next(), "ARECL 4thDelay", 0.01,       r.m_adShotDelay[3]);  // +114
-        Dbl(at.next(), "ARECL 5thDelay", 0.01,       r.m_adShotDelay[4]);  // +115
-        Int(at.next(), "ARECL Block",                r.m_nBlock);          // +116
+        stage(&r,
+              {
+                  {0, "Function", r.m_nFunction},
+                  {1, "ShotNum", r.m_nShotNum},
+                  {2, "PreCon", r.m_nPrepareCond},
+                  {3, "StartCon", r.m_nStartCond},
+                  {4, "PreTime", r.m_dPrepareTime, 0.01},
+                  {5, "DiscTime", r.m_dDiscrimTime, 0.01},
+                  {6, "ReclTime", r.m_dReclaimTime, 0.01},
+                  {7, "1stDelay", r.m_adShotDelay[0], 0.01},
+                  {8, "2ndDelay", r.m_adShotDelay[1], 0.01},
+                  {9, "3rdDelay", r.m_adShotDelay[2], 0.01},
+                  {10, "4thDelay", r.m_adShotDelay[3], 0.01},
+                  {11, "5thDelay", r.m_adShotDelay[4], 0.01},
+                  {12, "Block", r.m_nBlock},
+              },
+              "ARECL ");
     }
     if (has(c, "CBF")) {
         CBF& r = m_CBF;
-        Int(at.next(), "CBF Function",               r.m_nFunction);   // +117
-        Dbl(at.next(), "CBF Pickupcurr", 0.01,       r.m_dPickup);     // +118
-        Dbl(at.next(), "CBF OPDelay", 0.01,          r.m_dDelay);      // +119
-        Int(at.next(), "CBF m_nBlock",               r.m_nBlock);      // +120
+        stage(&r,
+              {
+                  {0, "Function", r.m_nFunction},
+                  {1, "Pickupcurr", r.m_dPickup, 0.01},
+                  {2, "OPDelay", r.m_dDelay, 0.01},
+                  {3, "m_nBlock", r.m_nBlock},
+              },
+              "CBF ");
     }
     if (has(c, "COLDLOAD_TOVK")) {
         COLDLOAD& r = m_COLDLOAD;
-        Int(at.next(), "COLDLOAD Function",          r.m_nFunction);   // +121
-        Dbl(at.next(), "COLDLOAD pickup", 0.01,      r.m_dPickup);     // +122
-        Int(at.next(), "COLDLOAD OPDelayTime",       r.m_nOpDelay);    // +123
-        Int(at.next(), "COLDLOAD ReaetDelayTime",    r.m_nResetDelay); // +124
-        Dbl(at.next(), "COLDLOAD PkpMul", 0.01,      r.m_dPickupMul);  // +125
-        Int(at.next(), "COLDLOAD Bloack",            r.m_nBlock);      // +126
+        stage(&r,
+              {
+                  {0, "Function", r.m_nFunction},
+                  {1, "pickup", r.m_dPickup, 0.01},
+                  {2, "OPDelayTime", r.m_nOpDelay},
+                  {3, "ReaetDelayTime", r.m_nResetDelay},
+                  {4, "PkpMul", r.m_dPickupMul, 0.01},
+                  {5, "Bloack", r.m_nBlock},
+              },
+              "COLDLOAD ");
     }
     if (has(c, "INRUSH_TOVK")) {
         INRUSH& r = m_arrINRUSH[0];
-        Int(at.next(), "INRUSH Function",            r.m_nFunction);   // +127
-        Int(at.next(), "INRUSH pickup",              r.m_nRatio);      // +128
-        Dbl(at.next(), "INRUSH MinCurr", 0.01,       r.m_dMinCurrent); // +129
-        Dbl(at.next(), "INRUSH OPDelayTime", 0.01,   r.m_dDelay);      // +130
-        Dbl(at.next(), "INRUSH RstDelay", 0.01,      r.m_dResetDelay); // +131
-        Int(at.next(), "INRUSH Block",               r.m_nBlock);      // +132
+        stage(&r,
+              {
+                  {0, "Function", r.m_nFunction},
+                  {1, "pickup", r.m_nRatio},
+                  {2, "MinCurr", r.m_dMinCurrent, 0.01},
+                  {3, "OPDelayTime", r.m_dDelay, 0.01},
+                  {4, "RstDelay", r.m_dResetDelay, 0.01},
+                  {5, "Block", r.m_nBlock},
+              },
+              "INRUSH ");
     }
 }

@@ -149,15 +149,3 @@ void CInfoProtection::StoreDefaults(const ModelContext& c)
     m_arrFREQ.assign(4, FREQ{});
     m_arrDFDT.assign(2, DFDT{});
 }
-
-void CInfoProtection::Int(int reg, const QString& name, int& field)
-{
-    protmap::checkRegister(reg);
-    AddInt(name, field, reg, 1.0);
-}
-
-void CInfoProtection::Dbl(int reg, const QString& name, double scale, double& field)
-{
-    protmap::checkRegister(reg);
-    AddDouble(name, field, reg, scale);
-}

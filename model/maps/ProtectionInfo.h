@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/RegBlock.h"
+#include "model/maps/MapBlock.h"
 
 #include <QString>
 
@@ -22,8 +22,9 @@ struct ModelContext;
 // existing block.
 //
 // The element arrays are sized by the constructor and never resized: entries
-// point into their elements.
-class CInfoProtection : public CRegBlock {
+// point into their elements. Each element stage is added from its row table
+// as a stage of the block (CMapBlock), its record being the stage's record.
+class CInfoProtection : public CMapBlock {
 public:
     // Instantaneous overcurrent stage; also the ground and negative-sequence stages.
     struct IOCR {
@@ -249,15 +250,12 @@ private:
     // Four-group map (ProtectionFourGroupMap.cpp).
     void AddFourGroupMap(const ModelContext& c, int base);
 
-    // Stage shapes shared by several sections.
-    void AddIocStage(int reg, const QString& key, IOCR& r, double pickupScale);
-    void AddTocStage(int reg, const QString& key, TOCR& r, double pickupScale, bool resetType);
-    void AddNsocrRows(int reg, IOCR& r);
-    void AddInrushRows(int reg, INRUSH& r);
-    void AddVoltageStage(int reg, const QString& key, OVR& r);
-    void AddFreqStage(int reg, FREQ& r);
-
-    // One entry each; the register must lie in 0..65535.
-    void Int(int reg, const QString& name, int& field);
-    void Dbl(int reg, const QString& name, double scale, double& field);
+    // Stage shapes shared by several sections; each adds one record's rows
+    // from its first register.
+    void AddIocStage(int base, const QString& prefix, IOCR& r, double pickupScale);
+    void AddTocStage(int base, const QString& prefix, TOCR& r, double pickupScale, bool resetType);
+    void AddNsocrStage(int base, IOCR& r);
+    void AddInrushStage(int base, INRUSH& r);
+    void AddVoltageStage(int base, const QString& prefix, OVR& r);
+    void AddFreqStage(int base, FREQ& r);
 };

@@ -1,6 +1,7 @@
-// Single-group map of the voltage and frequency elements. One call per
-// register row, in transfer order:
-//   register, name (as stored, typos included), scale (doubles), bound field.
+// Single-group map of the voltage and frequency elements. One row table per
+// element stage, in transfer order:
+//   offset from the stage's first register, key (as stored, typos included),
+//   bound field, scale (doubles).
 
 #include "model/maps/ProtectionInfo.h"
 #include "model/maps/ProtectionMapUtil.h"
@@ -17,30 +18,38 @@ bool daroP2(const ModelContext& c)
 
 } // namespace
 
-void CInfoProtection::AddVoltageStage(int reg, const QString& key, OVR& r)
+void CInfoProtection::AddVoltageStage(int base, const QString& prefix, OVR& r)
 {
-    Int(reg + 0, key + " Function",          r.m_nFunction);
-    Int(reg + 1, key + " Mode",              r.m_nMode);
-    Int(reg + 2, key + " Pickup",            r.m_nPickup);
-    Dbl(reg + 3, key + " TimeMulti", 0.01,   r.m_dTimeMulti);
-    Dbl(reg + 4, key + " Delay", 0.01,       r.m_dDelay);
-    Int(reg + 5, key + " Block",             r.m_nBlock);
+    AddStage(&r,
+             {
+                 {0, "Function", r.m_nFunction},
+                 {1, "Mode", r.m_nMode},
+                 {2, "Pickup", r.m_nPickup},
+                 {3, "TimeMulti", r.m_dTimeMulti, 0.01},
+                 {4, "Delay", r.m_dDelay, 0.01},
+                 {5, "Block", r.m_nBlock},
+             },
+             prefix, base);
 }
 
-// Frequency stages 2 to 4; the mode register's name repeats the pickup's.
-void CInfoProtection::AddFreqStage(int reg, FREQ& r)
+// Frequency stages 2 to 4; the mode register's key repeats the pickup's.
+void CInfoProtection::AddFreqStage(int base, FREQ& r)
 {
-    Int(reg + 0,  "FREQ Function",              r.m_nFunction);
-    Int(reg + 1,  "FREQ UnderVoltPkp",          r.m_nMode);
-    Int(reg + 2,  "FREQ UnderVoltPkp",          r.m_nUnderVoltPickup);
-    Dbl(reg + 3,  "FREQ OvercurrentPkp", 0.01,  r.m_dCurrentPickup);
-    Dbl(reg + 4,  "FREQ dFdT", 0.1,             r.m_dDfDt);
-    Dbl(reg + 5,  "FREQ Frequency", 0.01,       r.m_dFrequency);
-    Dbl(reg + 6,  "FREQ Delay", 0.01,           r.m_dDelay);
-    Int(reg + 7,  "FREQ UnderVoltBlock",        r.m_nUnderVoltBlock);
-    Int(reg + 8,  "FREQ OverCurrBlock",         r.m_nOverCurrBlock);
-    Int(reg + 9,  "FREQ dFdTBlock",             r.m_nDfDtBlock);
-    Int(reg + 10, "FREQ Block",                 r.m_nBlock);
+    AddStage(&r,
+             {
+                 {0, "Function", r.m_nFunction},
+                 {1, "UnderVoltPkp", r.m_nMode},
+                 {2, "UnderVoltPkp", r.m_nUnderVoltPickup},
+                 {3, "OvercurrentPkp", r.m_dCurrentPickup, 0.01},
+                 {4, "dFdT", r.m_dDfDt, 0.1},
+                 {5, "Frequency", r.m_dFrequency, 0.01},
+                 {6, "Delay", r.m_dDelay, 0.01},
+                 {7, "UnderVoltBlock", r.m_nUnderVoltBlock},
+                 {8, "OverCurrBlock", r.m_nOverCurrBlock},
+                 {9, "dFdTBlock", r.m_nDfDtBlock},
+                 {10, "Block", r.m_nBlock},
+             },
+             QStringLiteral("FREQ "), base);
 }
 
 void CInfoProtection::AddOvervoltage(const ModelContext& c)
@@ -48,7 +57,7 @@ void CInfoProtection::AddOvervoltage(const ModelContext& c)
     if (!has(c, "OVR1"))
         return;
     for (int s = 0; s < 2; ++s)
-        AddVoltageStage(2748 + 6 * s, "OVR", m_arrOVR[size_t(s)]);
+        AddVoltageStage(2748 + 6 * s, QStringLiteral("OVR "), m_arrOVR[size_t(s)]);
 }
 
 void CInfoProtection::AddUndervoltage(const ModelContext& c)
@@ -56,7 +65,7 @@ void CInfoProtection::AddUndervoltage(const ModelContext& c)
     if (!has(c, "UVR1"))
         return;
     for (int s = 0; s < 2; ++s)
-        AddVoltageStage(2760 + 6 * s, "UVR", m_arrUVR[size_t(s)]);
+        AddVoltageStage(2760 + 6 * s, QStringLiteral("UVR "), m_arrUVR[size_t(s)]);
 }
 
 void CInfoProtection::AddGroundOvervoltage(const ModelContext& c)
@@ -66,7 +75,7 @@ void CInfoProtection::AddGroundOvervoltage(const ModelContext& c)
     // DARO P2 has one ground stage; OVGR1 alone brings all stages otherwise.
     const int stages = daroP2(c) ? 1 : 3;
     for (int s = 0; s < stages; ++s)
-        AddVoltageStage(2772 + 6 * s, "OVGR", m_arrOVGR[size_t(s)]);
+        AddVoltageStage(2772 + 6 * s, QStringLiteral("OVGR "), m_arrOVGR[size_t(s)]);
 }
 
 void CInfoProtection::AddNegativeSequenceVoltage(const ModelContext& c)
@@ -74,10 +83,15 @@ void CInfoProtection::AddNegativeSequenceVoltage(const ModelContext& c)
     if (!has(c, "NSOVR"))
         return;
     NSOVR& r = m_NSOVR;
-    Int(2790, "NSOVR Function",         r.m_nFunction);
-    Int(2791, "NSOVR Pickup",           r.m_nPickup);
-    Dbl(2792, "OVGR Delay", 0.01,       r.m_dDelay);
-    Int(2793, "NSOVR Block",            r.m_nBlock);
+    // The delay's key is the ground element's.
+    AddStage(&r,
+             {
+                 {0, "NSOVR Function", r.m_nFunction},
+                 {1, "NSOVR Pickup", r.m_nPickup},
+                 {2, "OVGR Delay", r.m_dDelay, 0.01},
+                 {3, "NSOVR Block", r.m_nBlock},
+             },
+             {}, 2790);
 }
 
 void CInfoProtection::AddFrequency1(const ModelContext& c)
@@ -86,23 +100,25 @@ void CInfoProtection::AddFrequency1(const ModelContext& c)
         return;
     FREQ& r = m_arrFREQ[0];
     // DARO P2 from firmware 4.21 uses the current pickup as an undercurrent
-    // pickup; only the name changes.
+    // pickup; only the key changes.
     const bool undercurrent = daroP2(c) && c.GetFirmwareVersionNumber() >= 4.21;
-    Int(2794, "FREQ Function",                  r.m_nFunction);
-    if (c.IsDARO())  // the first stage's mode lies apart; first generation has none
-        Int(2831, "FREQ UnderVoltPkp",          r.m_nMode);
-    Int(2795, "FREQ UnderVoltPkp",              r.m_nUnderVoltPickup);
-    if (undercurrent)
-        Dbl(2796, "FREQ UndercurrentPkp", 0.01, r.m_dCurrentPickup);
-    else
-        Dbl(2796, "FREQ OvercurrentPkp", 0.01,  r.m_dCurrentPickup);
-    Dbl(2797, "FREQ dFdT", 0.1,                 r.m_dDfDt);
-    Dbl(2798, "FREQ Frequency", 0.01,           r.m_dFrequency);
-    Dbl(2799, "FREQ Delay", 0.01,               r.m_dDelay);
-    Int(2800, "FREQ UnderVoltBlock",            r.m_nUnderVoltBlock);
-    Int(2801, "FREQ OverCurrBlock",             r.m_nOverCurrBlock);
-    Int(2802, "FREQ dFdTBlock",                 r.m_nDfDtBlock);
-    Int(2803, "FREQ Block",                     r.m_nBlock);
+    // The first stage's mode lies apart (2831), second in transfer order; the
+    // first generation has none.
+    AddStage(&r,
+             {
+                 {0, "Function", r.m_nFunction},
+                 {37, "UnderVoltPkp", r.m_nMode, 1.0, c.IsDARO()},
+                 {1, "UnderVoltPkp", r.m_nUnderVoltPickup},
+                 {2, undercurrent ? "UndercurrentPkp" : "OvercurrentPkp", r.m_dCurrentPickup, 0.01},
+                 {3, "dFdT", r.m_dDfDt, 0.1},
+                 {4, "Frequency", r.m_dFrequency, 0.01},
+                 {5, "Delay", r.m_dDelay, 0.01},
+                 {6, "UnderVoltBlock", r.m_nUnderVoltBlock},
+                 {7, "OverCurrBlock", r.m_nOverCurrBlock},
+                 {8, "dFdTBlock", r.m_nDfDtBlock},
+                 {9, "Block", r.m_nBlock},
+             },
+             QStringLiteral("FREQ "), 2794);
 }
 
 void CInfoProtection::AddFrequency2(const ModelContext& c)
@@ -117,15 +133,18 @@ void CInfoProtection::AddRateOfChange(const ModelContext& c)
     if (!has(c, "DFDT1"))
         return;
     // On P2 the frequency stages 3 and 4 take 2911-2932.
-    const int b = daroP2(c) ? 2933 : 2911;
+    const int first = daroP2(c) ? 2933 : 2911;
     for (int s = 0; s < 2; ++s) {
         DFDT& r = m_arrDFDT[size_t(s)];
-        const int reg = b + 5 * s;
-        Int(reg + 0, "dF/dT Function",       r.m_nFunction);
-        Dbl(reg + 1, "dF/dT Pickup", 0.1,    r.m_dPickup);
-        Int(reg + 2, "dF/dT min volt",       r.m_nMinVolt);
-        Int(reg + 3, "dF/dT delay",          r.m_nDelayCycles);
-        Int(reg + 4, "dF/dT Bolck",          r.m_nBlock);
+        AddStage(&r,
+                 {
+                     {0, "Function", r.m_nFunction},
+                     {1, "Pickup", r.m_dPickup, 0.1},
+                     {2, "min volt", r.m_nMinVolt},
+                     {3, "delay", r.m_nDelayCycles},
+                     {4, "Bolck", r.m_nBlock},
+                 },
+                 QStringLiteral("dF/dT "), first + 5 * s);
     }
 }
 

@@ -126,10 +126,7 @@ void CKVZSetView::RegisterCommands()
 
 void CKVZSetView::BindPages()
 {
-    CKVZSetDoc* doc = m_pDoc;
-    if (CSystemPageBase* page = m_wndSheet.SystemTablePage())
-        page->m_pSetting = doc ? doc->m_pInfoSetting.get() : nullptr;
-    m_wndSheet.SetDocument(doc);
+    m_wndSheet.SetDocument(m_pDoc);
 }
 
 void CKVZSetView::OnInitialUpdate()

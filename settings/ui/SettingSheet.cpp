@@ -62,25 +62,19 @@ CPropertyPage* CSettingSheet::SystemPage()
     return &m_pageRUNA;
 }
 
-CSystemPageBase* CSettingSheet::SystemTablePage()
+CTablePage* CSettingSheet::SystemTablePage()
 {
-    return qobject_cast<CSystemPageBase*>(SystemPage());
+    return qobject_cast<CTablePage*>(SystemPage());
 }
 
 void CSettingSheet::SetDocument(CKVZSetDoc* doc)
 {
-    if (CSystemPageBase* page = SystemTablePage())
-        page->m_pDoc = doc;
-    // The nested sheets take the blocks again too: a document that replaced
-    // its blocks (hint 1) leaves no page on the old ones.
-    if (GetPageIndex(&m_pageContact) >= 0) {
-        m_pageContact.m_pDoc = doc;
-        m_pageContact.m_wndSheet.SetDocument(doc);
-    }
-    if (GetPageIndex(&m_pageLED) >= 0) {
-        m_pageLED.m_pDoc = doc;
-        m_pageLED.m_wndSheet.SetDocument(doc);
-    }
+    if (CTablePage* page = SystemTablePage())
+        page->SetDocument(doc);
+    if (GetPageIndex(&m_pageContact) >= 0)
+        m_pageContact.SetDocument(doc);
+    if (GetPageIndex(&m_pageLED) >= 0)
+        m_pageLED.SetDocument(doc);
 }
 
 void CSettingSheet::SetTabTitles()

@@ -2,7 +2,7 @@
 
 #include "settings/ui/ContactPages.h"
 #include "settings/ui/PropertySheet.h"
-#include "settings/ui/SystemPageWidget.h"
+#include "settings/ui/TablePage.h"
 
 class CKVZSetDoc;
 struct ModelContext;
@@ -17,8 +17,7 @@ class CSettingSheet : public CPropertySheet {
 public:
     explicit CSettingSheet(const ModelContext& ctx, QWidget* parent = nullptr);
 
-    // Gives the document to the pages of the model (the view binds the
-    // system page's CInfoSetting itself).
+    // Gives the document to the pages of the model.
     void SetDocument(CKVZSetDoc* doc);
     // Tab font and titles in the current language.
     void SetTabTitles();
@@ -26,7 +25,7 @@ public:
     // The system page of the model.
     CPropertyPage* SystemPage();
     // The model's system page when it is built from a table; else null.
-    CSystemPageBase* SystemTablePage();
+    CTablePage* SystemTablePage();
 
     // Members in construction order.
     CPlaceholderPage m_pageMIRA;

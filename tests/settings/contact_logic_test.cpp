@@ -2,7 +2,9 @@
 #include "model/SignalTables.h"
 #include "model/maps/InfoEasylogic.h"
 #include "model/maps/InfoSetting.h"
+#include "settings/Binder.h"
 #include "settings/ContactLogic.h"
+#include "settings/ContactTables.h"
 #include "settings/SheetLayout.h"
 #include "sim/SimModelImage.h"
 
@@ -18,6 +20,32 @@ ModelContext modelOf(int code, const char* options = "L0E1T2D1P0O0")
     id.typeString = model::DeviceCodeToTypeString(code).toStdString();
     id.optionCode = options;
     return sim::contextOf(code, id);
+}
+
+const Row& rowOf(const PageTable& table, int control)
+{
+    for (const Group& g : table.groups)
+        for (const Row& r : g.rows)
+            if (r.control == control)
+                return r;
+    throw std::runtime_error("no such control");
+}
+
+bool hasRow(const PageTable& table, int control)
+{
+    for (const Group& g : table.groups)
+        for (const Row& r : g.rows)
+            if (r.control == control)
+                return true;
+    return false;
+}
+
+// The field bound to the row at `offset` of the record's stage; null when none.
+const void* stageField(const StageSource& s, int offset)
+{
+    const CMapBlock::Stage* stage = s.block ? s.block->FindStage(s.record) : nullptr;
+    const CRegEntry* e = stage ? s.block->StageEntry(*stage, offset) : nullptr;
+    return e ? e->BoundField() : nullptr;
 }
 
 } // namespace
@@ -72,7 +100,9 @@ TEST(SettingsContactSheet, RecordsTitlesAndBitsOfSingleGroupModels)
         EXPECT_EQ(outputRecordBit(ctx, record), c.bit);
         EXPECT_EQ(outputPageTitle(ctx, record), c.title);
         CInfoSetting block(ctx);
-        EXPECT_TRUE(logicRecord(ctx, &block, nullptr, record).valid());
+        const StageSource source = logicElementSource(ctx, &block, nullptr, record);
+        ASSERT_NE(source.record, nullptr);
+        EXPECT_NE(block.FindStage(source.record), nullptr);
     }
     EXPECT_EQ(contactSheetPageCount(modelOf(6)), 5);
     EXPECT_EQ(contactSheetTabTitles(modelOf(6)).last(), "Contact Out4");
@@ -92,23 +122,23 @@ TEST(SettingsContactSheet, RecordOutsideTheArrayIsNeverBound)
 {
     const ModelContext single = modelOf(6);
     CInfoSetting setting(single);
-    EXPECT_FALSE(logicRecord(single, &setting, nullptr, -1).valid());
-    EXPECT_FALSE(logicRecord(single, &setting, nullptr, int(setting.m_arrContOut.size())).valid());
-    EXPECT_FALSE(logicRecord(single, nullptr, nullptr, 0).valid());
-    const LogicRecordRef r = logicRecord(single, &setting, nullptr, 0);
-    EXPECT_EQ(r.resetInput, nullptr);
-    EXPECT_EQ(r.logicType, &setting.m_arrContOut[0].nLogicType);
+    EXPECT_EQ(logicElementSource(single, &setting, nullptr, -1).record, nullptr);
+    EXPECT_EQ(logicElementSource(single, &setting, nullptr, int(setting.m_arrContOut.size())).record, nullptr);
+    EXPECT_EQ(logicElementSource(single, nullptr, nullptr, 0).record, nullptr);
+    const StageSource r = logicElementSource(single, &setting, nullptr, 0);
+    EXPECT_FALSE(hasRow(logicElementTable(false), 2202));   // no reset input
+    EXPECT_EQ(stageField(r, kLogicTypeOffset), &setting.m_arrContOut[0].nLogicType);
 
     const ModelContext four = modelOf(47);
     CInfoSetting s4(four);
     CInfoEasylogic logic(four);
-    const LogicRecordRef u = logicRecord(four, &s4, &logic, 14);
-    ASSERT_TRUE(u.valid());
-    EXPECT_EQ(u.resetInput, &logic.m_arrContOut[14].nResetInput);
-    EXPECT_FALSE(logicRecord(four, &s4, &logic, 15).valid());
-    EXPECT_EQ(contactInputWord(four, &s4, &logic, 6), &logic.m_anContactIn[6]);
-    EXPECT_EQ(contactInputWord(single, &setting, nullptr, 4), nullptr);
-    EXPECT_EQ(contactInputWord(single, &setting, nullptr, 3), &setting.m_anContactIn[3]);
+    const StageSource u = logicElementSource(four, &s4, &logic, 14);
+    ASSERT_NE(u.record, nullptr);
+    EXPECT_EQ(stageField(u, rowOf(logicElementTable(true), 2202).reg.value), &logic.m_arrContOut[14].nResetInput);
+    EXPECT_EQ(logicElementSource(four, &s4, &logic, 15).record, nullptr);
+    EXPECT_EQ(stageField(contactInputSource(four, &s4, &logic), 6), &logic.m_anContactIn[6]);
+    EXPECT_EQ(stageField(contactInputSource(single, &setting, nullptr), 4), nullptr);
+    EXPECT_EQ(stageField(contactInputSource(single, &setting, nullptr), 3), &setting.m_anContactIn[3]);
 }
 
 TEST(SettingsContactInputs, IndexMeansWhatTheModelsListSays)
@@ -162,20 +192,30 @@ TEST(SettingsOutputPage, ResetTypeDecidesControlsAndDiagram)
 {
     const ModelContext single = modelOf(6);
     const ModelContext four = modelOf(42);
-    auto self = resetControlsFor(single, ResetSelf);
-    ASSERT_TRUE(self);
-    EXPECT_TRUE(self->delay);
-    EXPECT_FALSE(self->annunciator);
-    auto manual = resetControlsFor(single, ResetManual);
-    ASSERT_TRUE(manual);
-    EXPECT_FALSE(manual->delay);
-    EXPECT_TRUE(manual->annunciator);
-    EXPECT_FALSE(manual->resetInput);
-    auto manual4 = resetControlsFor(four, ResetManual);
-    ASSERT_TRUE(manual4);
-    EXPECT_TRUE(manual4->resetInput);
-    EXPECT_FALSE(manual4->annunciator);
-    EXPECT_FALSE(resetControlsFor(single, 2));
+    CInfoSetting singleBlock(single);
+    CInfoSetting fourSetting(four);
+    CInfoEasylogic fourBlock(four);
+    // Which reset controls the table shows for a reset type: delay (2275),
+    // annunciator (2345), reset input (2202).
+    auto shown = [](const ModelContext& ctx, CMapBlock& block, const void* record, int& resetType, int type,
+                    int control) {
+        resetType = type;
+        const PageEnv env{.ctx = ctx, .block = &block, .stage = block.FindStage(record)};
+        return visibility(rowOf(logicElementTable(ctx.IsTOVK()), control), env);
+    };
+    auto& e = singleBlock.m_arrContOut[0];
+    EXPECT_EQ(shown(single, singleBlock, &e, e.nResetType, ResetSelf, 2275), true);
+    EXPECT_EQ(shown(single, singleBlock, &e, e.nResetType, ResetSelf, 2345), false);
+    EXPECT_EQ(shown(single, singleBlock, &e, e.nResetType, ResetManual, 2275), false);
+    EXPECT_EQ(shown(single, singleBlock, &e, e.nResetType, ResetManual, 2345), true);
+    EXPECT_FALSE(hasRow(logicElementTable(false), 2202));
+    auto& e4 = fourBlock.m_arrContOut[0];
+    EXPECT_EQ(shown(four, fourBlock, &e4, e4.nResetType, ResetManual, 2202), true);
+    EXPECT_EQ(shown(four, fourBlock, &e4, e4.nResetType, ResetManual, 2345), false);
+    EXPECT_EQ(shown(four, fourBlock, &e4, e4.nResetType, ResetSelf, 2202), false);
+    // Another value leaves every reset control as it is.
+    for (int control : {2275, 2345})
+        EXPECT_EQ(shown(single, singleBlock, &e, e.nResetType, 2, control), std::nullopt);
 
     struct Case {
         const ModelContext* ctx;

@@ -1,7 +1,7 @@
 #include "model/ModelContext.h"
 #include "model/SignalTables.h"
 #include "model/maps/InfoSetting.h"
-#include "settings/SystemPage.h"
+#include "settings/Binder.h"
 #include "settings/TovkSystemPage.h"
 #include "sim/SimModelImage.h"
 
@@ -24,44 +24,52 @@ ModelContext tovk(int code, int ctSecondary = 5, bool dnp = true)
     return ctx;
 }
 
-const SettingField& fieldOf(int control)
+const Row& fieldOf(int control)
 {
-    for (const auto& g : tovkSystemPageSpec().groups)
-        for (const auto& f : g.fields)
+    for (const auto& g : tovkSystemPageTable().groups)
+        for (const auto& f : g.rows)
             if (f.control == control)
                 return f;
     throw std::runtime_error("no such control");
 }
 
-const SettingGroup& groupOf(int control)
+const Group& groupOf(int control)
 {
-    for (const auto& g : tovkSystemPageSpec().groups)
+    for (const auto& g : tovkSystemPageTable().groups)
         if (g.control == control)
             return g;
     throw std::runtime_error("no such group");
 }
 
+PageEnv envOf(const ModelContext& ctx, CInfoSetting& block, int language = 0,
+              const SignalTables* tables = nullptr)
+{
+    return PageEnv{.ctx = ctx, .block = &block, .language = language, .signalTables = tables};
+}
+
+// The value of the field a row edits.
+double stored(const Row& f, const PageEnv& env)
+{
+    return registerValue(f.reg, env);
+}
+
 } // namespace
 
-TEST(SettingsTovkPage, EveryEditedFieldIsTheEntryOfItsRegister)
+TEST(SettingsTovkPage, EveryEditedRowIsBound)
 {
     const ModelContext ctx = tovk(42);
     CInfoSetting block(ctx);
+    const PageEnv env = envOf(ctx, block);
     int checked = 0;
-    for (const auto& g : tovkSystemPageSpec().groups)
-        for (const auto& f : g.fields) {
-            if (!f.intField && !f.doubleField)
+    for (const auto& g : tovkSystemPageTable().groups)
+        for (const auto& f : g.rows) {
+            if (f.kind == Kind::Password || f.kind == Kind::ClockDate || f.kind == Kind::ClockTime)
                 continue;
-            const void* field = f.intField ? static_cast<const void*>(f.intField(block))
-                                           : static_cast<const void*>(f.doubleField(block));
-            const CRegEntry* entry = nullptr;
-            for (const auto& e : block.entries())
-                if (e->BoundField() == field)
-                    entry = e.get();
+            const CRegEntry* entry = entryOf(f.reg, env);
             ASSERT_NE(entry, nullptr) << f.control;
-            EXPECT_EQ(entry->m_nAddress, f.reg) << f.control;
-            EXPECT_EQ(entry->m_strName, QString::fromLatin1(f.key)) << f.control;
-            EXPECT_TRUE(isOffered(f, block));
+            EXPECT_EQ(entry->m_nAddress, f.reg.value) << f.control;
+            EXPECT_EQ(entry->IsDouble(), f.kind == Kind::Double) << f.control;
+            EXPECT_TRUE(isBound(f, env));
             ++checked;
         }
     EXPECT_EQ(checked, 34);
@@ -71,12 +79,14 @@ TEST(SettingsTovkPage, FieldsWithoutRegistersAreNotOffered)
 {
     const ModelContext ctx = tovk(43, 5, false);
     CInfoSetting block(ctx);
+    const PageEnv env = envOf(ctx, block);
     for (int group : {2865, 2866, 2371})
-        EXPECT_FALSE(isOffered(groupOf(group), block)) << group;
+        EXPECT_FALSE(isOffered(groupOf(group), env)) << group;
     for (int group : {2390, 2626, 2415, 2414, 2395, 2399, 2400})
-        EXPECT_TRUE(isOffered(groupOf(group), block)) << group;
-    EXPECT_FALSE(isOffered(fieldOf(2266), block));
-    EXPECT_TRUE(isOffered(fieldOf(1217), block));
+        EXPECT_TRUE(isOffered(groupOf(group), env)) << group;
+    EXPECT_FALSE(isBound(fieldOf(2266), env));
+    EXPECT_EQ(visibility(fieldOf(2266), env), false);
+    EXPECT_TRUE(isBound(fieldOf(1217), env));
 }
 
 TEST(SettingsTovkPage, EnableRules)
@@ -101,14 +111,14 @@ TEST(SettingsTovkPage, EnableRules)
         b.m_nCom2Function = c.com2Function;
         b.m_nTcsFunction = c.tcs;
         b.m_nCbWearFunction = c.wear;
-        EXPECT_EQ(ruleHolds(fieldOf(c.control).enable, ctx, b), c.enabled) << c.control;
+        EXPECT_EQ(isEnabled(fieldOf(c.control), envOf(ctx, b)), c.enabled) << c.control;
     }
     // The DNP box follows the same rule as its inputs.
     b.m_nComFunction = 1;
     b.m_nComProtocol = 0;
-    EXPECT_TRUE(ruleHolds(groupOf(2371).enable, ctx, b));
+    EXPECT_TRUE(holds(groupOf(2371).enable, envOf(ctx, b)));
     b.m_nComFunction = 0;
-    EXPECT_FALSE(ruleHolds(groupOf(2371).enable, ctx, b));
+    EXPECT_FALSE(holds(groupOf(2371).enable, envOf(ctx, b)));
 }
 
 TEST(SettingsTovkPage, CtRatioByModel)
@@ -125,13 +135,17 @@ TEST(SettingsTovkPage, CtRatioByModel)
         {47, 0, 1, 6000, 1, 1, ":1A", "(1~6000)"},         {47, 5, 5, 30000, 5, 5, ":5A", "(5~30000)"},
     };
     for (const Case& c : cases) {
-        const CtRule r = tovkCtRule(tovk(c.code, c.ct));
-        EXPECT_EQ(r.min, c.min) << c.code;
-        EXPECT_EQ(r.max, c.max) << c.code;
-        EXPECT_EQ(r.step, c.step) << c.code;
-        EXPECT_EQ(r.factor, c.factor) << c.code;
-        EXPECT_EQ(r.unit, c.unit);
-        EXPECT_EQ(r.rangeText, c.range);
+        const ModelContext ctx = tovk(c.code, c.ct);
+        CInfoSetting block(ctx);
+        for (int control : {2347, 2348}) {
+            const Limits r = limitsOf(fieldOf(control), envOf(ctx, block));
+            EXPECT_EQ(r.min, c.min) << c.code;
+            EXPECT_EQ(r.max, c.max) << c.code;
+            EXPECT_EQ(r.step, c.step) << c.code;
+            EXPECT_EQ(r.factor, c.factor) << c.code;
+            EXPECT_EQ(unitLabelText(fieldOf(control), envOf(ctx, block)), c.unit);
+            EXPECT_EQ(rangeLabelText(fieldOf(control), envOf(ctx, block)), c.range);
+        }
     }
 }
 
@@ -174,13 +188,13 @@ TEST(SettingsTovkPage, TypedValuesTakenIntoTheBlock)
         CInfoSetting block(ctx);
         block.m_nPhaseCTRatio = block.m_nGroundCTRatio = (c.code == 43 ? 25 : c.code == 47 && c.ct ? 5 : 5);
         block.m_nComProtocol = 1;
-        const SettingField& f = fieldOf(c.control);
-        const TakeResult r = takeText(f, tovkSystemPageSpec(), ctx, block, QString::fromLatin1(c.text));
+        const Row& f = fieldOf(c.control);
+        const PageEnv env = envOf(ctx, block);
+        const TakeResult r = takeText(f, env, QString::fromLatin1(c.text));
         EXPECT_EQ(r.ok, c.ok);
         if (!c.ok)
             EXPECT_TRUE(r.message.contains(QString::fromLatin1(c.message))) << r.message.toStdString();
-        const double stored = f.intField ? *f.intField(block) : *f.doubleField(block);
-        EXPECT_DOUBLE_EQ(stored, c.stored);
+        EXPECT_DOUBLE_EQ(stored(f, env), c.stored);
     }
 }
 
@@ -188,24 +202,24 @@ TEST(SettingsTovkPage, ShownValuesAndRangeTexts)
 {
     const ModelContext ctx = tovk(47, 5);
     CInfoSetting block(ctx);
-    const SystemPageSpec& page = tovkSystemPageSpec();
+    const PageEnv page = envOf(ctx, block);
     block.m_nPhaseCTRatio = 200;
-    EXPECT_EQ(displayText(fieldOf(2347), page, ctx, block), "1000");
-    EXPECT_EQ(unitLabelText(fieldOf(2347), page, ctx), ":5A");
-    EXPECT_EQ(rangeLabelText(fieldOf(2348), page, ctx, block), "(5~30000)");
+    EXPECT_EQ(shownText(fieldOf(2347), page), "1000");
+    EXPECT_EQ(unitLabelText(fieldOf(2347), page), ":5A");
+    EXPECT_EQ(rangeLabelText(fieldOf(2348), page), "(5~30000)");
     block.m_dTcsAlarmDelay = 1.5;
-    EXPECT_EQ(displayText(fieldOf(2266), page, ctx, block), "1.50");
+    EXPECT_EQ(shownText(fieldOf(2266), page), "1.50");
     block.m_dCbWearAlarmLevel = 12.0;
-    EXPECT_EQ(displayText(fieldOf(2273), page, ctx, block), "12.0");
+    EXPECT_EQ(shownText(fieldOf(2273), page), "12.0");
 
     block.m_nComProtocol = 0;
-    EXPECT_EQ(rangeLabelText(fieldOf(1192), page, ctx, block), "(1~65534)");
+    EXPECT_EQ(rangeLabelText(fieldOf(1192), page), "(1~65534)");
     block.m_nComProtocol = 2;
-    EXPECT_EQ(rangeLabelText(fieldOf(1192), page, ctx, block), "(0~255)");
+    EXPECT_EQ(rangeLabelText(fieldOf(1192), page), "(0~255)");
     // COM2's label keeps its text; its check follows the COM2 protocol.
     block.m_nCom2Protocol = 0;
-    EXPECT_EQ(rangeLabelText(fieldOf(1193), page, ctx, block), "(0~255)");
-    EXPECT_EQ(editRange(fieldOf(1193), page, ctx, block).max, 65534);
+    EXPECT_EQ(rangeLabelText(fieldOf(1193), page), "(0~255)");
+    EXPECT_EQ(limitsOf(fieldOf(1193), page).max, 65534);
 
     block.m_nYear = 2024;
     block.m_nMonth = 3;
@@ -214,12 +228,12 @@ TEST(SettingsTovkPage, ShownValuesAndRangeTexts)
     block.m_nMinute = 5;
     block.m_nSecond = 1;
     block.m_nMillisecond = 20;
-    EXPECT_EQ(displayText(fieldOf(1276), page, ctx, block), "2024/3/7");
-    EXPECT_EQ(displayText(fieldOf(1279), page, ctx, block), "9:5:1.20");
+    EXPECT_EQ(shownText(fieldOf(1276), page), "2024/3/7");
+    EXPECT_EQ(shownText(fieldOf(1279), page), "9:5:1.20");
     std::memcpy(block.m_szPassword, "1234", 5);
-    EXPECT_EQ(displayText(fieldOf(1217), page, ctx, block), "1234");
+    EXPECT_EQ(shownText(fieldOf(1217), page), "1234");
     // The page never takes the password back.
-    EXPECT_TRUE(takeText(fieldOf(1217), page, ctx, block, "9999").ok);
+    EXPECT_TRUE(takeText(fieldOf(1217), page, "9999").ok);
     EXPECT_EQ(passwordText(block), "1234");
 }
 
@@ -242,23 +256,24 @@ TEST(SettingsTovkPage, CombosAndTheirLists)
         {1204, 1, 3, "NEVER"},  {2615, 0, 75, "L_OFF"},
     };
     for (const Case& c : cases) {
-        const SettingField& f = fieldOf(c.control);
-        const QStringList l = listEntries(f.list, ctx, c.language, f.turkishList, &tables);
+        const Row& f = fieldOf(c.control);
+        const QStringList l = listEntries(f, envOf(ctx, block, c.language, &tables));
         EXPECT_EQ(l.size(), c.count) << c.control;
         if (!l.isEmpty())
             EXPECT_EQ(l.first(), c.first) << c.control;
     }
     // COM2's one entry stands for the stored value 1.
-    const SettingField& p2 = fieldOf(1198);
+    const Row& p2 = fieldOf(1198);
+    const PageEnv env = envOf(ctx, block);
     block.m_nCom2Protocol = 1;
-    EXPECT_EQ(comboIndex(p2, block, 1), 0);
+    EXPECT_EQ(comboIndex(p2, env, 1), 0);
     block.m_nCom2Protocol = 2;
-    EXPECT_EQ(comboIndex(p2, block, 1), -1);
+    EXPECT_EQ(comboIndex(p2, env, 1), -1);
     // A stored value outside the list selects nothing.
     block.m_nComBaudRate = 8;
-    EXPECT_EQ(comboIndex(fieldOf(1194), block, 8), -1);
-    storeComboIndex(fieldOf(1194), block, 7);
+    EXPECT_EQ(comboIndex(fieldOf(1194), env, 8), -1);
+    storeComboIndex(fieldOf(1194), env, 7);
     EXPECT_EQ(block.m_nComBaudRate, 7);
-    storeComboIndex(p2, block, 0);
+    storeComboIndex(p2, env, 0);
     EXPECT_EQ(block.m_nCom2Protocol, 1);
 }

@@ -6,6 +6,7 @@
 #include "model/DocumentHost.h"
 #include "model/KVZSetDoc.h"
 #include "settings/ContactLogic.h"
+#include "settings/ui/ContactPages.h"
 #include "settings/ui/KVZSetView.h"
 #include "settings/ui/LogicDiagrams.h"
 #include "settings/ui/SelectSettingDlg.h"
@@ -135,6 +136,14 @@ protected:
         return within->findChild<T*>(QStringLiteral("idc_%1").arg(id));
     }
 
+    // Logic-element page `index` of a nested sheet.
+    CLogicElementPage& elementPage(CPropertySheet& sheet, int index)
+    {
+        auto* page = qobject_cast<CLogicElementPage*>(sheet.GetPage(index));
+        EXPECT_NE(page, nullptr);
+        return *page;
+    }
+
     // Types into an edit and moves the focus on, as a user leaving it.
     void typeInto(QLineEdit* edit, const QString& text, QWidget* next)
     {
@@ -233,7 +242,7 @@ TEST_F(SettingsViewTest, TovkReadEditWriteAndCommit)
     EXPECT_TRUE(m_lines.contains("Setting Read Success."));
     EXPECT_TRUE(m_boxes.contains("Setting Read Success."));
 
-    CSystemPageBase* page = m_view->m_wndSheet.SystemTablePage();
+    CTablePage* page = m_view->m_wndSheet.SystemTablePage();
     ASSERT_NE(page, nullptr);
     auto* password = control<QLineEdit>(page, 1217);
     ASSERT_NE(password, nullptr);
@@ -264,24 +273,26 @@ TEST_F(SettingsViewTest, TovkReadEditWriteAndCommit)
 
     // User-logic block 1 on the EASYLOGIC tab: tab 12 of its sheet.
     ASSERT_TRUE(m_view->m_wndSheet.SetActivePage(2));
-    CContactSheet& logic = m_view->m_wndSheet.m_pageContact.m_wndSheet;
+    CPropertySheet& logic = m_view->m_wndSheet.m_pageContact.Sheet();
     ASSERT_EQ(logic.count(), 16);
     EXPECT_EQ(logic.tabText(12), "User Logic1           ");
     ASSERT_TRUE(logic.SetActivePage(12));
-    CContactLEDPage& block1 = logic.m_pageOut[11];
+    CLogicElementPage& block1 = elementPage(logic, 12);
+    auto* resetInput = control<QComboBox>(&block1, 2202);
     EXPECT_EQ(block1.TitleLabel()->text(), "User Logic1");
-    EXPECT_FALSE(block1.ResetInputCombo()->isVisible());
-    pickNext(block1.ResetTypeCombo());                 // MANUAL
-    EXPECT_TRUE(block1.ResetInputCombo()->isVisible());
-    EXPECT_FALSE(block1.AnnunciatorLabel()->isVisible());
+    EXPECT_FALSE(resetInput->isVisible());
+    pickNext(control<QComboBox>(&block1, 2201));       // MANUAL
+    EXPECT_TRUE(resetInput->isVisible());
+    EXPECT_FALSE(control<QLabel>(&block1, 2345)->isVisible());
     EXPECT_EQ(block1.DiagramId(), 1142);
-    pickNext(block1.ResetInputCombo(), 2);             // CONT_IN_2
+    pickNext(resetInput, 2);                           // CONT_IN_2
     EXPECT_EQ(m_doc->m_pInfoEasylogic->m_arrContOut[11].nResetInput, 2);
     EXPECT_TRUE(m_doc->m_dwModifiedBits & 0x8000000);
     EXPECT_TRUE(shoot(m_view.get(), "tovk_user_logic1"));
     ASSERT_TRUE(logic.SetActivePage(0));
-    EXPECT_EQ(logic.m_pageIn.InputCombo(6)->count(), 6);
-    EXPECT_TRUE(logic.m_pageIn.InputCombo(6)->isVisible());
+    auto* input7 = control<QComboBox>(logic.GetPage(0), 3124);
+    EXPECT_EQ(input7->count(), 6);
+    EXPECT_TRUE(input7->isVisible());
     ASSERT_TRUE(m_view->m_wndSheet.SetActivePage(0));
 
     // Write: P1 and P2 chosen in the group selection.
@@ -325,7 +336,7 @@ TEST_F(SettingsViewTest, TovkWithoutDnpLayoutOffersNoSupervisionFields)
     m_view->resize(1180, 760);
     m_view->show();
     m_view->OnInitialUpdate();
-    CSystemPageBase* page = m_view->m_wndSheet.SystemTablePage();
+    CTablePage* page = m_view->m_wndSheet.SystemTablePage();
     for (int id : {2865, 2866, 2371, 2266, 2267, 1200})
         EXPECT_FALSE(page->Control(id)->isVisible()) << id;
     for (int id : {2390, 2399, 2400, 2414})
@@ -352,48 +363,51 @@ TEST_F(SettingsViewTest, SingleGroupReadEditContactsAndLedsWriteAndCommit)
     // Contact output 1 on the contact sheet.
     CSettingSheet& sheet = m_view->m_wndSheet;
     ASSERT_TRUE(sheet.SetActivePage(2));
-    CContactSheet& contacts = sheet.m_pageContact.m_wndSheet;
+    CPropertySheet& contacts = sheet.m_pageContact.Sheet();
     EXPECT_EQ(contacts.count(), 6);   // option O1: five contact outputs
     ASSERT_TRUE(contacts.SetActivePage(1));
-    CContactLEDPage& out1 = contacts.m_pageOut[0];
+    CLogicElementPage& out1 = elementPage(contacts, 1);
+    auto* logicType = control<QComboBox>(&out1, 2200);
+    auto* resetDelay = control<QLineEdit>(&out1, 2275);
+    auto* input2 = control<QComboBox>(&out1, 2193);
     EXPECT_EQ(out1.TitleLabel()->text(), "Contact Out1");
-    EXPECT_EQ(out1.LogicTypeCombo()->currentText(), "HALF_OR8");
-    EXPECT_EQ(out1.ResetDelayEdit()->text(), "1.50");
+    EXPECT_EQ(logicType->currentText(), "HALF_OR8");
+    EXPECT_EQ(resetDelay->text(), "1.50");
     EXPECT_EQ(out1.DiagramId(), 1134);
     shoot(m_view.get(), "runa_contact_out1_before");
 
-    pickNext(out1.LogicTypeCombo());                 // AND8
+    pickNext(logicType);                             // AND8
     EXPECT_EQ(m_doc->m_pInfoSetting->m_arrContOut[0].nLogicType, 2);
     EXPECT_EQ(m_doc->m_dwModifiedBits, 0x40u);
-    pickNext(out1.InputCombo(0), 5);                 // input 1: signal 5
+    pickNext(control<QComboBox>(&out1, 2192), 5);    // input 1: signal 5
     EXPECT_EQ(m_doc->m_pInfoSetting->m_arrContOut[0].anLogicInput[0], 5);
-    typeInto(out1.ResetDelayEdit(), "12.345", out1.InputCombo(1));
+    typeInto(resetDelay, "12.345", input2);
     EXPECT_DOUBLE_EQ(m_doc->m_pInfoSetting->m_arrContOut[0].dResetDelay, 12.34);
-    typeInto(out1.ResetDelayEdit(), "60.01", out1.InputCombo(1));
+    typeInto(resetDelay, "60.01", input2);
     EXPECT_TRUE(m_boxes.contains("Please enter a number between 0 and 60."));
     EXPECT_DOUBLE_EQ(m_doc->m_pInfoSetting->m_arrContOut[0].dResetDelay, 12.34);
-    typeInto(out1.ResetDelayEdit(), "12.34", out1.InputCombo(1));
-    pickNext(out1.ResetTypeCombo());                 // MANUAL
-    EXPECT_FALSE(out1.ResetDelayEdit()->isVisible());
-    EXPECT_TRUE(out1.AnnunciatorLabel()->isVisible());
-    EXPECT_EQ(out1.AnnunciatorLabel()->text(), "Annunciator");
+    typeInto(resetDelay, "12.34", input2);
+    pickNext(control<QComboBox>(&out1, 2201));       // MANUAL
+    EXPECT_FALSE(resetDelay->isVisible());
+    EXPECT_TRUE(control<QLabel>(&out1, 2345)->isVisible());
+    EXPECT_EQ(control<QLabel>(&out1, 2345)->text(), "Annunciator");
     EXPECT_EQ(out1.DiagramId(), 1131);
     shoot(m_view.get(), "runa_contact_out1_manual");
 
     // Contact In: the function of input 2.
     ASSERT_TRUE(contacts.SetActivePage(0));
-    pickNext(contacts.m_pageIn.InputCombo(1), 4);    // TCS_INPUT
+    pickNext(control<QComboBox>(contacts.GetPage(0), 3119), 4);   // TCS_INPUT
     EXPECT_EQ(m_doc->m_pInfoSetting->m_anContactIn[1], 4);
     EXPECT_TRUE(m_doc->m_dwModifiedBits & 0x20);
 
     // LED 2 on the LED sheet.
     ASSERT_TRUE(sheet.SetActivePage(3));
-    CLEDSheet& leds = sheet.m_pageLED.m_wndSheet;
+    CPropertySheet& leds = sheet.m_pageLED.Sheet();
     EXPECT_EQ(leds.tabText(1), "2");
     ASSERT_TRUE(leds.SetActivePage(1));
-    CContactLEDPage& led2 = leds.m_pages[1];
+    CLogicElementPage& led2 = elementPage(leds, 1);
     EXPECT_EQ(led2.TitleLabel()->text(), "LED2");
-    pickNext(led2.InputCombo(7), 3);
+    pickNext(control<QComboBox>(&led2, 2199), 3);
     EXPECT_EQ(m_doc->m_pInfoSetting->m_arrContOut[6].anLogicInput[7], 3);
     EXPECT_TRUE(m_doc->m_dwModifiedBits & 0x80);
     shoot(m_view.get(), "runa_led2");
@@ -541,11 +555,11 @@ TEST_F(SettingsViewTest, DiagramsOutliveEveryPage)
     {
         // A windowless view of the production steps comes and goes.
         CKVZSetView temporary(nullptr, *m_app);
-        CContactLEDPage page;
+        CLogicElementPage page(false, 0);
         page.show();
     }
     m_view->m_wndSheet.SetActivePage(2);
-    m_view->m_wndSheet.m_pageContact.m_wndSheet.SetActivePage(1);
+    m_view->m_wndSheet.m_pageContact.Sheet().SetActivePage(1);
     EXPECT_EQ(&settingsui::logicDiagramImage(1136), before);
     EXPECT_FALSE(settingsui::logicDiagramImage(1136).isNull());
     EXPECT_TRUE(settingsui::logicDiagramImage(0).isNull());
@@ -554,7 +568,7 @@ TEST_F(SettingsViewTest, DiagramsOutliveEveryPage)
 TEST_F(SettingsViewTest, InvalidValueKeepsItsPageAndEnterDoesNothing)
 {
     open(42);
-    CSystemPageBase* page = m_view->m_wndSheet.SystemTablePage();
+    CTablePage* page = m_view->m_wndSheet.SystemTablePage();
     auto* tripPulse = control<QLineEdit>(page, 2265);
     const double before = m_doc->m_pInfoSetting->m_dTripPulse;
     tripPulse->setText("9.9");
@@ -574,4 +588,31 @@ TEST_F(SettingsViewTest, InvalidValueKeepsItsPageAndEnterDoesNothing)
     EXPECT_DOUBLE_EQ(m_doc->m_pInfoSetting->m_dTripPulse, 4.2);
     EXPECT_TRUE(m_view->m_wndSheet.TabBar()->isHighlighted(1));
     EXPECT_FALSE(m_view->m_wndSheet.TabBar()->isHighlighted(0));
+}
+
+TEST_F(SettingsViewTest, RefusedValueKeepsTheFocusAndStopsTheExchange)
+{
+    open(42);
+    CTablePage* page = m_view->m_wndSheet.SystemTablePage();
+    auto* tripPulse = control<QLineEdit>(page, 2265);
+    auto* closePulse = control<QLineEdit>(page, 2220);
+    const double trip = m_doc->m_pInfoSetting->m_dTripPulse;
+    const double close = m_doc->m_pInfoSetting->m_dClosePulse;
+
+    // The exchange ends at the refused value: later edits store nothing,
+    // and the refused edit gets the focus with its text selected.
+    closePulse->setFocus();
+    tripPulse->setText("9.9");
+    closePulse->setText("2.0");
+    EXPECT_FALSE(page->UpdateData(true));
+    EXPECT_TRUE(m_boxes.contains("Please enter a number between 0.1 and 5."));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tripPulse->hasFocus(); }, 2000));
+    EXPECT_EQ(tripPulse->selectedText(), "9.9");
+    EXPECT_DOUBLE_EQ(m_doc->m_pInfoSetting->m_dTripPulse, trip);
+    EXPECT_DOUBLE_EQ(m_doc->m_pInfoSetting->m_dClosePulse, close);
+
+    tripPulse->setText("4.0");
+    EXPECT_TRUE(page->UpdateData(true));
+    EXPECT_DOUBLE_EQ(m_doc->m_pInfoSetting->m_dTripPulse, 4.0);
+    EXPECT_DOUBLE_EQ(m_doc->m_pInfoSetting->m_dClosePulse, 2.0);
 }

@@ -1,0 +1,392 @@
+#include "settings/ui/TablePage.h"
+
+#include "common/UserMessages.h"
+#include "model/KVZSetDoc.h"
+#include "settings/TovkSystemPage.h"
+#include "settings/ui/PageFonts.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+using namespace settings;
+using settingsui::FontRole;
+using settingsui::pageFont;
+
+namespace {
+
+QString idName(int id)
+{
+    return QStringLiteral("idc_%1").arg(id);
+}
+
+bool hasRangeLabel(const Row& r)
+{
+    return r.rangeLabel != 0 || r.rangeText || r.rangeOf || !r.rangeCases.empty();
+}
+
+bool hasUnitLabel(const Row& r)
+{
+    return r.unitLabel != 0 || r.unit;
+}
+
+// Refills a list only when its entries changed, so a selection survives.
+void fillCombo(QComboBox* combo, const QStringList& entries)
+{
+    bool same = combo->count() == entries.size();
+    for (int i = 0; same && i < entries.size(); ++i)
+        same = combo->itemText(i) == entries[i];
+    if (same)
+        return;
+    combo->clear();
+    combo->addItems(entries);
+}
+
+} // namespace
+
+CTablePage::CTablePage(const PageTable& table, BindingOf binding, QWidget* parent, bool arrange)
+    : CSettingPage(parent), m_table(table), m_binding(std::move(binding))
+{
+    setWindowTitle(QString::fromLatin1(table.caption));
+    BuildWidgets();
+    if (arrange)
+        ArrangeInColumns();
+}
+
+void CTablePage::BuildWidgets()
+{
+    for (const Group& g : m_table.groups) {
+        QGroupBox* box = nullptr;
+        if (g.control != 0) {
+            box = new QGroupBox(captionText(g), this);
+            box->setFont(pageFont(FontRole::Group));
+            box->setObjectName(idName(g.control));
+        }
+        m_boxes.push_back(BoxWidgets{&g, box});
+        QWidget* parent = box ? static_cast<QWidget*>(box) : this;
+        for (const Row& r : g.rows) {
+            RowWidgets w{&r, m_boxes.size() - 1, box};
+            if (r.kind != Kind::Label && (r.label != 0 || r.caption.id != 0 || *r.caption.english)) {
+                w.label = new QLabel(captionText(r), parent);
+                if (r.label)
+                    w.label->setObjectName(idName(r.label));
+                w.label->setFont(pageFont(FontRole::Label));
+            }
+            if (isComboKind(r.kind)) {
+                auto* combo = new QComboBox(parent);
+                combo->setEditable(r.kind == Kind::EditCombo);
+                combo->setInsertPolicy(QComboBox::NoInsert);
+                combo->setMinimumContentsLength(12);
+                combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+                const size_t index = m_rows.size();
+                connect(combo, &QComboBox::activated, this, [this, index](int i) { OnComboActivated(index, i); });
+                if (combo->isEditable()) {
+                    // Typing into the list is undone at once.
+                    connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [combo] {
+                        const QSignalBlocker block(combo);
+                        combo->setEditText(combo->currentIndex() >= 0 ? combo->itemText(combo->currentIndex())
+                                                                     : QString());
+                    });
+                }
+                w.control = combo;
+            } else if (r.kind == Kind::Label) {
+                w.control = new QLabel(captionText(r), parent);
+            } else {
+                auto* edit = new QLineEdit(parent);
+                edit->setMinimumWidth(70);
+                if (r.kind == Kind::Password) {
+                    edit->setEchoMode(QLineEdit::Password);
+                    edit->setMaxLength(4);
+                    edit->setReadOnly(true);
+                }
+                if (!isEditKind(r.kind)) {
+                    edit->setEnabled(false);
+                    edit->setFocusPolicy(Qt::NoFocus);
+                } else {
+                    const Row* row = &r;
+                    connect(edit, &QLineEdit::textEdited, this, [this, row] {
+                        if (const auto env = Env())
+                            SetModifiedBits(modifiedBit(*row, *env));
+                    });
+                }
+                w.control = edit;
+            }
+            w.control->setObjectName(idName(r.control));
+            w.control->setFont(pageFont(FontRole::Label));
+            w.control->installEventFilter(this);
+            if (hasRangeLabel(r)) {
+                w.range = new QLabel(r.rangeText ? QString::fromLatin1(r.rangeText) : QString(), parent);
+                w.range->setFont(pageFont(FontRole::Label));
+                if (r.rangeLabel)
+                    w.range->setObjectName(idName(r.rangeLabel));
+            }
+            if (hasUnitLabel(r)) {
+                w.unit = new QLabel(r.unit ? QString::fromLatin1(r.unit) : QString(), parent);
+                w.unit->setFont(pageFont(FontRole::Label));
+                if (r.unitLabel)
+                    w.unit->setObjectName(idName(r.unitLabel));
+            }
+            m_rows.push_back(w);
+        }
+    }
+}
+
+void CTablePage::ArrangeInColumns()
+{
+    auto* columns = new QHBoxLayout(this);
+    columns->setContentsMargins(8, 8, 8, 8);
+    columns->setSpacing(8);
+    int columnCount = 1;
+    for (const Group& g : m_table.groups)
+        columnCount = std::max(columnCount, g.column + 1);
+    std::vector<QVBoxLayout*> stacks;
+    for (int c = 0; c < columnCount; ++c) {
+        auto* v = new QVBoxLayout;
+        v->setSpacing(6);
+        columns->addLayout(v, 1);
+        stacks.push_back(v);
+    }
+    for (size_t gi = 0; gi < m_boxes.size(); ++gi) {
+        const BoxWidgets& b = m_boxes[gi];
+        auto* grid = new QGridLayout;
+        grid->setHorizontalSpacing(6);
+        grid->setVerticalSpacing(4);
+        int line = 0;
+        for (const RowWidgets& w : m_rows) {
+            if (w.group != gi)
+                continue;
+            if (w.label)
+                grid->addWidget(w.label, line, 0);
+            grid->addWidget(w.control, line, 1);
+            if (w.range)
+                grid->addWidget(w.range, line, 2);
+            if (w.unit)
+                grid->addWidget(w.unit, line, 3);
+            ++line;
+        }
+        grid->setColumnStretch(1, 1);
+        const size_t column = size_t(std::max(0, b.group->column));
+        if (b.box) {
+            b.box->setLayout(grid);
+            stacks[column]->addWidget(b.box);
+        } else {
+            stacks[column]->addLayout(grid);
+        }
+    }
+    for (QVBoxLayout* v : stacks)
+        v->addStretch(1);
+}
+
+QWidget* CTablePage::Control(int id) const
+{
+    for (const BoxWidgets& b : m_boxes)
+        if (b.box && b.group->control == id)
+            return b.box;
+    for (const RowWidgets& w : m_rows) {
+        const Row& r = *w.row;
+        if (r.control == id)
+            return w.control;
+        if (w.label && r.label == id)
+            return w.label;
+        if (w.range && r.rangeLabel == id)
+            return w.range;
+        if (w.unit && r.unitLabel == id)
+            return w.unit;
+    }
+    return nullptr;
+}
+
+std::optional<PageEnv> CTablePage::Env() const
+{
+    if (!m_pDoc || !m_binding)
+        return std::nullopt;
+    const PageBinding b = m_binding(*m_pDoc);
+    if (!b.block)
+        return std::nullopt;
+    return PageEnv{.ctx = m_pDoc->Model(),
+                   .block = b.block,
+                   .stage = b.record ? b.block->FindStage(b.record) : nullptr,
+                   .language = m_pDoc->Host().Language(),
+                   .signalTables = &m_pDoc->m_signalTables,
+                   .pageBit = b.bit};
+}
+
+void CTablePage::OnInitDialog()
+{
+    OnReset();
+    UpdateData(false);
+}
+
+bool CTablePage::OnSetActive()
+{
+    CSettingPage::OnSetActive();
+    OnReset();
+    UpdateData(false);
+    if (m_pDoc)
+        m_pDoc->UpdateAllViews(CKVZSetDoc::kHintRefresh);
+    return true;
+}
+
+void CTablePage::OnReset()
+{
+    const auto env = Env();
+    if (!env)
+        return;
+    SetCaptions(*env);
+    FillAndSelect(*env);
+    ApplyRules(*env);
+    AfterReset(*env);
+}
+
+void CTablePage::SetCaptions(const PageEnv& env)
+{
+    for (const BoxWidgets& b : m_boxes)
+        if (b.box) {
+            b.box->setTitle(captionText(*b.group));
+            b.box->setFont(pageFont(FontRole::Group));
+        }
+    for (RowWidgets& w : m_rows) {
+        const Row& r = *w.row;
+        if (w.label) {
+            w.label->setText(captionText(r));
+            w.label->setFont(pageFont(FontRole::Label));
+        }
+        if (r.kind == Kind::Label)
+            static_cast<QLabel*>(w.control)->setText(captionText(r));
+        if (w.range) {
+            w.range->setText(rangeLabelText(r, env));
+            w.range->setFont(pageFont(FontRole::Label));
+        }
+        if (w.unit) {
+            w.unit->setText(unitLabelText(r, env));
+            w.unit->setFont(pageFont(FontRole::Label));
+        }
+        w.control->setFont(pageFont(FontRole::Label));
+    }
+}
+
+void CTablePage::FillAndSelect(const PageEnv& env)
+{
+    for (RowWidgets& w : m_rows) {
+        if (!isComboKind(w.row->kind))
+            continue;
+        auto* combo = static_cast<QComboBox*>(w.control);
+        const QSignalBlocker block(combo);
+        // Filling a list clears its selection, so the lists come first.
+        fillCombo(combo, listEntries(*w.row, env));
+        combo->setCurrentIndex(comboIndex(*w.row, env, combo->count()));
+        if (combo->isEditable() && combo->currentIndex() < 0)
+            combo->setEditText(QString());
+    }
+}
+
+void CTablePage::ApplyRules(const PageEnv& env)
+{
+    for (const BoxWidgets& b : m_boxes)
+        if (b.box) {
+            b.box->setVisible(isOffered(*b.group, env));
+            b.box->setEnabled(holds(b.group->enable, env));
+        }
+    for (RowWidgets& w : m_rows) {
+        if (const std::optional<bool> shown = visibility(*w.row, env)) {
+            w.shown = *shown;
+            for (QWidget* x : {static_cast<QWidget*>(w.label), w.control, static_cast<QWidget*>(w.range),
+                               static_cast<QWidget*>(w.unit)})
+                if (x)
+                    x->setVisible(w.shown);
+        }
+        if (isEditKind(w.row->kind) || isComboKind(w.row->kind))
+            w.control->setEnabled(settings::isEnabled(*w.row, env));
+    }
+}
+
+bool CTablePage::DoDataExchange(bool save)
+{
+    const auto env = Env();
+    if (!env)
+        return true;
+    for (RowWidgets& w : m_rows) {
+        const Row& r = *w.row;
+        if (isComboKind(r.kind) || r.kind == Kind::Label || !isBound(r, *env))
+            continue;
+        auto* edit = static_cast<QLineEdit*>(w.control);
+        if (!save) {
+            edit->setText(shownText(r, *env));
+            continue;
+        }
+        // A control that is hidden or cannot be edited still shows the value.
+        if (!isEditKind(r.kind) || !w.shown || !edit->isEnabled() || (w.box && !w.box->isEnabled()))
+            continue;
+        const TakeResult taken = takeText(r, *env, edit->text());
+        if (!taken.ok) {
+            ui::messageBox(taken.message, ui::Icon::Warning);
+            edit->setFocus();
+            edit->selectAll();
+            return false;
+        }
+    }
+    return true;
+}
+
+void CTablePage::OnComboActivated(size_t rowIndex, int index)
+{
+    const auto env = Env();
+    const Row& r = *m_rows[rowIndex].row;
+    if (!env || index < 0 || !settings::isEnabled(r, *env))
+        return;
+    storeComboIndex(r, *env, index);
+    // On the setting sheet the bit's view update refreshes the page, so
+    // dependent controls follow; a page inside a nested sheet refreshes
+    // itself where its row says so.
+    SetModifiedBits(modifiedBit(r, *env));
+    if (r.refreshOnSelect) {
+        OnReset();
+        UpdateData(false);
+    }
+}
+
+void CTablePage::SetModifiedBits(std::uint32_t bits)
+{
+    if (bits != 0 && m_pDoc)
+        m_pDoc->SetModifiedBits(bits, true);
+}
+
+void CTablePage::OnControlKilledFocus()
+{
+    if (m_bExchanging || !HasWindow())
+        return;
+    m_bExchanging = true;
+    if (UpdateData(true)) {
+        OnReset();
+        UpdateData(false);
+    }
+    m_bExchanging = false;
+}
+
+bool CTablePage::eventFilter(QObject* watched, QEvent* event)
+{
+    // A combo's own list taking the focus is no focus loss of the page.
+    if (event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        for (const RowWidgets& w : m_rows)
+            if (w.control == watched && w.row->refreshOnFocusLoss) {
+                OnControlKilledFocus();
+                return false;
+            }
+    }
+    return CSettingPage::eventFilter(watched, event);
+}
+
+CSystemTOVKPage::CSystemTOVKPage(QWidget* parent)
+    : CTablePage(
+          tovkSystemPageTable(),
+          [](CKVZSetDoc& doc) { return PageBinding{doc.m_pInfoSetting.get()}; }, parent)
+{
+}

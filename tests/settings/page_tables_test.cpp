@@ -1,0 +1,222 @@
+#include "model/ModelContext.h"
+#include "model/maps/InfoEasylogic.h"
+#include "model/maps/InfoSetting.h"
+#include "settings/Binder.h"
+#include "settings/ContactLogic.h"
+#include "settings/ContactTables.h"
+#include "settings/SheetLayout.h"
+#include "settings/TovkSystemPage.h"
+#include "sim/SimModelImage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+using namespace settings;
+
+// Every page table against the block map of every model its page serves:
+// each row must reach the entry with the register, key and scale the page
+// is meant to edit, and the row's kind and decimals must fit that entry.
+
+namespace {
+
+struct Expected {
+    int reg;
+    QString key;
+    double scale = 1.0;
+};
+
+ModelContext modelOf(int code, const char* options, bool dnpLayout = true)
+{
+    sim::Identity id;
+    id.typeString = model::DeviceCodeToTypeString(code).toStdString();
+    id.optionCode = options;
+    ModelContext ctx = sim::contextOf(code, id);
+    ctx.m_bHasDnpLinkSettings = dnpLayout;
+    return ctx;
+}
+
+int decimalsOf(double scale)
+{
+    int d = 0;
+    for (double s = scale; s < 0.999 && d < 6; s *= 10)
+        ++d;
+    return d;
+}
+
+// Checks every row of the table that names a register: rows with an
+// expectation reach that entry, rows without one must not be bound.
+// Returns the number of rows checked against an entry.
+int checkTable(const PageTable& table, const PageEnv& env, const std::map<int, Expected>& expected,
+               const QString& where)
+{
+    int bound = 0;
+    for (const Group& g : table.groups)
+        for (const Row& r : g.rows) {
+            if (!r.reg.named())
+                continue;
+            SCOPED_TRACE((where + QStringLiteral(" control %1").arg(r.control)).toStdString());
+            const CRegEntry* e = entryOf(r.reg, env);
+            const auto it = expected.find(r.control);
+            if (it == expected.end()) {
+                EXPECT_EQ(e, nullptr);
+                EXPECT_NE(visibility(r, env), std::optional<bool>(true));
+                continue;
+            }
+            EXPECT_NE(e, nullptr);
+            if (!e)
+                continue;
+            EXPECT_EQ(e->m_nAddress, it->second.reg);
+            EXPECT_EQ(e->m_strName, it->second.key);
+            EXPECT_DOUBLE_EQ(e->m_dScale, it->second.scale);
+            if (r.kind == Kind::Double) {
+                EXPECT_TRUE(e->IsDouble());
+                EXPECT_EQ(limitsOf(r, env).decimals, decimalsOf(it->second.scale));
+            } else {
+                EXPECT_FALSE(e->IsDouble());
+            }
+            ++bound;
+        }
+    return bound;
+}
+
+// The TOVK system page; the supervision and DNP rows only with the DNP layout.
+std::map<int, Expected> tovkSystemExpected(bool dnpLayout)
+{
+    std::map<int, Expected> m = {
+        {2253, {2668, "Frequency"}},       {2347, {2677, "PhaseCTRatio"}},
+        {2348, {2678, "GroundCTRatio"}},   {2255, {2679, "Trip Relay"}},
+        {2265, {2680, "TripPulse", 0.1}},  {2220, {2681, "ClosePulse", 0.1}},
+        {2614, {2519, "WaveformType"}},    {1219, {2520, "WaveformTrigPos"}},
+        {2615, {2521, "WaveformTrigSour"}}, {1276, {2512, "Year"}},
+        {1279, {2515, "Hour"}},            {1306, {2522, "Function"}},
+        {1192, {2523, "SlaveAddress"}},    {1194, {2524, "BPS"}},
+        {1197, {2525, "Protocol"}},        {1307, {2526, "Function"}},
+        {1193, {2527, "SlaveAddress"}},    {1195, {2528, "BPS"}},
+        {1198, {2529, "Protocol"}},
+    };
+    if (dnpLayout) {
+        const std::map<int, Expected> more = {
+            {2616, {2537, "Function"}},        {2266, {2538, "AlarmDelay", 0.01}},
+            {2617, {2539, "Function"}},        {2267, {2540, "LowCurrent", 0.01}},
+            {2268, {2541, "LowCounter"}},      {2269, {2542, "MidCurrent", 0.01}},
+            {2270, {2543, "MidCounter"}},      {2271, {2544, "HighCurrent", 0.01}},
+            {2272, {2545, "HighCounter"}},     {2273, {2546, "AlarmLevel", 0.1}},
+            {1200, {2530, "TxDelay"}},         {1204, {2531, "LinkConfirm"}},
+            {1206, {2532, "LinkRetry"}},       {1209, {2533, "LinkTimeout"}},
+            {1211, {2534, "SBOTimeout"}},      {1213, {2535, "WriteTimeInterval"}},
+            {1215, {2536, "ColdRestart"}},
+        };
+        m.insert(more.begin(), more.end());
+    }
+    return m;
+}
+
+// Key prefix and first register of output record `index` of a model.
+std::pair<QString, int> outputPlacement(const ModelContext& ctx, int index)
+{
+    if (ctx.IsTOVK()) {
+        if (index < 5)
+            return {QStringLiteral("CO%1-").arg(index + 1), 10048 + 12 * index};
+        if (index < 11)
+            return {QStringLiteral("LED%1-").arg(index - 4), 10108 + 12 * (index - 5)};
+        return {QStringLiteral("UserLogic%1-").arg(index - 10), 10000 + 12 * (index - 11)};
+    }
+    // Output 5 sits above the LEDs' registers, except on TOVB, which has no LEDs.
+    const int contacts = ctx.GetContactOutputCount();
+    if (index < contacts)
+        return {QStringLiteral("CO%1-").arg(index + 1),
+                index < 4 || ctx.IsTOVB() ? 2533 + 11 * index : 2686};
+    const int led = index - contacts;
+    return {QStringLiteral("CO%1-").arg(led + 1), 2587 + 11 * led};
+}
+
+std::map<int, Expected> logicElementExpected(const ModelContext& ctx, int index)
+{
+    const auto [prefix, first] = outputPlacement(ctx, index);
+    std::map<int, Expected> m = {
+        {2200, {first, prefix + "Logic Type"}},
+        {2201, {first + 9, prefix + "Reset Type"}},
+    };
+    for (int k = 0; k < 8; ++k)
+        m[2192 + k] = {first + 1 + k, prefix + QStringLiteral("Logic Input%1").arg(k + 1)};
+    if (ctx.IsTOVK()) {
+        m[2202] = {first + 10, prefix + "Reset Input"};
+        m[2275] = {first + 11, prefix + "Reset Delay", 0.01};
+    } else {
+        m[2275] = {first + 10, prefix + "Reset Delay", 0.01};
+    }
+    return m;
+}
+
+std::map<int, Expected> contactInputExpected(const ModelContext& ctx)
+{
+    std::map<int, Expected> m;
+    for (int k = 0; k < (ctx.IsTOVK() ? 7 : 4); ++k)
+        m[3118 + k] = {(ctx.IsTOVK() ? 10180 : 2664) + k, QStringLiteral("Contact In%1").arg(k + 1)};
+    return m;
+}
+
+bool hasPage(const ModelContext& ctx, SheetPage page)
+{
+    const auto pages = settingSheetPages(ctx);
+    return std::find(pages.begin(), pages.end(), page) != pages.end();
+}
+
+} // namespace
+
+TEST(PageTables, TovkSystemPageRowsAreTheEntriesOfTheirRegisters)
+{
+    for (int code : {42, 43, 47})
+        for (bool dnp : {true, false}) {
+            const ModelContext ctx = modelOf(code, "L0E1T2D1P0O1", dnp);
+            ASSERT_EQ(systemPageKindOf(ctx), SystemPageKind::TOVK);
+            CInfoSetting block(ctx);
+            const PageEnv env{.ctx = ctx, .block = &block};
+            const auto expected = tovkSystemExpected(dnp);
+            const int bound = checkTable(tovkSystemPageTable(), env, expected,
+                                         QStringLiteral("code %1 dnp %2").arg(code).arg(dnp));
+            EXPECT_EQ(bound, int(expected.size()));
+        }
+}
+
+TEST(PageTables, ContactAndLedPageRowsAreTheEntriesOfTheirRegisters)
+{
+    int pages = 0;
+    for (int code = 0; code <= 47; ++code)
+        for (const char* options : {"L0E1T2D1P0O0", "L0E1T2D1P0O1"}) {
+            const ModelContext ctx = modelOf(code, options);
+            if (!hasPage(ctx, SheetPage::Contact))
+                continue;
+            CInfoSetting setting(ctx);
+            std::unique_ptr<CInfoEasylogic> easylogic = createInfoEasylogic(ctx);
+            const QString where = QStringLiteral("code %1 %2").arg(code).arg(options);
+
+            const StageSource in = contactInputSource(ctx, &setting, easylogic.get());
+            ASSERT_NE(in.block, nullptr) << where.toStdString();
+            const PageEnv inEnv{.ctx = ctx, .block = in.block, .stage = in.block->FindStage(in.record)};
+            const auto inputs = contactInputExpected(ctx);
+            EXPECT_EQ(checkTable(contactInputTable(), inEnv, inputs, where + " Contact In"), int(inputs.size()));
+
+            // The records of the contact sheet, then those of the LED sheet.
+            std::vector<int> records;
+            for (int tab = 1; tab < contactSheetPageCount(ctx); ++tab)
+                records.push_back(recordIndexOfContactTab(tab));
+            if (hasPage(ctx, SheetPage::Led))
+                for (int tab = 0; tab < ledSheetPageCount(ctx); ++tab)
+                    records.push_back(recordIndexOfLedTab(ctx, tab));
+            for (int record : records) {
+                const StageSource s = logicElementSource(ctx, &setting, easylogic.get(), record);
+                ASSERT_NE(s.record, nullptr) << where.toStdString() << " record " << record;
+                const PageEnv env{.ctx = ctx, .block = s.block, .stage = s.block->FindStage(s.record)};
+                const auto expected = logicElementExpected(ctx, record);
+                EXPECT_EQ(checkTable(logicElementTable(ctx.IsTOVK()), env, expected,
+                                     where + QStringLiteral(" record %1").arg(record)),
+                          int(expected.size()));
+                ++pages;
+            }
+        }
+    EXPECT_GT(pages, 300);
+}
