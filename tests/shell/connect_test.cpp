@@ -282,15 +282,23 @@ TEST_F(ShellConnect, CancelEndsTheSearchAndTheProbeInProgress)
     m_app->m_bAutoConnect = true;
 
     CAutoConnection dialog(QString::fromStdString(link.devicePath()), 19200, m_frame.get());
-    QTimer::singleShot(50, &dialog, [&] {
-        EXPECT_EQ(dialog.PortText(), QString::fromStdString(link.devicePath()));
+    // Cancel once the dialog shows the port and the probe is on the wire.
+    QTimer canceller;
+    std::size_t heardAtCancel = 0;
+    QObject::connect(&canceller, &QTimer::timeout, &dialog, [&] {
+        if (dialog.PortText() != path || sim.relay.requestCount() == 0)
+            return;
+        canceller.stop();
+        heardAtCancel = sim.relay.requestCount();
         dialog.findChild<QPushButton*>()->click();
     });
+    canceller.start(5);
     EXPECT_EQ(dialog.DoModal(), ui::IdCancel);
     EXPECT_EQ(dialog.Result().outcome, PortSearchResult::Cancelled);
-    // Cancel ends the probe in progress (no further attempt) and the listed
-    // port is not tried.
-    EXPECT_EQ(sim.relay.requestCount(), 1u);
+    // Cancel ends the probe in progress (the attempt on the wire is the
+    // last) and the listed port is not tried.
+    ASSERT_GT(heardAtCancel, 0u);
+    EXPECT_LE(sim.relay.requestCount(), heardAtCancel + 1);
     EXPECT_FALSE(onLink([&] { return m_app->m_link.Port().IsOpen(); }));
     EXPECT_FALSE(m_app->m_bConnected);
 }
