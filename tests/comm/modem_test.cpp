@@ -28,6 +28,18 @@ std::string joined(const std::vector<CByteArray>& bursts)
     return all;
 }
 
+// Waits until the peer has heard exactly `expected`, all bursts joined.
+bool heardExactly(const ScriptedPeer& peer, const std::string& expected)
+{
+    const auto until = steady_clock::now() + milliseconds(2000);
+    while (steady_clock::now() < until) {
+        if (joined(peer.received()) == expected)
+            return true;
+        std::this_thread::sleep_for(milliseconds(2));
+    }
+    return joined(peer.received()) == expected;
+}
+
 // The modem's waits shortened 25 times.
 void fastSleep(int ms)
 {
@@ -164,8 +176,8 @@ TEST_F(Modem, LineBreaksInCommandsAreRefused)
     settings.initCommand = QStringLiteral("ATZ");
     settings.dialCommand = QStringLiteral("ATDT\n");
     EXPECT_FALSE(ModemDial(port, settings, fastSleep));
-    std::this_thread::sleep_for(milliseconds(30));
-    EXPECT_TRUE(peer->received().empty()) << "nothing reaches the modem";
+    // Nothing reached the modem: the hang-up below is the first it hears.
+    EXPECT_TRUE(peer->received().empty());
     ASSERT_EQ(ui.lines().size(), 4u);
     EXPECT_TRUE(ui.lines()[0].error);
     EXPECT_EQ(ui.boxes().size(), 4u);
@@ -177,9 +189,7 @@ TEST_F(Modem, LineBreaksInCommandsAreRefused)
     port.m_bHandshake = false;
     ui.clear();
     ModemHangUp(port, settings, true, fastSleep);
-    ASSERT_TRUE(peer->waitReceived(1));
-    std::this_thread::sleep_for(milliseconds(30));
-    EXPECT_EQ(joined(peer->received()), "+++");
+    EXPECT_TRUE(heardExactly(*peer, "+++")) << joined(peer->received());
 }
 
 TEST_F(Modem, HangUp)
@@ -188,9 +198,7 @@ TEST_F(Modem, HangUp)
     port.m_bHandshake = false;  // see above: no purge between the bytes
     ModemHangUp(port, settings, false, fastSleep);
     EXPECT_EQ(lineTexts(), (QStringList{"=> +++", "=> ATH0"}));
-    ASSERT_TRUE(peer->waitReceived(1));
-    std::this_thread::sleep_for(milliseconds(30));
-    EXPECT_EQ(joined(peer->received()), "+++ATH0\r");
+    EXPECT_TRUE(heardExactly(*peer, "+++ATH0\r")) << joined(peer->received());
 
     ui.clear();
     ModemHangUp(port, settings, true, fastSleep);
