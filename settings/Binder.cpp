@@ -16,14 +16,6 @@ namespace settings {
 
 namespace {
 
-QStringList listOf(std::initializer_list<const char*> names)
-{
-    QStringList out;
-    for (const char* n : names)
-        out << QString::fromLatin1(n);
-    return out;
-}
-
 int* intFieldOf(CRegEntry* e)
 {
     auto* i = dynamic_cast<CRegInt*>(e);

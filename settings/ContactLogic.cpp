@@ -7,8 +7,6 @@
 
 namespace settings {
 
-namespace {
-
 QStringList listOf(std::initializer_list<const char*> names)
 {
     QStringList out;
@@ -16,6 +14,8 @@ QStringList listOf(std::initializer_list<const char*> names)
         out << QString::fromLatin1(n);
     return out;
 }
+
+namespace {
 
 // The output signals of the first-generation TOVA (codes 0 and 1).
 const char* const kTovaOutputSignals[] = {

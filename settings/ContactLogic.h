@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <initializer_list>
 
 struct ModelContext;
 class SignalTables;
@@ -13,6 +14,9 @@ class SignalTables;
 // lists (a combo's index is the value the relay gets), tab and page titles,
 // the record a tab edits, the modified bit of a record and the diagrams.
 namespace settings {
+
+// A fixed option list of Latin-1 names.
+QStringList listOf(std::initializer_list<const char*> names);
 
 enum LogicType { LogicOR8 = 0, LogicHalfOR8 = 1, LogicAND8 = 2, LogicHalfAND8 = 3 };
 enum ResetType { ResetSelf = 0, ResetManual = 1 };

@@ -3,6 +3,7 @@
 #include "app/MessageLog.h"
 #include "app/MonitorListBar.h"
 #include "app/UiHooks.h"
+#include "support/WaitFor.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -23,16 +24,7 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using kvztest::waitFor;
 
 // Grabs to $KVZ_SCREENSHOT_DIR when it is set, for a look by eye.
 void keepScreenshot(QWidget& w, const char* name)

@@ -1,4 +1,5 @@
 #include "app/MessageLog.h"
+#include "support/WaitFor.h"
 
 #include "common/UserMessages.h"
 
@@ -19,17 +20,8 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::yield();
-    }
-    return true;
-}
+using kvztest::waitFor;
+
 
 // An active log, as the message-log bar makes it.
 class AppLog : public ::testing::Test {

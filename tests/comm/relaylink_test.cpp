@@ -4,6 +4,7 @@
 #include "comm/RelayLink.h"
 #include "sim/SimLinks.h"
 #include "sim/SimRelay.h"
+#include "support/WaitFor.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -19,16 +20,7 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using kvztest::waitFor;
 
 // The link on a TCP connection to the simulated relay.
 class RelayLinkTest : public ::testing::Test {

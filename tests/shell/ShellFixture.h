@@ -14,6 +14,7 @@
 #include "model/ModelContext.h"
 #include "sim/SimLinks.h"
 #include "sim/SimModelImage.h"
+#include "support/WaitFor.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -30,16 +31,7 @@
 
 namespace shelltest {
 
-inline bool waitFor(const std::function<bool()>& done, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using kvztest::waitFor;
 
 // Grabs to $KVZ_SCREENSHOT_DIR when it is set, for a look by eye.
 inline void keepScreenshot(QWidget& w, const char* name)
