@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 CJobProgressDlg::CJobProgressDlg(QWidget* parent) : QDialog(parent)
 {
@@ -113,10 +114,64 @@ void CJobProgressDlg::OnJobFinished(bool ok)
         setResult(ok ? QDialog::Accepted : QDialog::Rejected);
 }
 
+namespace {
+
+// Holds the user's input while the GUI thread waits for a job: clicks, keys
+// and close requests reach only a modal box or dialog that opens meanwhile
+// (a question of the job, the wait's own Cancel). Painting, timers and
+// queued calls go on. Held input is dropped, not replayed after the wait.
+class InputHold : public QObject {
+public:
+    InputHold() { qApp->installEventFilter(this); }
+    ~InputHold() override { qApp->removeEventFilter(this); }
+    InputHold(const InputHold&) = delete;
+    InputHold& operator=(const InputHold&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+        case QEvent::Close:
+            return !reachesModal(watched);
+        default:
+            return false;
+        }
+    }
+
+private:
+    static bool reachesModal(QObject* watched)
+    {
+        QWidget* top = QApplication::activePopupWidget();
+        if (!top)
+            top = QApplication::activeModalWidget();
+        if (!top)
+            return false;
+        if (watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            return top == widget || top->isAncestorOf(widget);
+        }
+        // The window of a widget gets the event before the widget does.
+        auto* window = qobject_cast<QWindow*>(watched);
+        return window && window == top->windowHandle();
+    }
+};
+
+} // namespace
+
 void AwaitJobWithDialog(CJob& job, const QString& text, int delayMs)
 {
     if (job.IsFinished())
         return;
+    InputHold hold;
     QEventLoop loop;
     bool slow = false;
     QObject::connect(&job, &CJob::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
@@ -129,7 +184,7 @@ void AwaitJobWithDialog(CJob& job, const QString& text, int delayMs)
     timer.start(delayMs);
     if (job.IsFinished())
         return;
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec();
     if (!slow || job.IsFinished())
         return;
 

@@ -61,6 +61,7 @@ private:
 };
 
 // The program's way to wait for a job on the GUI thread: a local event loop
-// with user input held; after delayMs a CJobProgressDlg with the text and
-// Cancel comes up until the job ends.
+// with the user's input held (only a box or dialog the job opens meanwhile
+// takes it); after delayMs a CJobProgressDlg with the text and Cancel comes
+// up until the job ends.
 void AwaitJobWithDialog(CJob& job, const QString& text, int delayMs);

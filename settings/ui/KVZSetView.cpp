@@ -62,6 +62,13 @@ public:
         return chosen;
     }
     void SetSelectForWrite(bool on) override { m_app.m_bSelectForWrite = on; }
+    void Pause(int ms) override
+    {
+        if (m_view.m_commitPause)
+            m_view.m_commitPause(ms);
+        else
+            SettingTransferHost::Pause(ms);
+    }
     void InvalidateView() override
     {
         CallOnThreadOf(&m_view, [this] { m_view.update(); });

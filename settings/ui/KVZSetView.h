@@ -58,6 +58,10 @@ public:
     // into the blocks, otherwise the page reloads from them.
     void UpdateActivePage(bool save);
 
+    // The wait before the commit command (on the relay link); tests pass a
+    // shorter one. Empty: the real pause.
+    void SetCommitPause(std::function<void(int ms)> pause) { m_commitPause = std::move(pause); }
+
     CKVZSetDoc* Document() const { return m_pDoc; }
     CKVZSetDoc* SettingDocument() const { return m_transfer.SettingDocument(); }
     settings::SettingTransfer& Transfer() { return m_transfer; }
@@ -73,6 +77,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    std::function<void(int ms)> m_commitPause;
     bool OnLink(const std::function<bool()>& transfer);
     class AppHost;
 

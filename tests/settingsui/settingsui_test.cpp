@@ -111,6 +111,7 @@ protected:
 
         m_doc = std::make_unique<CKVZSetDoc>(*m_app, m_state);
         m_view = std::make_unique<CKVZSetView>(m_doc.get(), *m_app);
+        m_view->SetCommitPause([this](int ms) { m_pauses.push_back(ms); });
         QObject::connect(m_view.get(), &CKVZSetView::templateCommand, [this](int id) { m_templateCommands << id; });
         m_view->resize(1180, 760);
         m_view->show();
@@ -212,6 +213,7 @@ protected:
     ui::Hooks m_saved;
     QStringList m_lines;
     QStringList m_errors;
+    std::vector<int> m_pauses;  // commit pauses asked for, in ms
     QStringList m_boxes;
     QList<int> m_templateCommands;
     bool m_bAnswerYes = true;
@@ -313,6 +315,8 @@ TEST_F(SettingsViewTest, TovkReadEditWriteAndCommit)
     EXPECT_EQ(m_relay.registerValue(2522), 1);
     EXPECT_EQ(m_relay.registerValue(2677), 1000);
     EXPECT_EQ(commitCommands(), std::vector<std::uint16_t>({0xFF00, 0xFF01}));
+    // The relay gets its pause before each commit command.
+    EXPECT_EQ(m_pauses, (std::vector<int>{500, 500}));
     EXPECT_EQ(writes(2500), std::vector<std::uint16_t>({0x1FFF, 0x1FFF}));
     EXPECT_EQ(writes(2501), std::vector<std::uint16_t>({0xFFFF, 0xFFFF}));
     EXPECT_EQ(m_relay.registerValue(10009), 1);    // user-logic block 1: MANUAL
@@ -474,11 +478,20 @@ TEST_F(SettingsViewTest, SilentRelayDuringReadKeepsTheWindowAliveAndCancelEndsTh
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
     ticker.start(10);
     // The wait offers Cancel once the relay is slow; the user takes it.
+    auto* edit = m_view->findChild<QLineEdit*>();
+    QString typedBefore;
+    QString typedAfter;
     bool cancelled = false;
     QTimer canceller;
     QObject::connect(&canceller, &QTimer::timeout, [&] {
         if (auto* dlg = qobject_cast<CJobProgressDlg*>(QApplication::activeModalWidget())) {
             EXPECT_EQ(dlg->TextLabel()->text(), "Waiting for the relay...");
+            // Typing into the page meanwhile is held, not taken.
+            if (edit) {
+                typedBefore = edit->text();
+                QTest::keyClicks(edit, "9");
+                typedAfter = edit->text();
+            }
             shoot(dlg, "relay_wait");
             QTest::mouseClick(dlg->CancelButton(), Qt::LeftButton);
             cancelled = true;
@@ -492,6 +505,8 @@ TEST_F(SettingsViewTest, SilentRelayDuringReadKeepsTheWindowAliveAndCancelEndsTh
     EXPECT_FALSE(m_view->ReadSettings());
     SetJobWaiter({});
     EXPECT_TRUE(cancelled);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(typedAfter, typedBefore);
     EXPECT_GE(ticks, 3) << "the GUI thread kept serving its timers";
     EXPECT_LT(clock.elapsed(), 5000) << "Cancel ended the read before one reply time-out";
     EXPECT_EQ(m_relay.requestCount(), 1u);
