@@ -25,8 +25,10 @@ class CConnectionController;
 // It is the process-wide relay access while it exists, the host of the
 // document, and the last command target of the chain (its commands are
 // installed with the main window).
-// No locking: the GUI thread owns it; workers touch only the fields their
-// code names (the connection state they share is atomic).
+// No locking: the GUI thread owns it. A job on the relay link (identification,
+// a settings transfer) reads and writes the fields its code names while the
+// GUI thread awaits that job with the user's input held; the connection
+// state that polls read on any thread is atomic.
 class CKVZSetApp : public ModelContext, public RelayAccess, public DocumentHost, public CCmdTarget {
 public:
     // Registry profile (QSettings) of the program.

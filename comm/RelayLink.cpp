@@ -1,5 +1,7 @@
 #include "comm/RelayLink.h"
 
+#include "common/UserMessages.h"
+
 #include <QCoreApplication>
 #include <QtGlobal>
 
@@ -128,6 +130,12 @@ bool CRelayLink::Run(const CJob::Body& body)
         // Inside a job: the body is part of it and shares its cancel flag.
         CJob* outer = CJob::Current();
         return outer ? body(*outer) : false;
+    }
+    if (IsServingWorkerCall()) {
+        // A job waits for this thread (a box it asked for): one posted now
+        // would wait for that job, and that job for this one.
+        ui::log(QStringLiteral("<= The relay link is busy."), true);
+        return false;
     }
     JobPtr job = Post(body);
     AwaitJob(*job);

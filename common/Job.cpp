@@ -7,6 +7,8 @@
 namespace {
 
 thread_local CJob* t_current = nullptr;
+// Calls from a worker that this thread is running (a box the job asked for).
+thread_local int t_servingCalls = 0;
 
 std::mutex g_waiterMutex;
 JobWaiter g_waiter;
@@ -149,5 +151,17 @@ void CallOnThreadOf(QObject* obj, const std::function<void()>& fn)
         fn();
         return;
     }
-    QMetaObject::invokeMethod(obj, fn, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        obj,
+        [&fn] {
+            ++t_servingCalls;
+            fn();
+            --t_servingCalls;
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+bool IsServingWorkerCall()
+{
+    return t_servingCalls > 0;
 }

@@ -93,3 +93,6 @@ bool IsGuiThread();
 // another thread that thread must be serving its events (the GUI thread is,
 // while it awaits a job).
 void CallOnThreadOf(QObject* obj, const std::function<void()>& fn);
+// True while the calling thread runs such a call for a worker that waits for
+// it: a job started now would queue behind that worker and never run.
+bool IsServingWorkerCall();

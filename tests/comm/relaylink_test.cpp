@@ -171,6 +171,25 @@ TEST_F(RelayLinkTest, PollTickDuringARunningJobIsSkippedNotInterleaved)
     EXPECT_EQ(poller.Skipped(), 2);
 }
 
+TEST_F(RelayLinkTest, RelayAccessFromACallTheRunningJobWaitsForIsRefusedNotDeadlocked)
+{
+    // The job asks the GUI thread (as for a box); a relay read made there
+    // would queue behind the waiting job.
+    bool nestedResult = true;
+    JobPtr job = m_link.Post([&](CJob&) {
+        CallOnThreadOf(QCoreApplication::instance(), [&] {
+            CWordArray out(1, 0);
+            nestedResult = m_link.Access().ReadRegisters(0, 1, out, 0);
+        });
+        return true;
+    });
+    AwaitJob(*job);
+    EXPECT_TRUE(job->Succeeded());
+    EXPECT_FALSE(nestedResult);
+    EXPECT_EQ(m_ui.count("<= The relay link is busy."), 1);
+    EXPECT_EQ(m_relay.requestCount(), 0u);
+}
+
 TEST(RelayLink, ShutdownEndsQueuedJobsWithoutRunningThem)
 {
     CRelayLink link;
