@@ -16,6 +16,12 @@
 CConnectionController::CConnectionController(CKVZSetApp& app) : m_app(app)
 {
     m_strConnectionText = DisconnectedText();
+    // A line that died under an exchange is closed at once, so the window
+    // never shows a dead link as connected.
+    m_app.m_link.SetLineLostHandler([this](const QString& reason) {
+        ui::log(QStringLiteral("<= Connection lost: %1").arg(reason), true);
+        Disconnect();
+    });
 }
 
 void CConnectionController::ShowLine(Line line, const QString& text)
@@ -77,10 +83,16 @@ bool CConnectionController::ProbeSerialLine(CKVZSetApp& app, const QString& port
 {
     if (!OpenSerialLine(app, portName, baud, timeoutMs))
         return false;
+    struct Probing {
+        std::atomic<bool>& flag;
+        explicit Probing(std::atomic<bool>& f) : flag(f) { flag = true; }
+        ~Probing() { flag = false; }
+    } probing(app.m_link.m_bProbing);
     app.m_bConnected = true;
     // The application's flags as they stand; a failed CT read drops only
     // this probe's connection.
     DocumentState host;
+    host.m_bProbing = true;
     host.m_bDocumentLoaded = app.m_bDocumentLoaded;
     host.m_bShowMessageBoxes = app.m_bShowMessageBoxes;
     host.m_bAutoConnect = true;
@@ -125,7 +137,13 @@ bool CConnectionController::OpenSerialPort()
         AwaitJob(*search->job);
         CAutoSearch::Apply(m_app, search->result, search->model);
         // A search that found no relay fails like a cancelled one.
-        return search->result.outcome == PortSearchResult::Found;
+        if (search->result.outcome == PortSearchResult::Found)
+            return true;
+        ui::log(search->result.outcome == PortSearchResult::Cancelled
+                    ? QStringLiteral("<= Port search cancelled.")
+                    : QStringLiteral("<= No relay answered on any port."),
+                true);
+        return false;
     }
     return OpenAndProbe(m_app.m_strPortName, m_app.m_nBaudRate, 3000);
 }

@@ -1,6 +1,7 @@
 #include "comm/ModFile.h"
 
 #include "comm/RelayAccess.h"
+#include "common/Job.h"
 #include "common/Types.h"
 
 #include <QFile>
@@ -106,7 +107,10 @@ FileTransferResult CModFile::Download(const QByteArray& remoteName, const QStrin
                 break;
         }
     }
-    Close();
+    {
+        CJob::Cleanup cleanup;  // the remote file is closed even after a cancel
+        Close();
+    }
     if (localFailed)
         return FileTransferResult::LocalFileFailed;
     if (cancel.load())
@@ -150,7 +154,11 @@ FileTransferResult CModFile::Upload(const QString& localPath, const QByteArray& 
         }
     }
     // Closing ends the file on the relay; a failed close leaves it unfinished.
-    const bool closed = Close();
+    bool closed = false;
+    {
+        CJob::Cleanup cleanup;  // the remote file is closed even after a cancel
+        closed = Close();
+    }
     if (cancel.load())
         return FileTransferResult::Cancelled;
     if (failed || !closed || transferred != size)

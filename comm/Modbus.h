@@ -78,6 +78,9 @@ public:
                                          std::uint16_t expectedReplyLength, std::uint16_t* receivedLength) = 0;
     virtual QString ErrorMessage(ModbusResultCode code) const;
     virtual bool IsActive() const = 0;
+    // Why the line failed (closed by the peer, reset, hung up); empty when it
+    // did not.
+    virtual QString LineError() const { return {}; }
     virtual void Serialize(Archive& ar);
 
     void SetRetries(std::uint16_t n) { m_wRetries = n; }

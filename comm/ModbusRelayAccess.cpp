@@ -1,6 +1,7 @@
 #include "comm/ModbusRelayAccess.h"
 
 #include "comm/Modbus.h"
+#include "common/Job.h"
 #include "common/TextIds.h"
 #include "common/UserMessages.h"
 
@@ -17,10 +18,38 @@ bool fits(int offset, int count, std::size_t size)
 
 bool CModbusRelayAccess::Refuse() const
 {
+    // The steps of a cancelled job end at once, without a box.
+    if (CJob::CurrentIsCancelled())
+        return true;
     if (m_bConnected.load() || m_bAutoConnect.load())
         return false;
     ui::messageBox(ui::str(txt::NotConnected), ui::Icon::Stop);
     return true;
+}
+
+bool CModbusRelayAccess::Failed(ModbusResultCode code)
+{
+    if (m_bProbing.load())
+        return false;
+    if (code == modbus::kCancelled) {
+        CJob* job = CJob::Current();
+        if (job && !job->FirstCancelNotice())
+            return false;
+    }
+    QString reason = m_modbus.LineError();
+    QString text = ModbusShortText(code);
+    if (!reason.isEmpty())
+        text += QStringLiteral(" (%1)").arg(reason);
+    ui::log(text, true);
+    if (m_bConnected.load() && !m_modbus.IsActive() && m_lineLost) {
+        if (reason.isEmpty())
+            reason = ModbusShortText(code);
+        // The rest of the job would only meet the dead line.
+        if (CJob* job = CJob::Current())
+            job->Cancel();
+        m_lineLost(reason);
+    }
+    return false;
 }
 
 bool CModbusRelayAccess::ReadRegisters(int start, int count, CWordArray& out, int outOffset)
@@ -31,11 +60,8 @@ bool CModbusRelayAccess::ReadRegisters(int start, int count, CWordArray& out, in
     const std::uint8_t unit = std::uint8_t(m_nUnitAddress.load() & 0xFF);
     const ModbusResultCode code =
         m_modbus.ReadInputRegisters(unit, std::uint16_t(start), std::uint16_t(count), words);
-    if (code != modbus::kOk) {
-        if (!m_bAutoConnect.load())
-            ui::log(ModbusShortText(code), true);
-        return false;
-    }
+    if (code != modbus::kOk)
+        return Failed(code);
     std::copy(words.begin(), words.begin() + count, out.begin() + outOffset);
     return true;
 }
@@ -46,7 +72,9 @@ bool CModbusRelayAccess::WriteRegisters(int start, int count, const CWordArray& 
         return false;
     const CWordArray words(in.begin() + inOffset, in.begin() + inOffset + count);
     const std::uint8_t unit = std::uint8_t(m_nUnitAddress.load() & 0xFF);
-    return m_modbus.WriteMultipleRegisters(unit, std::uint16_t(start), std::uint16_t(count), words) == modbus::kOk;
+    const ModbusResultCode code =
+        m_modbus.WriteMultipleRegisters(unit, std::uint16_t(start), std::uint16_t(count), words);
+    return code == modbus::kOk || Failed(code);
 }
 
 bool CModbusRelayAccess::WriteSingleRegister(int reg, std::uint16_t value)
@@ -54,5 +82,6 @@ bool CModbusRelayAccess::WriteSingleRegister(int reg, std::uint16_t value)
     if (Refuse())
         return false;
     const std::uint8_t unit = std::uint8_t(m_nUnitAddress.load() & 0xFF);
-    return m_modbus.WriteSingleRegister(unit, std::uint16_t(reg), value) == modbus::kOk;
+    const ModbusResultCode code = m_modbus.WriteSingleRegister(unit, std::uint16_t(reg), value);
+    return code == modbus::kOk || Failed(code);
 }

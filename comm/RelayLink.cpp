@@ -24,13 +24,11 @@ void setRelayLink(CRelayLink* link)
 CRelayLink::CRelayLink()
     : m_bConnected(m_direct.m_bConnected),
       m_bAutoConnect(m_direct.m_bAutoConnect),
-      m_nUnitAddress(m_direct.m_nUnitAddress)
+      m_nUnitAddress(m_direct.m_nUnitAddress),
+      m_bProbing(m_direct.m_bProbing)
 {
     // An exchange of a cancelled job ends at once.
-    m_modbus.SetAbortCheck([] {
-        const CJob* job = CJob::Current();
-        return job && job->IsCancelled();
-    });
+    m_modbus.SetAbortCheck([] { return CJob::CurrentIsCancelled(); });
     m_thread = std::thread([this] { ThreadMain(); });
 }
 

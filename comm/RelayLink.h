@@ -61,6 +61,15 @@ public:
     std::atomic<bool>& m_bConnected;
     std::atomic<bool>& m_bAutoConnect;
     std::atomic<int>& m_nUnitAddress;
+    // A port search probes a port: its failures stay out of the log.
+    std::atomic<bool>& m_bProbing;
+
+    // Called on the link thread, with the reason, when an exchange finds the
+    // line of a connected relay gone (closed by the peer, hung up).
+    void SetLineLostHandler(std::function<void(const QString& reason)> handler)
+    {
+        m_direct.SetLineLostHandler(std::move(handler));
+    }
 
 private:
     class Forward : public RelayAccess {

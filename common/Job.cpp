@@ -7,6 +7,7 @@
 namespace {
 
 thread_local CJob* t_current = nullptr;
+thread_local int t_cleanups = 0;
 // Calls from a worker that this thread is running (a box the job asked for).
 thread_local int t_servingCalls = 0;
 
@@ -38,6 +39,21 @@ CJob::~CJob()
 CJob* CJob::Current()
 {
     return t_current;
+}
+
+bool CJob::CurrentIsCancelled()
+{
+    return t_current && t_current->IsCancelled() && t_cleanups == 0;
+}
+
+CJob::Cleanup::Cleanup()
+{
+    ++t_cleanups;
+}
+
+CJob::Cleanup::~Cleanup()
+{
+    --t_cleanups;
 }
 
 void CJob::ReportProgress(qint64 done, qint64 total, const QStringList& info)

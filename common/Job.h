@@ -30,10 +30,26 @@ public:
     // The flag itself, for code that polls a plain flag (a search may clear
     // it to keep a hit found while Cancel was pressed).
     std::atomic<bool>& CancelFlag() { return m_cancel; }
+    // True only the first time it is asked: a worker reports the end of a
+    // cancelled job once, not for every step that the cancel stops.
+    bool FirstCancelNotice() { return !m_cancelNoticed.exchange(true); }
     // Safe from any thread; receivers get it queued.
     void ReportProgress(qint64 done, qint64 total, const QStringList& info = {});
     // The job the calling thread runs, or null.
     static CJob* Current();
+    // The job the calling thread runs was cancelled, outside a cleanup.
+    static bool CurrentIsCancelled();
+
+    // While one lives, the calling thread's exchanges go out even when its
+    // job was cancelled: the steps that put the relay back (closing a
+    // remote file) must still run.
+    class Cleanup {
+    public:
+        Cleanup();
+        ~Cleanup();
+        Cleanup(const Cleanup&) = delete;
+        Cleanup& operator=(const Cleanup&) = delete;
+    };
 
     // Either side.
     void Cancel();
@@ -63,6 +79,7 @@ private:
     Body m_body;
     std::function<void()> m_finishHook;
     std::atomic<bool> m_cancel{false};
+    std::atomic<bool> m_cancelNoticed{false};
     std::atomic<bool> m_started{false};
     std::atomic<bool> m_finished{false};
     std::atomic<bool> m_ok{false};

@@ -19,6 +19,9 @@ public:
     virtual bool ShowMessageBoxes() const = 0;
     // Automatic port search is on (identification then logs less).
     virtual bool IsAutoConnect() const = 0;
+    // A port search is probing a port: failures there are expected and
+    // stay out of the log.
+    virtual bool IsProbing() const { return false; }
     // A factory view is active.
     virtual bool IsProductionMode() const = 0;
     virtual bool IsStopOnError() const = 0;
@@ -48,6 +51,7 @@ public:
     }
     bool ShowMessageBoxes() const override { return m_bShowMessageBoxes; }
     bool IsAutoConnect() const override { return m_bAutoConnect; }
+    bool IsProbing() const override { return m_bProbing; }
     bool IsProductionMode() const override { return m_bProductionMode; }
     bool IsStopOnError() const override { return m_bStopOnError; }
     bool IsConnected() const override { return m_bConnected; }
@@ -67,6 +71,7 @@ public:
     bool m_bDocumentCreated = false;
     bool m_bShowMessageBoxes = true;
     bool m_bAutoConnect = false;
+    bool m_bProbing = false;
     bool m_bProductionMode = false;
     bool m_bStopOnError = false;
     bool m_bConnected = false;

@@ -65,10 +65,12 @@ int DetectDeviceType(ModelContext& ctx, const DocumentHost& host, RelayAccess& r
         ui::log(ui::str(txt::ReadDeviceType));
     CWordArray words;
     if (!readWords(relay, kTypeRegister, 12, words)) {
-        if (!quiet) {
-            ui::log(ui::str(txt::ReadDeviceTypeFail));
+        // The failure is logged whatever the search setting says; only a
+        // probe of the port search stays quiet.
+        if (!host.IsProbing())
+            ui::log(ui::str(txt::ReadDeviceTypeFail), true);
+        if (!quiet)
             communicationErrorBox(host);
-        }
         return -1;
     }
     ctx.m_strDeviceType = RegisterText(words, true);

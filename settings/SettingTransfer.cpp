@@ -226,6 +226,7 @@ bool SettingTransfer::WriteSettings()
     if (!m_host.IsProductionMode()) {
         // The check shows its own messages.
         if (!doc->VerifyDeviceType(m_relay)) {
+            ui::log(ui::str(txt::SettingWriteFail), true);
             doc->UpdateAllViews(CKVZSetDoc::kHintRefresh);
             return false;
         }

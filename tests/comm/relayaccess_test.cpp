@@ -64,15 +64,23 @@ TEST_F(RelayCalls, RefusedWhileNotConnected)
     }
 }
 
-TEST_F(RelayCalls, PortSearchGoesAheadWithoutConnectionAndLogsNothing)
+TEST_F(RelayCalls, PortSearchGoesAheadWithoutConnectionAndOnlyItsProbesLogNothing)
 {
     calls.m_bConnected = false;
     calls.m_bAutoConnect = true;
+    calls.m_bProbing = true;
     CWordArray out(2);
     EXPECT_TRUE(calls.ReadRegisters(3, 2, out, 0));
     EXPECT_EQ(out, (CWordArray{0x1003, 0x1004}));
     EXPECT_FALSE(calls.ReadRegisters(5000, 2, out, 0));
     EXPECT_TRUE(ui.lines().empty());
+    EXPECT_TRUE(ui.boxes().empty());
+
+    // The search setting alone does not hide a failure.
+    calls.m_bProbing = false;
+    EXPECT_FALSE(calls.ReadRegisters(5000, 2, out, 0));
+    ASSERT_EQ(ui.lines().size(), 1u);
+    EXPECT_TRUE(ui.lines()[0].error);
     EXPECT_TRUE(ui.boxes().empty());
 }
 
@@ -91,16 +99,21 @@ TEST_F(RelayCalls, ReadFillsTheCallersArrayAtTheOffset)
     EXPECT_EQ(relay.requestCount(), 0u);
 }
 
-TEST_F(RelayCalls, WritesTakeTheWordsAtTheOffsetAndLogNothing)
+TEST_F(RelayCalls, WritesTakeTheWordsAtTheOffsetAndLogTheirFailures)
 {
     const CWordArray in{9, 9, 0x0102, 0x0304, 0x0506};
     EXPECT_TRUE(calls.WriteRegisters(210, 3, in, 2));
     EXPECT_EQ(relay.registers(210, 3), (CWordArray{0x0102, 0x0304, 0x0506}));
     EXPECT_TRUE(calls.WriteSingleRegister(249, 0xFF00));
     EXPECT_EQ(relay.registerValue(249), 0xFF00);
+    EXPECT_TRUE(ui.lines().empty());
     EXPECT_FALSE(calls.WriteSingleRegister(10, 1)) << "read-only";
     EXPECT_FALSE(calls.WriteRegisters(10, 1, in, 0));
-    EXPECT_TRUE(ui.lines().empty());
+    ASSERT_EQ(ui.lines().size(), 2u);
+    for (const auto& line : ui.lines()) {
+        EXPECT_TRUE(line.error);
+        EXPECT_TRUE(line.text.startsWith("EXCEPTION ERROR : 80")) << line.text.toStdString();
+    }
 }
 
 TEST_F(RelayCalls, FailedReadsLogTheShortText)

@@ -232,7 +232,8 @@ TEST_F(SimulatedRelay, UnreadableRegistersReportPerStep)
     EXPECT_EQ(m_ui.boxes().size(), 2u);
     EXPECT_EQ(describe(ctx), before);
 
-    // Message boxes off: lines only; automatic port search: not even those.
+    // Message boxes off: lines only; automatic port search: no box and no
+    // start line, but the failure is logged; a probe of the search: nothing.
     m_ui.clearLines();
     m_ui.clearBoxes();
     host.m_bShowMessageBoxes = false;
@@ -242,6 +243,12 @@ TEST_F(SimulatedRelay, UnreadableRegistersReportPerStep)
     m_ui.clearLines();
     host.m_bShowMessageBoxes = true;
     host.m_bAutoConnect = true;
+    EXPECT_EQ(model::DetectDeviceType(ctx, host, relay()), -1);
+    EXPECT_EQ(identificationLines(m_ui), 1);
+    EXPECT_TRUE(logged(m_ui, QStringLiteral("<= Read Relay Device Type Fail")));
+    EXPECT_TRUE(m_ui.boxes().empty());
+    m_ui.clearLines();
+    host.m_bProbing = true;
     EXPECT_EQ(model::DetectDeviceType(ctx, host, relay()), -1);
     EXPECT_EQ(identificationLines(m_ui), 0);
     EXPECT_TRUE(m_ui.boxes().empty());

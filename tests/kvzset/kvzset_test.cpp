@@ -108,6 +108,30 @@ TEST_F(KVZSetProgram, WriteFromTheMenuSendsTheSettingsAndCommits)
     m_frame->OnDisconnect();
 }
 
+TEST_F(KVZSetProgram, WriteToARelayThatStoppedAnsweringSaysWhy)
+{
+    m_app->m_bAutoConnect = true;  // the stored default
+    SimulatedRelay sim(6);
+    sim::SimTcpLink link(sim.relay);
+    ASSERT_TRUE(link.start(0));
+    useTcp(link);
+    m_frame->OnConnect();
+    ASSERT_TRUE(waitFor([&] { return logged(QStringLiteral("Setting Read Success.")); }));
+
+    sim::Fault silent;
+    silent.kind = sim::FaultKind::NoReply;
+    sim.relay.addFault(silent);
+    clearRecords();
+    m_answer = ui::IdYes;
+    m_frame->OnIdleUpdate();
+    ASSERT_TRUE(m_frame->SendCommand(cmd::Write));
+    const QStringList lines = logLines();
+    EXPECT_TRUE(lines.contains("ReadResponse Failed")) << lines.join(" | ").toStdString();
+    EXPECT_TRUE(lines.contains("<= Read Relay Device Type Fail"));
+    EXPECT_EQ(lines.last(), "Setting Write Fail!!");
+    m_frame->OnDisconnect();
+}
+
 // The README's way in: a profile holding only the [TCPIP] lines it appends,
 // the stored settings loaded as at start, then Communication > Connect.
 TEST_F(KVZSetProgram, ReadmeProfileConnectsAndIdentifiesTheRelay)

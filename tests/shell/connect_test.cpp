@@ -167,6 +167,26 @@ TEST_F(ShellConnect, SilentRelayIsDroppedAfterThreeFailedExchanges)
     EXPECT_EQ(m_frame->ConnectionPaneText(), "Disconnected");
 }
 
+TEST_F(ShellConnect, EveryFailedExchangeAndCommandLeavesItsReasonWithTheSearchSettingOn)
+{
+    // The stored default: automatic port search on.
+    m_app->m_bAutoConnect = true;
+    SimulatedRelay sim(0);
+    sim::Fault silent;
+    silent.kind = sim::FaultKind::NoReply;
+    sim.relay.addFault(silent);
+    sim::SimTcpLink link(sim.relay);
+    ASSERT_TRUE(link.start(0));
+    useTcp(link);
+
+    m_frame->OnConnect();
+    EXPECT_FALSE(m_app->m_bConnected);
+    QStringList lines = logLines();
+    EXPECT_EQ(lines.first(), "=> COMM. START");
+    EXPECT_TRUE(lines.contains("ReadResponse Failed")) << lines.join(" | ").toStdString();
+    EXPECT_TRUE(lines.contains("<= Read Relay Device Type Fail"));
+}
+
 TEST_F(ShellConnect, UnknownDeviceTypeIsRefused)
 {
     SimulatedRelay sim(0);

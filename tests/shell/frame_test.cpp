@@ -275,12 +275,14 @@ TEST_F(ShellFrame, RelayCommandsWriteTheirRegisterAndReport)
     sim.relay.addFault(refuse);
     clearRecords();
     m_frame->OnCb1Close();
-    EXPECT_EQ(logLines(), QStringList{"Command Fail \"CB1 CLOSE\""});
+    // The refusal's reason comes first, then the command's failure.
+    EXPECT_EQ(logLines(), (QStringList{"EXCEPTION ERROR : 8004", "Command Fail \"CB1 CLOSE\""}));
     EXPECT_TRUE(m_frame->m_wndMonitorBar->log()->isErrorLine(0));
     EXPECT_EQ(boxes().back().icon, ui::Icon::Stop);
     clearRecords();
     m_frame->OnThermalClear();
-    EXPECT_EQ(logLines(), (QStringList{"Command \"Thermal Clear!\"", "Command Fail \"\"Thermal Clear\""}));
+    EXPECT_EQ(logLines(), (QStringList{"Command \"Thermal Clear!\"", "EXCEPTION ERROR : 8004",
+                                       "Command Fail \"\"Thermal Clear\""}));
     EXPECT_EQ(boxes().back().text, "Fail");
 }
 
