@@ -17,6 +17,7 @@
 #include "comm/Modem.h"
 #include "comm/NetPort.h"
 #include "common/TextIds.h"
+#include "common/TimeText.h"
 #include "common/UserMessages.h"
 #include "model/Identification.h"
 
@@ -363,7 +364,8 @@ void CMainFrame::CreateToolBar()
     m_pAddressCombo->setMaxVisibleItems(8);
     if (const CKVZSetApp* app = appInstance())
         m_pAddressCombo->setCurrentIndex(fw::indexOfUnitAddress(app->m_nUnitAddress));
-    connect(m_pAddressCombo, &QComboBox::activated, this, &CMainFrame::OnAddressSelected);
+    // A confirmed choice is the combo's command, routed like a menu choice.
+    connect(m_pAddressCombo, &QComboBox::activated, this, [this] { SendCommand(cmd::AddressCombo); });
 
     m_wndToolBar->setWindowTitle(QString::fromLatin1(kToolbarTitle));
     WriteDefaultToolbarLayout();
@@ -489,6 +491,7 @@ void CMainFrame::RegisterCommands()
 {
     OnCommand(cmd::Connect, [this] { OnConnect(); });
     OnCommand(cmd::Disconnect, [this] { OnDisconnect(); });
+    OnCommand(cmd::AddressCombo, [this] { OnAddressSelected(m_pAddressCombo->currentIndex()); });
     OnCommand(cmd::ClearLog, [] { ClearLog(); });
     OnCommand(cmd::ProductionView, [this] { OnFactorySetup(); });
     OnCommand(cmd::AppExit, [this] { close(); });
@@ -499,7 +502,8 @@ void CMainFrame::RegisterCommands()
     OnCommand(cmd::ThermalClear, [this] { OnThermalClear(); });
 
     // The frame's enabling table; a command it has no rule for goes on
-    // along the chain.
+    // along the chain. A ruled command that no target can run stays disabled
+    // (the router's rule).
     const int ruled[] = {cmd::Connect,        cmd::CommOption,      cmd::Disconnect,   cmd::AddressCombo,
                          cmd::Cb1Open,        cmd::Cb1Close,        cmd::Cb2Open,      cmd::Cb2Close,
                          cmd::ActiveGroup1,   cmd::ActiveGroup2,    cmd::ActiveGroup3, cmd::ActiveGroup4,
@@ -629,7 +633,14 @@ QString CMainFrame::ModelPaneText() const
 
 QString CMainFrame::ClockPaneText() const
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    return ClockText(QDateTime::currentDateTime());
+}
+
+QString CMainFrame::ClockText(const QDateTime& at)
+{
+    const QDate d = at.date();
+    const QTime t = at.time();
+    return timetext::date(d.year(), d.month(), d.day()) + u' ' + timetext::clock(t.hour(), t.minute(), t.second());
 }
 
 void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window)

@@ -20,6 +20,7 @@ class CMonitorListBar;
 class CView;
 class QAction;
 class QComboBox;
+class QDateTime;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -93,6 +94,8 @@ public:
     QString ConnectionPaneText() const;
     QString ModelPaneText() const;
     QString ClockPaneText() const;
+    // The clock pane's text for a moment: "yyyy/MM/dd HH:mm:ss".
+    static QString ClockText(const QDateTime& at);
     int ConnectionIconId() const { return m_nConnectionIcon; }
     bool IsAutoReadArmed() const { return m_autoReadTimer.isActive(); }
 

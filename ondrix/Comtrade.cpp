@@ -159,6 +159,16 @@ std::int64_t leadingInteger(std::string_view s)
     return negative ? -v : v;
 }
 
+// The run of digits a fraction field starts with, after its sign.
+std::string fractionDigits(std::string_view s)
+{
+    size_t i = s.empty() || (s[0] != '+' && s[0] != '-') ? 0 : 1;
+    const size_t from = i;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
+        ++i;
+    return std::string(s.substr(from, i - from));
+}
+
 int toInt(std::int64_t v)
 {
     return int(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -537,6 +547,7 @@ bool CCOMTRADE::readConfiguration(const QString& cfgPath, std::string_view bytes
     // 7: first data point and trigger point. The 1991 revision writes the
     // month first, later ones the day.
     const bool monthFirst = rev_year == "1991";
+    trigger_fraction.clear();
     for (std::array<int, 7>* stamp : {&start_time, &trigger_time}) {
         stamp->fill(0);
         if (next >= lines.size()) {
@@ -548,6 +559,8 @@ bool CCOMTRADE::readConfiguration(const QString& cfgPath, std::string_view bytes
         for (size_t i = 0; i < v.size(); ++i)
             if (!intField(f, i, v[i]))
                 return false;
+        if (stamp == &trigger_time)
+            trigger_fraction = fractionDigits(removeChar(f.raw(6), '_'));
         (*stamp)[0] = monthFirst ? v[0] : v[1];
         (*stamp)[1] = monthFirst ? v[1] : v[0];
         for (size_t i = 2; i < v.size(); ++i)

@@ -137,6 +137,9 @@ public:
     std::vector<SAMPCFG> sampcfg;
     std::array<int, 7> start_time{};     // month, day, year, hour, minute, second, fraction
     std::array<int, 7> trigger_time{};
+    // The digits of the trigger's fraction of a second as the file writes
+    // them: the fraction above drops their leading zeros and their count.
+    std::string trigger_fraction;
     std::string ft;
     int timemult = 0;
     SampleStore data;

@@ -94,12 +94,13 @@ QAction* CMainFrame::action(int id) const
 
 void CMainFrame::OnCreate()
 {
-    // Every command of menu and toolbar; those without a handler here stay
-    // disabled until the view provides them.
+    // Every command of menu and toolbar runs through its handler; those
+    // without one stay disabled until the view provides them.
     auto make = [this](int id, const QString& text) {
         auto* a = new QAction(text, this);
         a->setData(id);
         a->setEnabled(false);
+        connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
         m_actions[id] = a;
         return a;
     };
@@ -119,11 +120,9 @@ void CMainFrame::OnCreate()
     make(ID_MENU_ONE_SIGNAL, QStringLiteral("One signal for diagram"));
     make(ID_MENU_GROUP_SIGNAL, QStringLiteral("Group signal for diagram"));
 
-    connect(action(ID_APP_EXIT), &QAction::triggered, this, &QWidget::close);
-    connect(action(ID_APP_ABOUT), &QAction::triggered, this, [] { theApp()->OnAppAbout(); });
-    connect(action(ID_REVISION_HISTORY), &QAction::triggered, this, [] { theApp()->OnRevisionHistory(); });
-    connect(action(ID_MENU_ONE_SIGNAL), &QAction::triggered, this, [this] { m_pView->OnSortOneSignal(); });
-    connect(action(ID_MENU_GROUP_SIGNAL), &QAction::triggered, this, [this] { m_pView->OnSortGroupSignal(); });
+    SetCommandHandler(ID_APP_EXIT, [this] { close(); });
+    SetCommandHandler(ID_APP_ABOUT, [] { theApp()->OnAppAbout(); });
+    SetCommandHandler(ID_REVISION_HISTORY, [] { theApp()->OnRevisionHistory(); });
 
     // Toolbar 128.
     m_wndToolBar = addToolBar(QStringLiteral("Toolbar"));
@@ -184,9 +183,10 @@ void CMainFrame::OnCreate()
     option->addAction(action(ID_PREFERENCE));
     option->addAction(action(ID_ANALYSIS_87));
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help(&H)"));
-    QAction* about = new QAction(QStringLiteral("About Ondrix(&A)..."), this);
-    connect(about, &QAction::triggered, action(ID_APP_ABOUT), &QAction::trigger);
-    help->addAction(about);
+    m_aboutItem = new QAction(QStringLiteral("About Ondrix(&A)..."), this);
+    m_aboutItem->setData(int(ID_APP_ABOUT));
+    connect(m_aboutItem, &QAction::triggered, this, [this] { OnCommand(ID_APP_ABOUT); });
+    help->addAction(m_aboutItem);
     help->addAction(action(ID_REVISION_HISTORY));
 
     // Status bar: the message pane and the record pane 131.
@@ -206,15 +206,53 @@ void CMainFrame::OnCreateClient()
     setCentralWidget(m_wndSplitter);
 }
 
+bool CMainFrame::OnCommand(int id)
+{
+    const auto it = m_handlers.find(id);
+    if (it == m_handlers.end())
+        return false;
+    const std::function<void()> run = it->second;  // the handler may replace itself
+    run();
+    return true;
+}
+
+void CMainFrame::SetCommandHandler(int id, std::function<void()> handler)
+{
+    m_handlers[id] = std::move(handler);
+}
+
+bool CMainFrame::HasCommandHandler(int id) const
+{
+    return m_handlers.count(id) != 0;
+}
+
+bool CMainFrame::IsCommandEnabled(int id, bool recordShown) const
+{
+    // The drop-down runs nothing itself: it offers the two display modes.
+    const bool runnable = id == ID_SIGNAL_DROPDOWN
+                              ? HasCommandHandler(ID_MENU_ONE_SIGNAL) || HasCommandHandler(ID_MENU_GROUP_SIGNAL)
+                              : HasCommandHandler(id);
+    if (!runnable)
+        return false;
+    switch (id) {
+    case ID_PREFERENCE_BUTTON:
+    case ID_SIGNAL_DROPDOWN:
+    case ID_FILE_SAVE_EXCEL:
+    case ID_PREFERENCE:
+        return recordShown;
+    default:
+        return true;
+    }
+}
+
 void CMainFrame::UpdateCommandUI()
 {
     const bool shown = m_pView && m_pView->IsRecordShown();
-    for (int id : {ID_APP_ABOUT, ID_APP_EXIT, ID_REVISION_HISTORY, ID_MENU_ONE_SIGNAL, ID_MENU_GROUP_SIGNAL})
-        action(id)->setEnabled(true);
-    action(ID_PREFERENCE_BUTTON)->setEnabled(shown);
-    action(ID_SIGNAL_DROPDOWN)->setEnabled(shown);
+    for (const auto& [id, a] : m_actions)
+        a->setEnabled(IsCommandEnabled(id, shown));
+    m_aboutItem->setEnabled(action(ID_APP_ABOUT)->isEnabled());
     if (m_signalButton)
-        m_signalButton->setEnabled(shown);
+        m_signalButton->setEnabled(action(ID_SIGNAL_DROPDOWN)->isEnabled());
     if (m_wndStepCombo)
         m_wndStepCombo->setEnabled(shown);
     if (theApp() && m_wndStatusPane->text() != theApp()->GetStatusText())

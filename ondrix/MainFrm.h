@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QMainWindow>
 
+#include <functional>
 #include <map>
 
 class QAction;
@@ -68,8 +69,16 @@ public:
     QAction* action(int id) const;
     QComboBox* stepCombo() const { return m_wndStepCombo; }
     QString statusPaneText() const;
-    // Refreshes the enabling of the commands and the record pane.
+    // Refreshes the enabling of the commands and the record pane. A command
+    // without a handler is never enabled; one with a handler follows its
+    // rule (some only while a record is shown).
     void UpdateCommandUI();
+
+    // Runs a command of the menus or the toolbar; false when it has no handler.
+    bool OnCommand(int id);
+    // Gives a command its handler (a later one replaces an earlier one).
+    void SetCommandHandler(int id, std::function<void()> handler);
+    bool HasCommandHandler(int id) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -78,6 +87,7 @@ private:
     void OnCreate();
     void OnCreateClient();
     void OnStepComboChanged(int index);
+    bool IsCommandEnabled(int id, bool recordShown) const;
 
     COndrixDoc* m_pDoc;
     QSplitter* m_wndSplitter = nullptr;
@@ -86,9 +96,11 @@ private:
     QMenu* m_menuSignal = nullptr;
     QComboBox* m_wndStepCombo = nullptr;
     QToolButton* m_signalButton = nullptr;
+    QAction* m_aboutItem = nullptr;  // Help > About, the same command as the toolbar's About
     COndrixView* m_pView = nullptr;
     CMeterView* m_pMeterView = nullptr;
     std::map<int, QAction*> m_actions;
+    std::map<int, std::function<void()>> m_handlers;
 };
 
 // Help > About.

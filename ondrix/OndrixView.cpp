@@ -1,6 +1,7 @@
 #include "ondrix/OndrixView.h"
 
 #include "common/TextIds.h"
+#include "common/TimeText.h"
 #include "common/UserMessages.h"
 #include "ondrix/OndrixApp.h"
 #include "ondrix/OndrixDoc.h"
@@ -85,15 +86,10 @@ int COndrixView::LoadRecord(const QString& path)
         theApp()->m_bDataLogger = rec.m_bDataLogger;
 
     const auto& t = rec.trigger_time;
-    m_strRecordLine = QStringLiteral("%1 : %2, %3 : %4/%5/%6 %7:%8:%9.%10")
-                          .arg(ui::str(txt::RecordFileName), doc.m_strRecordName, ui::str(txt::RecordTriggerTime))
-                          .arg(t[2])
-                          .arg(t[0])
-                          .arg(t[1])
-                          .arg(t[3])
-                          .arg(t[4])
-                          .arg(t[5])
-                          .arg(t[6]);
+    m_strRecordLine = QStringLiteral("%1 : %2, %3 : %4 %5")
+                          .arg(ui::str(txt::RecordFileName), doc.m_strRecordName, ui::str(txt::RecordTriggerTime),
+                               timetext::date(t[2], t[0], t[1]),
+                               timetext::clock(t[3], t[4], t[5], QString::fromLatin1(rec.trigger_fraction)));
     if (theApp())
         theApp()->SetStatusText(m_strRecordLine);
 
@@ -351,10 +347,6 @@ void COndrixView::SetStep(int samples)
     m_pDoc->m_nStep = samples;
     setFocus();
 }
-
-// Display modes and the cursors come with the navigation commands.
-void COndrixView::OnSortOneSignal() {}
-void COndrixView::OnSortGroupSignal() {}
 
 void COndrixView::layoutCharts()
 {

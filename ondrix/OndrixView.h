@@ -31,10 +31,8 @@ public:
     void AutoScaleY(int from, int to);
     bool IsRecordShown() const;
 
-    // Commands the frame passes on.
+    // The step the frame's combo chose.
     void SetStep(int samples);
-    void OnSortOneSignal();
-    void OnSortGroupSignal();
 
     // Draws the chart stack as the screen shows it.
     void OnDraw(QPainter& painter, const QRect& clip);

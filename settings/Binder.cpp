@@ -3,6 +3,7 @@
 #include "app/framework/RangeHelpers.h"
 #include "common/Numbers.h"
 #include "common/TextIds.h"
+#include "common/TimeText.h"
 #include "model/ModelContext.h"
 #include "model/SignalTables.h"
 #include "model/maps/InfoSetting.h"
@@ -303,16 +304,11 @@ QString shownText(const Row& row, const PageEnv& env)
         return setting ? passwordText(*setting) : QString();
     }
     case Kind::ClockDate:
-        return QStringLiteral("%1/%2/%3")
-            .arg(int(registerValue(row.reg, env)))
-            .arg(int(registerValue(shifted(row.reg, 1), env)))
-            .arg(int(registerValue(shifted(row.reg, 2), env)));
+        return timetext::date(int(registerValue(row.reg, env)), int(registerValue(shifted(row.reg, 1), env)),
+                              int(registerValue(shifted(row.reg, 2), env)));
     case Kind::ClockTime:
-        return QStringLiteral("%1:%2:%3.%4")
-            .arg(int(registerValue(row.reg, env)))
-            .arg(int(registerValue(shifted(row.reg, 1), env)))
-            .arg(int(registerValue(shifted(row.reg, 2), env)))
-            .arg(int(registerValue(shifted(row.reg, 3), env)));
+        return timetext::clock(int(registerValue(row.reg, env)), int(registerValue(shifted(row.reg, 1), env)),
+                               int(registerValue(shifted(row.reg, 2), env)), int(registerValue(shifted(row.reg, 3), env)));
     case Kind::Int:
         if (const int* v = intFieldOf(entryOf(row.reg, env)))
             return QString::number(*v);

@@ -129,8 +129,8 @@ enum class Kind : std::uint8_t {
     SteppedInt,  // integer edit snapped down to its step before the range check
     Double,      // real edit: range, step and decimals
     Password,    // read-only masked text of the block's password, never written back
-    ClockDate,   // read-only "%d/%d/%d" of the registers from reg (year, month, day)
-    ClockTime,   // read-only "%d:%d:%d.%d" from reg (hour, minute, second, ms)
+    ClockDate,   // read-only "yyyy/MM/dd" of the registers from reg (year, month, day)
+    ClockTime,   // read-only "HH:mm:ss.zzz" from reg (hour, minute, second, ms)
     Label,       // a text alone: the caption, no register
 };
 

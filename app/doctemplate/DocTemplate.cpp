@@ -160,6 +160,14 @@ bool CDocFrameMgr::OnCmdMsg(int id, CCmdUI* ui)
     return true;
 }
 
+bool CDocFrameMgr::CanOpen(int id) const
+{
+    return std::any_of(m_frames.begin(), m_frames.end(), [id](const auto& f) {
+        const CFrameTemplate& ft = f->GetFrameTemplate();
+        return ft.command == id && !ft.viewClass.placeholder;
+    });
+}
+
 // -------------------------------------------------------- CMvDocTemplate
 
 CMvDocTemplate::CMvDocTemplate(int resource, DocumentFactory createDocument, bool autoDelete)
@@ -242,6 +250,13 @@ bool CMvDocTemplate::OnCmdMsg(int id, CCmdUI* ui)
     if (CDocFrameMgr* mgr = FindDocFrameMgr(ActiveDocument()); mgr && mgr->OnCmdMsg(id, ui))
         return true;
     return CCmdTarget::OnCmdMsg(id, ui);
+}
+
+bool CMvDocTemplate::HasCommandHandler(int id) const
+{
+    if (const CDocFrameMgr* mgr = FindDocFrameMgr(ActiveDocument()); mgr && mgr->CanOpen(id))
+        return true;
+    return CCmdTarget::HasCommandHandler(id);
 }
 
 void CMvDocTemplate::RemoveDocFrameMgr(CTemplateDocument* document)

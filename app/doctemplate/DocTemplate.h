@@ -74,6 +74,8 @@ public:
     // ui null: opens the kind's frame. Otherwise enables the command and
     // checks it when the active view is of its kind.
     bool OnCmdMsg(int id, CCmdUI* ui);
+    // A kind of this id whose own view is built.
+    bool CanOpen(int id) const;
 
     CTemplateDocument& GetDocument() const { return m_document; }
     const std::vector<std::unique_ptr<CFrame>>& Frames() const { return m_frames; }
@@ -110,6 +112,8 @@ public:
     CTemplateDocument* OpenDocumentFile(const QString& path, bool makeVisible = true);
 
     bool OnCmdMsg(int id, CCmdUI* ui) override;
+    // Also the view commands of the active document whose views are built.
+    bool HasCommandHandler(int id) const override;
 
     void RemoveDocFrameMgr(CTemplateDocument* document);
     CDocFrameMgr* FindDocFrameMgr(const CDocument* document) const;

@@ -29,5 +29,5 @@ QString CTitleView::Title() const
 
 CViewClass CTitleView::Class(const QString& className, const QString& title)
 {
-    return CViewClass{className, [className, title] { return new CTitleView(className, title); }};
+    return CViewClass{className, [className, title] { return new CTitleView(className, title); }, true};
 }

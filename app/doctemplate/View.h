@@ -27,6 +27,8 @@ public:
 struct CViewClass {
     QString className;
     std::function<CView*()> create;
+    // The kind's own view is not built yet: its command is not offered.
+    bool placeholder = false;
 };
 
 // The view of a kind whose own view is not built yet: shows the kind's title.
@@ -38,7 +40,7 @@ public:
     QString ViewClassName() const override { return m_className; }
     QString Title() const;
 
-    // A view class that makes a title view.
+    // A view class that makes a title view (a placeholder).
     static CViewClass Class(const QString& className, const QString& title);
 
 private:

@@ -68,20 +68,38 @@ bool CommandRouter::Execute(int id) const
     return false;
 }
 
+namespace {
+
+bool anyCanRun(const std::vector<CCmdTarget*>& chain, int id)
+{
+    for (CCmdTarget* t : chain) {
+        if (t && t->HasCommandHandler(id))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool CommandRouter::CanExecute(int id) const
+{
+    return anyCanRun(targets(), id);
+}
+
 void CommandRouter::Update(CCmdUI& ui, bool disableIfNoHandler) const
 {
     const std::vector<CCmdTarget*> chain = targets();
+    const bool runnable = anyCanRun(chain, ui.m_nID);
     for (CCmdTarget* t : chain) {
-        if (t && t->OnCmdMsg(ui.m_nID, &ui))
-            return;
-    }
-    for (CCmdTarget* t : chain) {
-        if (t && t->HasCommandHandler(ui.m_nID)) {
-            ui.Enable(true);
+        if (t && t->OnCmdMsg(ui.m_nID, &ui)) {
+            if (disableIfNoHandler && !runnable)
+                ui.Enable(false);
             return;
         }
     }
-    if (disableIfNoHandler)
+    if (runnable)
+        ui.Enable(true);
+    else if (disableIfNoHandler)
         ui.Enable(false);
 }
 

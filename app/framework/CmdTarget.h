@@ -84,9 +84,13 @@ public:
     // Runs the first handler of the chain; false when none handles the id.
     bool Execute(int id) const;
     // Runs the first update handler of the chain. Without one, the command is
-    // enabled when some target can run it and, with disableIfNoHandler,
-    // disabled otherwise.
+    // enabled when some target can run it. With disableIfNoHandler a command
+    // that no target can run is disabled, whatever an update handler said: a
+    // command that does nothing is never offered. Without it (status panes,
+    // widgets that act on their own) the update handlers decide alone.
     void Update(CCmdUI& ui, bool disableIfNoHandler = true) const;
+    // Some target of the chain can run the command.
+    bool CanExecute(int id) const;
 
     // The usual order: active view, its document, the frame, the application;
     // null entries are left out.

@@ -88,13 +88,19 @@ TEST(CommandUpdate, UpdateHandlerDecidesOtherwiseAnyCommandHandlerEnables)
     c.handle(c.app, 1, "app");   // enabled by its handler, but the view's update decides
     c.handle(c.app, 2, "app");   // no update handler anywhere: enabled
     c.document.OnUpdateCommand(3, [](CCmdUI* ui) { ui->SetText("pane"); });
+    c.frame.OnUpdateCommand(6, [](CCmdUI* ui) {
+        ui->Enable(true);
+        ui->SetCheck(1);
+    });
 
-    CCmdUI one(1), two(2), three(3), four(4), five(5);
+    CCmdUI one(1), two(2), three(3), four(4), five(5), six(6), paneSix(6);
     r.Update(one);
     r.Update(two);
-    r.Update(three);
+    r.Update(three, false);
     r.Update(four);
     r.Update(five, false);
+    r.Update(six);
+    r.Update(paneSix, false);
     EXPECT_EQ(one.enabled(), false);
     EXPECT_EQ(one.checked(), 1);
     EXPECT_EQ(two.enabled(), true);
@@ -102,18 +108,34 @@ TEST(CommandUpdate, UpdateHandlerDecidesOtherwiseAnyCommandHandlerEnables)
     EXPECT_EQ(three.text(), QString("pane"));
     EXPECT_EQ(four.enabled(), false);  // nobody can run it
     EXPECT_FALSE(five.enabled().has_value());
+    // An update handler cannot offer a command that nobody runs; a pane's
+    // update (no disabling) decides alone.
+    EXPECT_EQ(six.enabled(), false);
+    EXPECT_EQ(six.checked(), 1);
+    EXPECT_EQ(paneSix.enabled(), true);
+    EXPECT_TRUE(r.CanExecute(1));
+    EXPECT_FALSE(r.CanExecute(6));
+    c.handle(c.view, 6, "view");
+    CCmdUI runnableSix(6);
+    r.Update(runnableSix);
+    EXPECT_EQ(runnableSix.enabled(), true);
 }
 
 TEST(CommandUpdate, DocumentTemplateAnswersAfterTheDocument)
 {
     Chain c;
     const CommandRouter r = c.router();
-    c.docTemplate.OnUpdateCommand(cmd::EventView, [](CCmdUI* ui) { ui->Enable(true); });
+    c.docTemplate.OnUpdateCommand(cmd::EventView, [](CCmdUI* ui) {
+        ui->Enable(true);
+        ui->SetCheck(1);
+    });
+    c.handle(c.docTemplate, cmd::EventView, "template");
     c.handle(c.docTemplate, cmd::FaultView, "template");
     CCmdUI event(cmd::EventView), fault(cmd::FaultView);
     r.Update(event);
     r.Update(fault);
     EXPECT_EQ(event.enabled(), true);
+    EXPECT_EQ(event.checked(), 1);  // the template's update ran
     EXPECT_EQ(fault.enabled(), true);
 }
 

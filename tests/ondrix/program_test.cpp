@@ -10,12 +10,20 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -67,7 +75,7 @@ TEST_F(ProgramTest, CommandLineRecordIsShownOnCharts)
         ASSERT_TRUE(doc->m_bRecordShown) << boxes.join('\n').toStdString();
         EXPECT_TRUE(boxes.isEmpty());
         EXPECT_EQ(frame->windowTitle(), "Ondrix");
-        EXPECT_EQ(frame->statusPaneText(), "File Name : rec, Trigger Time : 2023/2/1 10:11:12.100250");
+        EXPECT_EQ(frame->statusPaneText(), "File Name : rec, Trigger Time : 2023/02/01 10:11:12.100250");
 
         const CGlyndtChart& charts = doc->m_frChart;
         ASSERT_EQ(charts.GetChartCount(), 5);
@@ -87,7 +95,6 @@ TEST_F(ProgramTest, CommandLineRecordIsShownOnCharts)
         EXPECT_EQ(charts.m_nWindowStart, 1);
         EXPECT_EQ(charts.m_nWindowEnd, 256);
 
-        EXPECT_TRUE(frame->action(ID_PREFERENCE_BUTTON)->isEnabled());
         EXPECT_TRUE(frame->stepCombo()->isEnabled());
         EXPECT_FALSE(frame->action(ID_ZOOM_IN)->isEnabled());
 
@@ -131,6 +138,122 @@ TEST_F(ProgramTest, HandOverFileAndForeignHeader)
     QFile f(dir.filePath("rec.hdr"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().toStdString(), header);
+}
+
+// Every command of the menus and the toolbar as the idle update leaves it,
+// with and without a record: offered exactly when something runs it. The
+// navigation, zoom, play, display, preference and export commands have no
+// handler yet and stay disabled.
+TEST_F(ProgramTest, EveryCommandIsOfferedExactlyWhenItRuns)
+{
+    struct Row {
+        int id;
+        bool empty;
+        bool record;
+    };
+    const Row rows[] = {
+        {ID_FILE_OPEN, false, false},         {ID_FILE_SAVE_EXCEL, false, false},
+        {ID_APP_EXIT, true, true},            {ID_GRAPH, false, false},
+        {ID_HARMONIC, false, false},          {ID_ANALYSIS_87, false, false},
+        {ID_BUTTON_32803, false, false},      {ID_MOVE_FIRST, false, false},
+        {ID_MOVE_DOUBLE_LEFT, false, false},  {ID_MOVE_LEFT, false, false},
+        {ID_MOVE_RIGHT, false, false},        {ID_MOVE_DOUBLE_RIGHT, false, false},
+        {ID_MOVE_END, false, false},          {ID_ZOOM_IN, false, false},
+        {ID_ZOOM_OUT, false, false},          {ID_ZOOM_ALL, false, false},
+        {ID_REVERSE_PLAY, false, false},      {ID_REVERSE_STEP, false, false},
+        {ID_NEXT_STEP, false, false},         {ID_NEXT_PLAY, false, false},
+        {ID_STEP_COMBO, false, true},         {ID_PREFERENCE_BUTTON, false, false},
+        {ID_SIGNAL_DROPDOWN, false, false},   {ID_MENU_ONE_SIGNAL, false, false},
+        {ID_MENU_GROUP_SIGNAL, false, false}, {ID_SORT_ONE_SIGNAL, false, false},
+        {ID_SORT_GROUP_SIGNAL, false, false}, {ID_PREFERENCE, false, false},
+        {ID_APP_ABOUT, true, true},           {ID_REVISION_HISTORY, true, true},
+    };
+    for (const bool withRecord : {false, true}) {
+        SCOPED_TRACE(withRecord ? "record shown" : "no record");
+        COndrixApp app;
+        app.m_strProgramFolder = prog();
+        app.InitInstance(withRecord ? QStringList{dir.filePath("rec.cfg")} : QStringList{});
+        ASSERT_EQ(app.GetDocument()->m_bRecordShown != 0, withRecord);
+        CMainFrame* frame = app.GetMainFrame();
+        frame->UpdateCommandUI();
+
+        // Menu items and buttons by command; widgets by what they stand for.
+        std::multimap<int, bool> shown;
+        std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+            for (QAction* a : actions) {
+                if (a->menu())
+                    walk(a->menu()->actions());
+                else if (!a->isSeparator())
+                    shown.emplace(a->data().toInt(), a->isEnabled());
+            }
+        };
+        walk(frame->menuBar()->actions());
+        QToolBar* toolbar = frame->findChild<QToolBar*>("toolbar128");
+        ASSERT_NE(toolbar, nullptr);
+        for (QAction* a : toolbar->actions()) {
+            if (a->isSeparator())
+                continue;
+            if (qobject_cast<QWidgetAction*>(a)) {
+                QWidget* w = toolbar->widgetForAction(a);
+                if (w == frame->stepCombo()) {
+                    shown.emplace(ID_STEP_COMBO, w->isEnabled());
+                } else if (auto* button = qobject_cast<QToolButton*>(w)) {
+                    shown.emplace(button->defaultAction()->data().toInt(), button->isEnabled());
+                    walk(button->menu()->actions());
+                } else {
+                    ADD_FAILURE() << "a widget of no command on the toolbar";
+                }
+                continue;
+            }
+            shown.emplace(a->data().toInt(), a->isEnabled());
+        }
+        for (const Row& r : rows)
+            EXPECT_TRUE(shown.count(r.id)) << "command " << r.id << " is in no menu or toolbar";
+        for (const auto& [id, enabled] : shown) {
+            const Row* row = std::find_if(std::begin(rows), std::end(rows), [id = id](const Row& r) { return r.id == id; });
+            if (row == std::end(rows)) {
+                ADD_FAILURE() << "command " << id << " is missing from the table";
+                continue;
+            }
+            EXPECT_EQ(enabled, withRecord ? row->record : row->empty) << "command " << id;
+        }
+        // A command without a handler does nothing when it is run anyway.
+        EXPECT_FALSE(frame->OnCommand(ID_MENU_GROUP_SIGNAL));
+        EXPECT_FALSE(frame->OnCommand(ID_PREFERENCE_BUTTON));
+    }
+}
+
+// The trigger time of the record line: date and time fields at their full
+// width, the fraction of the second with the digits the file gives it and
+// at least three.
+TEST_F(ProgramTest, TriggerTimeShowsEveryFieldAtItsWidth)
+{
+    const struct {
+        const char* trigger;
+        const char* shown;
+    } cases[] = {
+        {"05/03/2024,11:27:09.844", "2024/03/05 11:27:09.844"},
+        {"05/03/2024,11:27:09.044", "2024/03/05 11:27:09.044"},
+        {"31/12/2023,23:59:59.999999", "2023/12/31 23:59:59.999999"},
+        {"01/02/2023,01:02:03.000500", "2023/02/01 01:02:03.000500"},
+        {"01/02/2023,10:11:12.5", "2023/02/01 10:11:12.500"},
+        {"01/02/2023,00:00:00", "2023/02/01 00:00:00.000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trigger);
+        testrec::Record r;
+        r.analog = {{.name = "IA"}};
+        r.trigger = c.trigger;
+        for (int i = 0; i < 8; ++i)
+            r.samples.push_back({.timestamp = i * 260, .analog = {double(i)}, .digital = {}});
+        testrec::write(dir.filePath("time"), r);
+        COndrixApp app;
+        app.m_strProgramFolder = prog();
+        app.InitInstance({dir.filePath("time.cfg")});
+        ASSERT_TRUE(app.GetDocument()->m_bRecordShown) << boxes.join('\n').toStdString();
+        EXPECT_EQ(app.GetMainFrame()->statusPaneText(),
+                  QStringLiteral("File Name : time, Trigger Time : %1").arg(QLatin1String(c.shown)));
+    }
 }
 
 TEST_F(ProgramTest, StartsEmptyWithoutRecord)

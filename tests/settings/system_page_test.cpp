@@ -228,8 +228,18 @@ TEST(SettingsTovkPage, ShownValuesAndRangeTexts)
     block.m_nMinute = 5;
     block.m_nSecond = 1;
     block.m_nMillisecond = 20;
-    EXPECT_EQ(shownText(fieldOf(1276), page), "2024/3/7");
-    EXPECT_EQ(shownText(fieldOf(1279), page), "9:5:1.20");
+    // Every field at its full width: month and day, hour, minute and second
+    // with two digits, milliseconds with three.
+    EXPECT_EQ(shownText(fieldOf(1276), page), "2024/03/07");
+    EXPECT_EQ(shownText(fieldOf(1279), page), "09:05:01.020");
+    block.m_nMonth = 12;
+    block.m_nDay = 31;
+    block.m_nHour = 23;
+    block.m_nMinute = 59;
+    block.m_nSecond = 58;
+    block.m_nMillisecond = 999;
+    EXPECT_EQ(shownText(fieldOf(1276), page), "2024/12/31");
+    EXPECT_EQ(shownText(fieldOf(1279), page), "23:59:58.999");
     std::memcpy(block.m_szPassword, "1234", 5);
     EXPECT_EQ(shownText(fieldOf(1217), page), "1234");
     // The page never takes the password back.

@@ -2,8 +2,10 @@
 
 #include "app/RelayCommands.h"
 #include "app/framework/CommandIds.h"
+#include "app/framework/CommandRules.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QRegularExpression>
 #include <QToolBar>
 #include <QtEndian>
@@ -70,7 +72,19 @@ TEST_F(ShellFrame, ViewCommandBringsItsFrameToTheFrontOrCreatesIt)
     EXPECT_EQ(childFrames().size(), 3u);
     EXPECT_EQ(m_frame->MDIGetActive(), event);  // the same frame again
 
-    // The active view's command is checked, the others enabled and unchecked.
+    // The active view's command is checked, the others unchecked; none is
+    // offered while its kind shows only its title.
+    for (const int id : {cmd::EventView, cmd::FaultView, cmd::SettingView, cmd::WaveformView, cmd::DataLoggerView,
+                         cmd::MonitorView}) {
+        EXPECT_EQ(enabledOf(*m_frame, id), false) << id;
+        EXPECT_EQ(checkedOf(*m_frame, id), id == cmd::EventView ? 1 : 0) << id;
+    }
+    // A kind whose view is built is offered.
+    for (const int id : {cmd::EventView, cmd::FaultView, cmd::SettingView, cmd::WaveformView, cmd::DataLoggerView,
+                         cmd::MonitorView}) {
+        const QString name = QString::fromLatin1(fw::viewKindOfCommand(id)->viewClass);
+        m_template->SetViewClass(id, CViewClass{name, [name] { return new CTitleView(name, name); }});
+    }
     for (const int id : {cmd::EventView, cmd::FaultView, cmd::SettingView, cmd::WaveformView, cmd::DataLoggerView,
                          cmd::MonitorView}) {
         EXPECT_EQ(enabledOf(*m_frame, id), true) << id;
@@ -127,9 +141,10 @@ TEST_F(ShellFrame, EnablingFollowsConnectionModelAndLogin)
         std::vector<std::pair<int, bool>> expected;
     };
     const Case cases[] = {
+        // Communication Option and Ondrix have no handler yet: never offered.
         {"disconnected", false, false, 0, false,
-         {{cmd::Connect, true}, {cmd::CommOption, true}, {cmd::Disconnect, false}, {cmd::Cb1Open, false},
-          {cmd::AddressCombo, false}, {cmd::ActiveGroup1, false}, {cmd::Ondrix, true}}},
+         {{cmd::Connect, true}, {cmd::CommOption, false}, {cmd::Disconnect, false}, {cmd::Cb1Open, false},
+          {cmd::AddressCombo, false}, {cmd::ActiveGroup1, false}, {cmd::Ondrix, false}}},
         {"connected TOVA", true, false, 0, false,
          {{cmd::Connect, false}, {cmd::Disconnect, true}, {cmd::Cb1Close, true}, {cmd::Cb2Close, false},
           {cmd::ActiveGroup4, false}, {cmd::AddressCombo, false}, {cmd::ProductionView, false}}},
@@ -137,9 +152,10 @@ TEST_F(ShellFrame, EnablingFollowsConnectionModelAndLogin)
         {"connected VANTE", true, false, 44, false, {{cmd::Cb1Open, false}, {cmd::Cb2Open, false}}},
         {"connected TOVB", true, false, 38, false, {{cmd::Cb1Open, true}, {cmd::Cb2Open, true}}},
         {"connected TOVK", true, false, 42, false,
-         {{cmd::ActiveGroup1, true}, {cmd::ActiveGroup4, true}, {cmd::CopySetting, true}}},
+         {{cmd::ActiveGroup1, true}, {cmd::ActiveGroup4, true}, {cmd::CopySetting, false}}},
+        // Without a document only the frame's production command can run.
         {"logged in", true, false, 0, true,
-         {{cmd::CalibrationView, true}, {cmd::ProductionView, true}, {cmd::ProductionTovbView, true}}},
+         {{cmd::CalibrationView, false}, {cmd::ProductionView, true}, {cmd::ProductionTovbView, false}}},
     };
     for (const Case& c : cases) {
         m_app->m_bConnected = c.connected;
@@ -319,6 +335,29 @@ TEST_F(ShellFrame, StatusPanesAndClock)
     EXPECT_TRUE(QRegularExpression(R"(^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d$)").match(m_frame->ClockPaneText()).hasMatch());
     EXPECT_GE(m_frame->width(), 1024);
     EXPECT_GE(m_frame->height(), 768);
+
+    // Every field but the year at its full width.
+    const struct {
+        QDateTime at;
+        const char* text;
+    } clocks[] = {
+        {QDateTime(QDate(2024, 3, 5), QTime(9, 5, 3, 44)), "2024/03/05 09:05:03"},
+        {QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59, 999)), "2023/12/31 23:59:59"},
+        {QDateTime(QDate(2024, 1, 1), QTime(0, 0)), "2024/01/01 00:00:00"},
+    };
+    for (const auto& c : clocks)
+        EXPECT_EQ(CMainFrame::ClockText(c.at), c.text);
+}
+
+TEST_F(ShellFrame, AChoiceInTheAddressComboSetsTheUnitAddress)
+{
+    QComboBox* combo = m_frame->AddressCombo();
+    combo->setCurrentIndex(17);
+    emit combo->activated(17);
+    EXPECT_EQ(m_app->m_nUnitAddress, 17);
+    combo->setCurrentIndex(0);
+    emit combo->activated(0);  // "Sel. Address" changes nothing
+    EXPECT_EQ(m_app->m_nUnitAddress, 17);
 }
 
 } // namespace
