@@ -28,6 +28,46 @@ QString decode(const QByteArray& bytes)
     return s;
 }
 
+// Lines end in CR LF, LF or CR alone; text after the last line end is a line.
+QStringList splitLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n')
+            continue;
+        lines << text.mid(start, i - start);
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines << text.mid(start);
+    return lines;
+}
+
+// The reader drops a default's trailing blanks.
+QString trimDefault(QString def)
+{
+    qsizetype n = def.size();
+    while (n > 0 && def[n - 1] == u' ')
+        --n;
+    def.truncate(n);
+    return def;
+}
+
+int asciiDigit(QChar c, int base)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (base == 16 && u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (base == 16 && u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
 } // namespace
 
 IniFile::IniFile(const QString& path)
@@ -53,14 +93,9 @@ void IniFile::fromBytes(const QByteArray& bytes)
     QString text = decode(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    const QStringList raw = text.split(u'\n');
+    const QStringList raw = splitLines(text);
     QString current;
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        QString t = raw[i];
-        if (t.endsWith(u'\r'))
-            t.chop(1);
-        if (i == raw.size() - 1 && t.isEmpty())
-            break;  // text after the last line end
+    for (const QString& t : raw) {
         Line line;
         line.text = t;
         const QString s = t.trimmed();
@@ -160,7 +195,7 @@ bool IniFile::contains(const QString& section, const QString& key) const
 QString IniFile::getString(const QString& section, const QString& key, const QString& def) const
 {
     const auto i = findKey(section, key);
-    return i ? stripQuotes((*i)->value) : def;
+    return i ? stripQuotes((*i)->value) : trimDefault(def);
 }
 
 int IniFile::getInt(const QString& section, const QString& key, int def) const
@@ -180,19 +215,15 @@ int IniFile::getInt(const QString& section, const QString& key, int def) const
         base = 16;
         p += 2;
     }
-    qint64 n = 0;
+    // Unsigned arithmetic wraps modulo 2^32, as the reader does.
+    quint32 n = 0;
     for (; p < v.size(); ++p) {
-        const int d = v[p].isDigit() ? v[p].digitValue()
-                      : (base == 16 && QStringLiteral("abcdefABCDEF").contains(v[p]))
-                          ? v[p].toLower().unicode() - 'a' + 10
-                          : -1;
+        const int d = asciiDigit(v[p], base);
         if (d < 0)
             break;
-        n = n * base + d;
-        if (n > 0xFFFFFFFFLL)
-            n = 0xFFFFFFFFLL;
+        n = n * quint32(base) + quint32(d);
     }
-    return static_cast<int>(static_cast<quint32>(negative ? -n : n));
+    return static_cast<int>(negative ? 0u - n : n);
 }
 
 void IniFile::setString(const QString& section, const QString& key, const QString& value)

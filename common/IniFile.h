@@ -9,8 +9,8 @@
 
 // INI file with the Windows private-profile rules: sections and keys are
 // case-insensitive, blanks around keys and values are dropped, a value in one
-// pair of matching quotes loses them, a missing key gives the caller's default.
-// Writing keeps every other line (comments included) and ends lines with CR LF.
+// pair of matching quotes loses them, a missing key gives the caller's default
+// without its trailing blanks. Lines end in CR LF, LF or CR. Writing keeps every other line (comments included) and ends lines with CR LF.
 // Text is read as UTF-8 when it is valid UTF-8, else as Latin-1.
 class IniFile {
 public:
@@ -36,7 +36,8 @@ public:
 
     bool contains(const QString& section, const QString& key) const;
     QString getString(const QString& section, const QString& key, const QString& def = {}) const;
-    // Leading decimal integer of the value (0x prefix for hex); 0 when the value has no digits.
+    // Leading decimal integer of the value (0x prefix for hex), ASCII digits only,
+    // wrapped modulo 2^32; 0 when the value has no digits.
     int getInt(const QString& section, const QString& key, int def) const;
 
     void setString(const QString& section, const QString& key, const QString& value);

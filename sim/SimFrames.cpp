@@ -24,6 +24,13 @@ bool rtuCrcOk(const std::uint8_t* frame, std::size_t n)
     return frame[n - 2] == (crc >> 8) && frame[n - 1] == (crc & 0xFF);
 }
 
+std::chrono::microseconds rtuFrameGap(unsigned baud)
+{
+    if (baud == 0 || baud > 19200)
+        return std::chrono::microseconds(1750);
+    return std::chrono::microseconds((35 * 11 * 100'000 + baud - 1) / baud);
+}
+
 std::size_t rtuRequestLength(const std::uint8_t* buf, std::size_t n)
 {
     if (n < 2)

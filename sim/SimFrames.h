@@ -2,6 +2,7 @@
 
 #include "common/Types.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -27,6 +28,10 @@ constexpr std::size_t kRtuMaxFrame = kMaxRequestPdu + 2;
 // code and byte count: kRtuNeedMore until enough bytes are there to tell, and
 // kRtuUnknownLength for a function whose request length is not known.
 std::size_t rtuRequestLength(const std::uint8_t* buf, std::size_t n);
+
+// Silence that ends an RTU frame: 3.5 characters of 11 bits at the baud rate,
+// and 1.75 ms above 19200 baud (or when the rate is not known, 0).
+std::chrono::microseconds rtuFrameGap(unsigned baud);
 
 // ':' hex(pdu) hex(LRC) CR LF, upper-case digits.
 std::string asciiFrame(const CByteArray& pdu);

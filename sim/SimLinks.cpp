@@ -2,6 +2,7 @@
 
 #include "sim/SimFrames.h"
 #include "sim/SimRelay.h"
+#include "sim/SimTty.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <list>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -26,10 +28,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWriteStallMs = 1000;
-// Silence after which a half-received RTU frame is dropped, and after which a
-// request of unknown length is taken as complete.
+// Silence after which a half-received ASCII frame is dropped (RTU frames end
+// at the line's 3.5-character silence).
 constexpr int kStaleFrameMs = 200;
-constexpr int kUnknownFrameEndMs = 20;
 constexpr std::size_t kAsciiMaxChars = 2 * kRtuMaxFrame + 8;
 constexpr std::size_t kMaxTcpClients = 16;
 
@@ -96,7 +97,8 @@ bool SimLinkThread::pause(unsigned ms) const
     }
 }
 
-bool SimLinkThread::writeAll(int fd, const std::uint8_t* data, std::size_t n, bool socket) const
+bool SimLinkThread::writeAll(int fd, const std::uint8_t* data, std::size_t n, bool socket,
+                             int stallMs) const
 {
     std::size_t done = 0;
     while (done < n) {
@@ -111,7 +113,9 @@ bool SimLinkThread::writeAll(int fd, const std::uint8_t* data, std::size_t n, bo
         if (w < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
             return false;
         pollfd p[2] = {{fd, POLLOUT, 0}, {m_stopFd, POLLIN, 0}};
-        const int r = ::poll(p, 2, kWriteStallMs);
+        const int r = ::poll(p, 2, stallMs);
+        if (r < 0 && errno == EINTR)
+            continue;
         if (r <= 0 || (p[1].revents & POLLIN))
             return false;
     }
@@ -165,89 +169,103 @@ void SimTcpLink::stop()
     closeFd(m_listenFd);
 }
 
+struct SimTcpLink::Connection {
+    std::thread thread;
+    std::atomic<bool> done{false};
+};
+
 void SimTcpLink::run()
 {
-    struct Client {
-        int fd;
-        CByteArray buf;
+    // A list, so a connection stays where its thread can reach it.
+    std::list<Connection> connections;
+    const auto reap = [&connections] {
+        connections.remove_if([](Connection& c) {
+            if (!c.done)
+                return false;
+            c.thread.join();
+            return true;
+        });
     };
-    std::vector<Client> clients;
-    std::vector<pollfd> fds;
-    bool stopping = false;
-    while (!stopping) {
-        fds.clear();
-        fds.push_back({m_stopFd, POLLIN, 0});
-        fds.push_back({m_listenFd, POLLIN, 0});
-        for (const Client& c : clients)
-            fds.push_back({c.fd, POLLIN, 0});
-        if (::poll(fds.data(), fds.size(), -1) < 0) {
+    for (;;) {
+        pollfd p[2] = {{m_stopFd, POLLIN, 0}, {m_listenFd, POLLIN, 0}};
+        if (::poll(p, 2, -1) < 0) {
             if (errno == EINTR)
                 continue;
             break;
         }
-        if (fds[0].revents)
+        if (p[0].revents)
             break;
-        std::vector<bool> drop(clients.size(), false);
-        for (std::size_t i = 0; i < clients.size() && !stopping; ++i) {
-            if (!fds[i + 2].revents)
-                continue;
-            Client& c = clients[i];
-            std::uint8_t chunk[1024];
-            const ssize_t r = ::recv(c.fd, chunk, sizeof chunk, 0);
-            if (r == 0 || (r < 0 && errno != EAGAIN && errno != EINTR)) {
-                drop[i] = true;
-                continue;
-            }
-            if (r > 0)
-                c.buf.insert(c.buf.end(), chunk, chunk + r);
-            while (c.buf.size() >= 7) {
-                const std::uint16_t tid = be16(&c.buf[0]);
-                const std::uint16_t protocol = be16(&c.buf[2]);
-                const std::uint16_t length = be16(&c.buf[4]);
-                if (protocol != 0 || length < 2 || length > kMaxRequestPdu) {
-                    drop[i] = true;   // not Modbus: no way to find the next frame
-                    break;
-                }
-                if (c.buf.size() < 6u + length)
-                    break;
-                const CByteArray pdu(c.buf.begin() + 6, c.buf.begin() + 6 + length);
-                c.buf.erase(c.buf.begin(), c.buf.begin() + 6 + length);
-                const Reply reply = m_relay.process(pdu, Link::Tcp);
-                if (!reply.send)
-                    continue;
-                if (!pause(reply.delayMs)) {
-                    stopping = true;
-                    break;
-                }
-                CByteArray frame = tcpFrame(tid, reply.pdu);
-                if (reply.alterFrame)
-                    reply.alterFrame(frame);
-                if (!writeAll(c.fd, frame.data(), frame.size(), true)) {
-                    drop[i] = true;
-                    break;
-                }
-            }
+        if (!(p[1].revents & POLLIN))
+            continue;
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        reap();
+        if (connections.size() >= kMaxTcpClients) {
+            ::close(fd);
+            continue;
         }
-        for (std::size_t i = clients.size(); i-- > 0;)
-            if (drop[i]) {
-                ::close(clients[i].fd);
-                clients.erase(clients.begin() + std::ptrdiff_t(i));
-            }
-        if (fds[1].revents & POLLIN) {
-            const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-            if (fd >= 0) {
-                if (clients.size() >= kMaxTcpClients) {
-                    ::close(fd);
-                } else {
-                    const int yes = 1;
-                    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-                    clients.push_back({fd, {}});
-                }
-            }
-        }
+        const int yes = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        Connection& c = connections.emplace_back();
+        c.thread = std::thread([this, fd, &c] {
+            serve(fd);
+            c.done = true;
+        });
     }
-    for (const Client& c : clients)
-        ::close(c.fd);
+    // The connections end on the stop event too.
+    for (Connection& c : connections)
+        c.thread.join();
+}
+
+void SimTcpLink::serve(int fd)
+{
+    CByteArray buf;
+    // Answers the complete requests in buf; false when the connection ends.
+    const auto answer = [&]() {
+        while (buf.size() >= 7) {
+            const std::uint16_t tid = be16(&buf[0]);
+            const std::uint16_t protocol = be16(&buf[2]);
+            const std::uint16_t length = be16(&buf[4]);
+            if (protocol != 0 || length < 2 || length > kMaxRequestPdu)
+                return false;   // not Modbus: no way to find the next frame
+            if (buf.size() < 6u + length)
+                return true;
+            const CByteArray pdu(buf.begin() + 6, buf.begin() + 6 + length);
+            buf.erase(buf.begin(), buf.begin() + 6 + length);
+            const Reply reply = m_relay.process(pdu, Link::Tcp);
+            if (!reply.send)
+                continue;
+            if (!pause(reply.delayMs))
+                return false;
+            CByteArray frame = tcpFrame(tid, reply.pdu);
+            if (reply.alterFrame)
+                reply.alterFrame(frame);
+            // A client that reads nothing is held back by TCP, not dropped.
+            if (!writeAll(fd, frame.data(), frame.size(), true, -1))
+                return false;
+        }
+        return true;
+    };
+    for (;;) {
+        pollfd p[2] = {{m_stopFd, POLLIN, 0}, {fd, POLLIN, 0}};
+        if (::poll(p, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (p[0].revents)
+            break;
+        std::uint8_t chunk[1024];
+        const ssize_t r = ::recv(fd, chunk, sizeof chunk, 0);
+        if (r == 0 || (r < 0 && errno != EAGAIN && errno != EINTR))
+            break;
+        if (r > 0)
+            buf.insert(buf.end(), chunk, chunk + r);
+        if (!answer())
+            break;
+    }
+    ::close(fd);
 }
 
 // ---- pseudo-terminal ----
@@ -308,21 +326,37 @@ void SimSerialLink::closeFds()
     m_path.clear();
 }
 
+std::chrono::microseconds SimSerialLink::frameGap() const
+{
+    // The slave side holds the settings a client gave the line.
+    return rtuFrameGap(ttyBaudRate(m_slaveFd));
+}
+
 void SimSerialLink::run()
 {
+    const bool rtu = m_framing == SerialFraming::Rtu;
     CByteArray buf;
+    Clock::duration silence{};   // that ends the bytes in buf
     auto last = Clock::now();
+    // The line went quiet with bytes pending: an RTU request of unknown
+    // length is complete, anything else left is a broken frame.
+    const auto quiet = [&] {
+        if (rtu)
+            runRtu(buf, true);
+        buf.clear();
+    };
     for (;;) {
-        int timeout = -1;
+        timespec ts{};
+        const timespec* timeout = nullptr;
         if (!buf.empty()) {
-            const bool unknown = m_framing == SerialFraming::Rtu &&
-                                 rtuRequestLength(buf.data(), buf.size()) == kRtuUnknownLength;
-            const int wait = unknown ? kUnknownFrameEndMs : kStaleFrameMs;
-            const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - last).count();
-            timeout = std::max(0, wait - int(since));
+            const auto left = std::max(Clock::duration::zero(), last + silence - Clock::now());
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+            ts.tv_sec = time_t(ns / 1'000'000'000);
+            ts.tv_nsec = long(ns % 1'000'000'000);
+            timeout = &ts;
         }
         pollfd p[2] = {{m_stopFd, POLLIN, 0}, {m_masterFd, POLLIN, 0}};
-        const int r = ::poll(p, 2, timeout);
+        const int r = ::ppoll(p, 2, timeout, nullptr);
         if (r < 0) {
             if (errno == EINTR)
                 continue;
@@ -330,10 +364,8 @@ void SimSerialLink::run()
         }
         if (p[0].revents)
             return;
-        if (r == 0) {   // the line went quiet with bytes pending
-            if (m_framing == SerialFraming::Rtu)
-                runRtu(buf, true);
-            buf.clear();
+        if (r == 0) {
+            quiet();
             continue;
         }
         if (p[1].revents & POLLIN) {
@@ -341,11 +373,12 @@ void SimSerialLink::run()
             const ssize_t n = ::read(m_masterFd, chunk, sizeof chunk);
             if (n > 0) {
                 const auto now = Clock::now();
-                if (now - last > std::chrono::milliseconds(kStaleFrameMs))
-                    buf.clear();
+                if (!buf.empty() && now - last > silence)
+                    quiet();   // the silence passed before these bytes were read
+                silence = rtu ? Clock::duration(frameGap()) : Clock::duration(std::chrono::milliseconds(kStaleFrameMs));
                 last = now;
                 buf.insert(buf.end(), chunk, chunk + n);
-                if (m_framing == SerialFraming::Rtu)
+                if (rtu)
                     runRtu(buf, false);
                 else
                     runAscii(buf);
@@ -424,7 +457,7 @@ void SimSerialLink::answer(const std::uint8_t* pdu, std::size_t n)
     }
     if (reply.alterFrame)
         reply.alterFrame(frame);
-    writeAll(m_masterFd, frame.data(), frame.size(), false);
+    writeAll(m_masterFd, frame.data(), frame.size(), false, kWriteStallMs);
 }
 
 } // namespace sim

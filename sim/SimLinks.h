@@ -3,6 +3,7 @@
 #include "common/Types.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -30,9 +31,9 @@ protected:
     virtual void run() = 0;
     // Waits ms milliseconds unless stop is signalled first; false on stop.
     bool pause(unsigned ms) const;
-    // Writes all bytes to a non-blocking descriptor; gives up after a second
-    // without progress (a peer that reads nothing) or on stop.
-    bool writeAll(int fd, const std::uint8_t* data, std::size_t n, bool socket) const;
+    // Writes all bytes to a non-blocking descriptor; gives up on stop, on an
+    // error, or after stallMs without progress (-1: waits as long as it takes).
+    bool writeAll(int fd, const std::uint8_t* data, std::size_t n, bool socket, int stallMs) const;
 
     int m_stopFd = -1;
     std::string m_error;
@@ -41,7 +42,9 @@ private:
     std::thread m_thread;
 };
 
-// Modbus TCP on 127.0.0.1 only.
+// Modbus TCP on 127.0.0.1 only. Each connection is served on a thread of its
+// own, so a client that sends slowly, reads nothing or meets a delayed reply
+// holds up only itself.
 class SimTcpLink : public SimLinkThread {
 public:
     explicit SimTcpLink(SimRelay& relay);
@@ -53,7 +56,9 @@ public:
     std::uint16_t port() const { return m_port; }
 
 private:
+    struct Connection;
     void run() override;
+    void serve(int fd);
     SimRelay& m_relay;
     int m_listenFd = -1;
     std::uint16_t m_port = 0;
@@ -77,6 +82,7 @@ public:
 
 private:
     void run() override;
+    std::chrono::microseconds frameGap() const;
     void runRtu(CByteArray& buf, bool idle);
     void runAscii(CByteArray& buf);
     void answer(const std::uint8_t* pdu, std::size_t n);

@@ -290,7 +290,9 @@ Reply SimRelay::process(const std::uint8_t* pdu, std::size_t n, Link link)
     describe(r, pdu, n);
 
     const bool broadcast = r.unit == 0 && !m_anyUnit;
-    if (!m_anyUnit && r.unit != m_unit && !broadcast) {
+    // 0xFF is the unit TCP clients send to a server they address directly.
+    const bool own = r.unit == m_unit || (link == Link::Tcp && r.unit == 0xFF);
+    if (!m_anyUnit && !own && !broadcast) {
         log(std::move(r));   // another relay on the line
         return out;
     }

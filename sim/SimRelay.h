@@ -95,6 +95,7 @@ public:
     SimRelay(const SimRelay&) = delete;
     SimRelay& operator=(const SimRelay&) = delete;
 
+    // The relay's unit; on TCP, requests to unit 0xFF are served as to it.
     void setUnit(std::uint8_t unit);
     std::uint8_t unit() const;
     // Answer every unit address (the reply echoes the request's unit).

@@ -73,6 +73,7 @@ TEST(AppIniFile, PrivateProfileEdgeCases)
     // The buffer keeps its terminating zero, for the default too.
     EXPECT_EQ(ini.GetString("TCPIP", "IP", "", 8), "192.168");
     EXPECT_EQ(ini.GetString("TCPIP", "None", "abcdef", 4), "abc");
+    EXPECT_EQ(ini.GetString("TCPIP", "None", "ab  "), "ab");
 }
 
 TEST(AppIniFile, MissingFileAndLongPath)

@@ -1,5 +1,6 @@
 #include "common/IniFile.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -91,4 +92,47 @@ TEST(IniFile, FirstOfRepeatedSectionsAndKeysWins)
     EXPECT_EQ(ini.getString("S", "k"), "2");
     ini.setString("S", "n", "5");
     EXPECT_EQ(ini.toBytes(), QByteArray("[S]\r\nk=2\r\nn=5\r\n[s]\r\nk=3\r\nj=4\r\n"));
+}
+
+TEST(IniFile, ReaderEdgeCases)
+{
+    struct Case {
+        const char* what;
+        const char* file;   // UTF-8
+        const char* def;
+        const char* text;   // getString with def
+        int number;         // getInt with default 77
+    } cases[] = {
+        {"missing key: the default loses its trailing blanks", "[S]\r\nj=1\r\n", "a b  ", "a b", 77},
+        {"a default of blanks only", "[S]\r\n", "   ", "", 77},
+        {"leading blanks of the default stay", "[S]\r\n", "  a", "  a", 77},
+        {"a value found keeps no blanks either", "[S]\r\nk= 5 \r\n", "x ", "5", 5},
+        {"lines ending in CR alone", "[S]\rj=x\rk=12\r", "", "12", 12},
+        {"CR alone, no end on the last line", "[T]\rk=1\r[S]\rk=34", "", "34", 34},
+        {"CR, LF and CR LF mixed", "[S]\r\nj=1\rk=3\nl=2", "", "3", 3},
+        {"2^32 + 1 wraps to 1", "[S]\nk=4294967297", "", "4294967297", 1},
+        {"2^32 - 1 is -1", "[S]\nk=4294967295", "", "4294967295", -1},
+        {"2^33 + 5 wraps to 5", "[S]\nk=8589934597", "", "8589934597", 5},
+        {"a negative beyond 32 bits wraps", "[S]\nk=-4294967298", "", "-4294967298", -2},
+        {"hex beyond 32 bits wraps", "[S]\nk=0x100000010", "", "0x100000010", 16},
+        {"Arabic-Indic digits are not digits", "[S]\nk=\u0663\u0664", "", "\u0663\u0664", 0},
+        {"digits stop at a full-width digit", "[S]\nk=12\uFF13", "", "12\uFF13", 12},
+        {"superscript two is not a digit", "[S]\nk=\u00B2", "", "\u00B2", 0},
+    };
+    for (const Case& c : cases) {
+        IniFile ini;
+        ini.fromBytes(QByteArray(c.file));
+        EXPECT_EQ(ini.getString("s", "K", QString::fromUtf8(c.def)), QString::fromUtf8(c.text)) << c.what;
+        EXPECT_EQ(ini.getInt("S", "k", 77), c.number) << c.what;
+    }
+
+    // The file helpers read the same way.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cr.ini");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[S]\rk=4294967298\r");
+    f.close();
+    EXPECT_EQ(GetPrivateProfileInt("S", "k", 0, path), 2);
+    EXPECT_EQ(GetPrivateProfileString("S", "none", "dflt  ", path), "dflt");
 }

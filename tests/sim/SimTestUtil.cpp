@@ -40,9 +40,13 @@ CByteArray write6Pdu(std::uint8_t unit, std::uint16_t reg, std::uint16_t value)
     return bytes({unit, 6, reg >> 8, reg & 0xFF, value >> 8, value & 0xFF});
 }
 
-RawLine RawLine::tcp(std::uint16_t port)
+RawLine RawLine::tcp(std::uint16_t port, int bufferBytes)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && bufferBytes > 0) {
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bufferBytes, sizeof bufferBytes);
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &bufferBytes, sizeof bufferBytes);
+    }
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -54,13 +58,15 @@ RawLine RawLine::tcp(std::uint16_t port)
     return RawLine(fd, true);
 }
 
-RawLine RawLine::tty(const std::string& path)
+RawLine RawLine::tty(const std::string& path, unsigned speed)
 {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd >= 0) {
         termios t{};
         ::tcgetattr(fd, &t);
         ::cfmakeraw(&t);
+        if (speed != 0)
+            ::cfsetspeed(&t, speed_t(speed));
         ::tcsetattr(fd, TCSANOW, &t);
         ::tcflush(fd, TCIOFLUSH);
     }
@@ -91,6 +97,20 @@ bool RawLine::send(const CByteArray& data)
         done += std::size_t(w);
     }
     return true;
+}
+
+std::size_t RawLine::fill(const CByteArray& data)
+{
+    std::size_t total = 0;
+    for (;;) {
+        const std::size_t at = total % data.size();
+        const ssize_t w = ::send(m_fd, data.data() + at, data.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return total;
+        total += std::size_t(w);
+    }
 }
 
 CByteArray RawLine::receive(std::size_t n, std::chrono::milliseconds timeout)

@@ -18,8 +18,10 @@ CByteArray bytes(std::initializer_list<int> list);
 // pseudo-terminal.
 class RawLine {
 public:
-    static RawLine tcp(std::uint16_t port);
-    static RawLine tty(const std::string& path);
+    // bufferBytes > 0 makes the socket's buffers that small.
+    static RawLine tcp(std::uint16_t port, int bufferBytes = 0);
+    // speed: a termios B constant; 0 keeps the line's.
+    static RawLine tty(const std::string& path, unsigned speed = 0);
     RawLine(RawLine&& other) noexcept;
     RawLine(const RawLine&) = delete;
     ~RawLine();
@@ -27,6 +29,9 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     bool send(const CByteArray& data);
     bool send(const std::string& text) { return send(CByteArray(text.begin(), text.end())); }
+    // Sends data over and over (as one stream) without blocking until the TCP connection
+    // takes no more; returns the number of bytes sent.
+    std::size_t fill(const CByteArray& data);
     // Reads until n bytes came or the time-out passed; returns what came.
     CByteArray receive(std::size_t n, std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));
     std::string receiveText(std::size_t n, std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));

@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <functional>
+#include <termios.h>
 #include <thread>
 
 using namespace sim;
@@ -99,7 +100,8 @@ TEST_F(Links, ByteExactRepliesOnEachLink)
 
 TEST_F(Links, RtuFramesEndByTheirLength)
 {
-    RawLine r = RawLine::tty(rtu.devicePath());
+    // Slow enough that the pieces below are never 3.5 characters apart.
+    RawLine r = RawLine::tty(rtu.devicePath(), B110);
     ASSERT_TRUE(r.isOpen());
     // A 125-register write arrives in pieces, then a read right behind it.
     CWordArray values(125);
@@ -130,6 +132,39 @@ TEST_F(Links, RtuFramesEndByTheirLength)
     // A function of unknown length ends with silence and gets exception 1.
     ASSERT_TRUE(r.send(rtuFrame(bytes({1, 0x2B, 0x0E, 1, 0}))));
     EXPECT_EQ(r.receive(5), rtuFrame(bytes({1, 0xAB, 1})));
+}
+
+TEST_F(Links, RtuResynchronisesAtTheLinesFrameGap)
+{
+    // The pauses below are silences on the line, part of what is sent.
+    const CByteArray good = rtuFrame(readPdu(1, 0, 1));
+    const CByteArray reply = rtuFrame(bytes({1, 4, 2, 0x12, 0x34}));
+    const CByteArray broken(good.begin(), good.begin() + 5);
+
+    // 9600 baud: 3.5 characters take 4 ms, so 50 ms of silence ends the
+    // broken frame and the next request is heard on its own.
+    RawLine fast = RawLine::tty(rtu.devicePath(), B9600);
+    ASSERT_TRUE(fast.isOpen());
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(fast.send(broken));
+        std::this_thread::sleep_for(50ms);
+        ASSERT_TRUE(fast.send(good));
+        EXPECT_EQ(fast.receive(7), reply) << "round " << i;
+    }
+
+    // 110 baud: 3.5 characters take 350 ms; a frame with a 50 ms pause inside
+    // is still one frame.
+    RawLine slow = RawLine::tty(rtu.devicePath(), B110);
+    ASSERT_TRUE(slow.isOpen());
+    ASSERT_TRUE(slow.send(broken));
+    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(slow.send(CByteArray(good.begin() + 5, good.end())));
+    EXPECT_EQ(slow.receive(7), reply);
+
+    // A request of unknown length ends at the silence.
+    RawLine again = RawLine::tty(rtu.devicePath(), B9600);
+    ASSERT_TRUE(again.send(rtuFrame(bytes({1, 0x2B, 0x0E, 1, 0}))));
+    EXPECT_EQ(again.receive(5), rtuFrame(bytes({1, 0xAB, 1})));
 }
 
 TEST_F(Links, AsciiSkipsNoiseAndBadFrames)
@@ -253,6 +288,77 @@ TEST_F(Links, OtherUnitsGetNoReply)
     EXPECT_TRUE(r.receive(1, kSilence).empty());
     EXPECT_EQ(relay.requests().at(0).unit, 5);
     EXPECT_EQ(relay.requests().at(0).link, Link::Rtu);
+}
+
+TEST_F(Links, TcpUnitFFIsTheRelaysOwn)
+{
+    RawLine t = RawLine::tcp(tcp.port());
+    ASSERT_TRUE(t.send(tcpFrame(1, readPdu(0xFF, 0, 1))));
+    EXPECT_EQ(t.receive(11), tcpFrame(1, bytes({0xFF, 4, 2, 0x12, 0x34})));
+    ASSERT_TRUE(t.send(tcpFrame(2, write6Pdu(0xFF, 100, 42))));
+    EXPECT_EQ(t.receive(12), tcpFrame(2, write6Pdu(0xFF, 100, 42)));
+    EXPECT_EQ(relay.registerValue(100), 42);
+    ASSERT_TRUE(t.send(tcpFrame(3, readPdu(0xFF, 10, 1))));
+    EXPECT_EQ(t.receive(9), tcpFrame(3, bytes({0xFF, 0x84, 2})));
+    EXPECT_EQ(relay.requests().back().unit, 0xFF);
+
+    // Another unit on TCP, and 0xFF on the serial lines, are other relays.
+    relay.clearRequests();
+    RawLine r = RawLine::tty(rtu.devicePath());
+    RawLine a = RawLine::tty(ascii.devicePath());
+    ASSERT_TRUE(t.send(tcpFrame(4, readPdu(2, 0, 1))));
+    ASSERT_TRUE(r.send(rtuFrame(readPdu(0xFF, 0, 1))));
+    ASSERT_TRUE(a.send(asciiFrame(readPdu(0xFF, 0, 1))));
+    ASSERT_TRUE(relay.waitForRequests(3, 2s));
+    EXPECT_TRUE(r.receive(1, kSilence).empty());
+    EXPECT_TRUE(a.receive(1, 0ms).empty());
+    EXPECT_TRUE(t.receive(1, 0ms).empty());
+    for (const Request& q : relay.requests())
+        EXPECT_FALSE(q.answered);
+}
+
+TEST_F(Links, TcpClientsAreServedApart)
+{
+    const CByteArray reply = tcpFrame(9, bytes({1, 4, 2, 0x12, 0x34}));
+
+    // A reply held back for a minute holds up only its own client.
+    Fault late;
+    late.kind = FaultKind::Delay;
+    late.count = 1;
+    late.first = late.last = 5;
+    late.delayMs = 60000;
+    relay.addFault(late);
+    RawLine waiting = RawLine::tcp(tcp.port());
+    ASSERT_TRUE(waiting.send(tcpFrame(1, readPdu(1, 5, 1))));
+    ASSERT_TRUE(relay.waitForRequests(1, 2s));
+    RawLine other = RawLine::tcp(tcp.port());
+    ASSERT_TRUE(other.send(tcpFrame(9, readPdu(1, 0, 1))));
+    EXPECT_EQ(other.receive(11), reply);
+
+    // A client that sends requests and reads nothing until its connection
+    // takes no more: the others are served meanwhile, and it loses nothing.
+    RawLine stuffed = RawLine::tcp(tcp.port(), 4096);
+    CByteArray requests;
+    for (int i = 0; i < 64; ++i) {
+        const CByteArray one = tcpFrame(7, readPdu(1, 100, 125));
+        requests.insert(requests.end(), one.begin(), one.end());
+    }
+    const std::size_t complete = stuffed.fill(requests) / 12;
+    ASSERT_GT(complete, 0u);
+    ASSERT_TRUE(other.send(tcpFrame(9, readPdu(1, 0, 1))));
+    EXPECT_EQ(other.receive(11), reply);
+    RawLine third = RawLine::tcp(tcp.port());
+    ASSERT_TRUE(third.send(tcpFrame(9, readPdu(1, 0, 1))));
+    EXPECT_EQ(third.receive(11), reply);
+
+    CByteArray one = bytes({1, 4, 250});
+    one.resize(3 + 250, 0);
+    const CByteArray frame = tcpFrame(7, one);
+    const CByteArray got = stuffed.receive(complete * frame.size(), 20s);
+    ASSERT_EQ(got.size(), complete * frame.size());
+    for (std::size_t i = 0; i < complete; ++i)
+        ASSERT_TRUE(std::equal(frame.begin(), frame.end(), got.begin() + std::ptrdiff_t(i * frame.size())))
+            << "reply " << i;
 }
 
 TEST_F(Links, TcpStreamHandling)
