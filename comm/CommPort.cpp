@@ -100,6 +100,17 @@ bool waitFd(int fd, short events, long long timeoutMs)
     }
 }
 
+// True when the tty reports a hang-up now.
+bool hungUp(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    int r;
+    do
+        r = ::poll(&p, 1, 0);
+    while (r < 0 && errno == EINTR);
+    return r > 0 && (p.revents & (POLLHUP | POLLNVAL));
+}
+
 } // namespace
 
 QString ComPortDevicePath(int portNumber)
@@ -171,6 +182,7 @@ bool CCommPort::Open(const QString& portName, int baud, char parity, int dataBit
     }
     ::ioctl(fd, TIOCEXCL);
     m_fd = fd;
+    m_bHungUp = false;
 
     termios tio{};
     const bool readable = ::tcgetattr(m_fd, &tio) == 0;
@@ -244,6 +256,7 @@ bool CCommPort::Close()
         return false;
     const int fd = m_fd;
     m_fd = -1;
+    m_bHungUp = false;
     // The exclusive flag belongs to the tty, not to this descriptor.
     ::ioctl(fd, TIOCNXCL);
     return ::close(fd) == 0;
@@ -273,9 +286,18 @@ void CCommPort::SetRtsControl(bool on)
     m_bRtsControl = on;
 }
 
+bool CCommPort::CheckHangUp()
+{
+    if (m_fd >= 0 && !m_bHungUp && hungUp(m_fd)) {
+        m_bHungUp = true;
+        m_nLastError = EIO;
+    }
+    return m_bHungUp;
+}
+
 int CCommPort::ReadFile(std::uint8_t* buffer, int n)
 {
-    if (m_fd < 0)
+    if (m_fd < 0 || m_bHungUp)
         return -1;
     if (n <= 0)
         return 0;
@@ -304,8 +326,13 @@ int CCommPort::ReadFile(std::uint8_t* buffer, int n)
             continue;
         if (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
             m_nLastError = errno;
+            CheckHangUp();
             return -1;
         }
+        // A tty that hung up reads as empty (0 bytes) for ever: it must not
+        // pass for a quiet line.
+        if (CheckHangUp())
+            return -1;
         if (immediate)
             return got;
         const std::uint64_t now = NowMs();
@@ -323,6 +350,7 @@ int CCommPort::ReadFile(std::uint8_t* buffer, int n)
         }
         if (!waitFd(m_fd, POLLIN, wait)) {
             m_nLastError = errno;
+            CheckHangUp();
             return -1;
         }
     }
@@ -330,7 +358,7 @@ int CCommPort::ReadFile(std::uint8_t* buffer, int n)
 
 int CCommPort::WriteFile(const std::uint8_t* bytes, int n)
 {
-    if (m_fd < 0)
+    if (m_fd < 0 || m_bHungUp)
         return -1;
     const std::uint64_t total = std::uint64_t(m_timeouts.writeTotalMultiplier) * std::uint64_t(std::max(n, 0)) +
                                 m_timeouts.writeTotalConstant;
@@ -346,6 +374,7 @@ int CCommPort::WriteFile(const std::uint8_t* bytes, int n)
             continue;
         if (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
             m_nLastError = errno;
+            CheckHangUp();
             return -1;
         }
         long long wait = -1;
@@ -357,6 +386,7 @@ int CCommPort::WriteFile(const std::uint8_t* bytes, int n)
         }
         if (!waitFd(m_fd, POLLOUT, wait)) {
             m_nLastError = errno;
+            CheckHangUp();
             return -1;
         }
     }

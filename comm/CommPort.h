@@ -115,7 +115,8 @@ public:
     void ReportLastError(const char* call);
 
     // Low-level calls of the Modbus transport. ReadFile and WriteFile follow
-    // the installed time-outs; both return -1 on failure.
+    // the installed time-outs; both return -1 on failure, and at once once
+    // the line has hung up.
     int ReadFile(std::uint8_t* buffer, int n);
     int WriteFile(const std::uint8_t* bytes, int n);
     bool Purge();
@@ -123,6 +124,11 @@ public:
     // Bytes waiting in the input or output queue; -1 when unknown.
     int InputQueueCount() const;
     int OutputQueueCount() const;
+    // The other end closed the line (hang-up on the tty); the port stays
+    // unusable until it is closed and opened again.
+    bool IsHungUp() const { return m_bHungUp; }
+    // Asks the tty without waiting whether the line has hung up.
+    bool CheckHangUp();
 
     // Replaces the modem-control lines (tests use a fake).
     void SetLineState(std::unique_ptr<SerialLineState> lines);
@@ -141,6 +147,7 @@ private:
     CommTimeouts m_timeouts;
     std::unique_ptr<SerialLineState> m_lines;
     int m_nLastError = 0;
+    bool m_bHungUp = false;
 };
 
 class CLocalModbus2;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -19,6 +20,51 @@ void sleepMs(std::uint32_t ms)
 std::uint8_t hexByte(const CByteArray& frame, std::size_t at)
 {
     return std::uint8_t(ModbusHexValue(char(frame[at])) << 4 | ModbusHexValue(char(frame[at + 1])));
+}
+
+std::uint16_t be16(const CByteArray& b, std::size_t at)
+{
+    return std::uint16_t(b[at] << 8 | b[at + 1]);
+}
+
+const QString kLineHungUp = QStringLiteral("line hung up");
+
+// Why the socket port's connection ended, if it did.
+std::optional<QString> connectionLost(const PortHandle* port)
+{
+    int error = 0;
+    switch (PortConnectionEnd(port, &error)) {
+    case NetPortEnd::None: return std::nullopt;
+    case NetPortEnd::ClosedByPeer: return QStringLiteral("connection closed by the relay");
+    case NetPortEnd::Reset: return QStringLiteral("connection reset");
+    case NetPortEnd::Failed: break;
+    }
+    if (error == 0)
+        return QStringLiteral("connection lost");
+    return QStringLiteral("connection lost: %1").arg(QString::fromLocal8Bit(std::strerror(error)));
+}
+
+enum class TcpMatch { Reply, Exception, Invalid, Other };
+
+// Sorts a whole received MBAP frame against the request frame (MBAP header
+// included): another transaction's frame is Other; this transaction's frame
+// of another unit, function or length is Invalid.
+TcpMatch matchTcpFrame(const CByteArray& request, const CByteArray& in, std::size_t length,
+                       std::uint16_t expectedReplyLength)
+{
+    if (in[0] != request[0] || in[1] != request[1])
+        return TcpMatch::Other;
+    const std::uint8_t function = request[7];
+    if (in[6] != request[6])
+        return TcpMatch::Invalid;
+    if (in[7] == (function | 0x80))
+        return length == 3 ? TcpMatch::Exception : TcpMatch::Invalid;
+    if (in[7] != function || length != expectedReplyLength)
+        return TcpMatch::Invalid;
+    const bool read = function >= 1 && function <= 4;
+    if (read && (length < 3 || in[8] != length - 3))
+        return TcpMatch::Invalid;
+    return TcpMatch::Reply;
 }
 
 // Holds the transaction lock for one scope.
@@ -50,6 +96,8 @@ void CLocalModbus2::SetSerialPortHandle()
     TransactionGuard guard;
     m_pTcpPort.reset();
     m_portKind = m_pCommPort ? PortKind::Serial : PortKind::None;
+    std::lock_guard g(m_lineErrorMutex);
+    m_strLineError.clear();
 }
 
 void CLocalModbus2::SetTcpPortHandle(PortHandlePtr port)
@@ -57,6 +105,9 @@ void CLocalModbus2::SetTcpPortHandle(PortHandlePtr port)
     TransactionGuard guard;
     m_pTcpPort = std::move(port);
     m_portKind = m_pTcpPort ? PortKind::Tcp : PortKind::None;
+    m_wTransactionId = 0;
+    std::lock_guard g(m_lineErrorMutex);
+    m_strLineError.clear();
 }
 
 void CLocalModbus2::ClearPortHandle()
@@ -69,6 +120,28 @@ void CLocalModbus2::ClearPortHandle()
 bool CLocalModbus2::IsActive() const
 {
     return m_portKind.load() != PortKind::None;
+}
+
+QString CLocalModbus2::LastLineError() const
+{
+    std::lock_guard g(m_lineErrorMutex);
+    return m_strLineError;
+}
+
+ModbusResultCode CLocalModbus2::LineLost(const QString& reason)
+{
+    {
+        std::lock_guard g(m_lineErrorMutex);
+        m_strLineError = reason;
+    }
+    m_portKind = PortKind::None;
+    PortClose(m_pTcpPort);
+    return modbus::kPortNotOpen;
+}
+
+ModbusResultCode CLocalModbus2::SerialFailure(ModbusResultCode code)
+{
+    return m_pCommPort && m_pCommPort->IsHungUp() ? LineLost(kLineHungUp) : code;
 }
 
 bool CLocalModbus2::PurgePort()
@@ -120,13 +193,16 @@ ModbusResultCode CLocalModbus2::TxRxMessage(CByteArray& query, std::uint16_t que
         UnlockTransaction();
         return code;
     }
-    if (mode == modbus::kAscii && kind == PortKind::Serial) {
+    const bool serial = kind == PortKind::Serial && (mode == modbus::kAscii || mode == modbus::kRtu);
+    if (serial && m_pCommPort->CheckHangUp()) {
+        code = LineLost(kLineHungUp);
+    } else if (serial && mode == modbus::kAscii) {
         code = TxRxAscii(query, queryLength, reply, expectedReplyLength, receivedLength);
         UnlockTransaction();
         return code;
-    }
-    if (mode == modbus::kRtu && kind == PortKind::Serial)
+    } else if (serial) {
         code = TxRxRtu(query, queryLength, reply, expectedReplyLength, receivedLength);
+    }
     if (code != modbus::kOk)
         ErrorPause();
     UnlockTransaction();
@@ -145,12 +221,12 @@ ModbusResultCode CLocalModbus2::TxRxRtu(CByteArray& query, std::uint16_t queryLe
     if (!PurgePort())
         ui::log(QStringLiteral("ClearBuffers Error"), true);
     if (!WriteSerial(query, std::size_t(queryLength) + 2))
-        return modbus::kWriteError;
+        return SerialFailure(modbus::kWriteError);
 
     m_workBuffer.assign(512, 0);
     std::size_t count = 0;
     if (!ReadRtuSerial(m_workBuffer, count, expectedReplyLength ? std::size_t(expectedReplyLength) + 2 : 0))
-        return modbus::kReadError;
+        return SerialFailure(modbus::kReadError);
     if (count == 0) {
         ui::log(QStringLiteral("TIME OUT"), true);
         return modbus::kTimeOut;
@@ -241,16 +317,20 @@ ModbusResultCode CLocalModbus2::TxRxAscii(CByteArray& query, std::uint16_t query
         if (!PurgePort())
             ui::log(QStringLiteral("ClearBuffers Error"), true);
         if (!WriteSerial(m_workBuffer, at)) {
-            code = modbus::kWriteError;
+            code = SerialFailure(modbus::kWriteError);
             return;
         }
         m_workBuffer.assign(1024, 0);
         std::size_t count = 0;
-        if (!ReadAsciiSerial(m_workBuffer, count)) {
-            code = modbus::kReadError;
+        // ':', two characters a byte, the LRC's two, CR LF.
+        const std::size_t characters =
+            expectedReplyLength ? 2 * std::size_t(expectedReplyLength) + 5 : m_workBuffer.size();
+        const AsciiRead end = ReadAsciiSerial(m_workBuffer, count, characters);
+        if (end == AsciiRead::Failed) {
+            code = SerialFailure(modbus::kReadError);
             return;
         }
-        if (count == 0) {
+        if (count == 0 || end == AsciiRead::Deadline) {
             ui::log(QStringLiteral("TIME OUT"), true);
             code = modbus::kTimeOut;
             return;
@@ -280,41 +360,50 @@ ModbusResultCode CLocalModbus2::TxRxAscii(CByteArray& query, std::uint16_t query
     return code;
 }
 
-bool CLocalModbus2::ReadAsciiSerial(CByteArray& buffer, std::size_t& count)
+// The reply ends with CR LF, or with a silence of the reply time-out before
+// its first character or of the character time-out after one. Characters
+// before the ':' are noise and skipped. The whole reply has a deadline: the
+// reply time-out plus the character time-out for each character expected.
+CLocalModbus2::AsciiRead CLocalModbus2::ReadAsciiSerial(CByteArray& buffer, std::size_t& count,
+                                                        std::size_t expectedCharacters)
 {
     count = 0;
+    const std::uint64_t deadline =
+        NowMs() + GetReplyTimeout() + std::uint64_t(GetCharTimeout()) * std::uint64_t(expectedCharacters);
     std::uint64_t limit = GetReplyTimeout();
     std::optional<std::uint64_t> idleStart;
     std::optional<std::uint64_t> idleTime;
     for (;;) {
         if (count > buffer.size() - 1)
-            return false;
+            return AsciiRead::Failed;
         const int r = m_pCommPort->ReadFile(buffer.data() + count, 1);
         if (r < 0) {
             m_pCommPort->ClearError();
-            return false;
+            return AsciiRead::Failed;
         }
-        if (r == 1) {
+        if (r == 1 && (count > 0 || buffer[0] == ':')) {
             ++count;
             limit = GetCharTimeout();
             idleStart.reset();
             idleTime.reset();
-        } else {
+        } else if (r == 0) {
             if (!idleStart)
                 idleStart = NowMs();
             else
                 idleTime = NowMs();
             if (AbortRequested())
-                return true;  // counts as silence
+                return AsciiRead::Done;  // counts as silence
             sleepMs(1);
         }
         m_pCommPort->ClearError();
         const int queued = m_pCommPort->InputQueueCount();
         const bool complete = count > 5 && buffer[count - 2] == '\r' && buffer[count - 1] == '\n';
         if (queued <= 0 && idleStart && idleTime && *idleTime >= *idleStart + limit)
-            return true;
+            return AsciiRead::Done;
         if (complete)
-            return true;
+            return AsciiRead::Done;
+        if (NowMs() > deadline)
+            return AsciiRead::Deadline;
     }
 }
 
@@ -322,62 +411,81 @@ ModbusResultCode CLocalModbus2::TxRxTcp(CByteArray& query, std::uint16_t queryLe
                                         std::uint16_t expectedReplyLength)
 {
     PortHandle* port = m_pTcpPort.get();
+    const std::uint16_t id = m_wTransactionId++;
     CByteArray frame(std::size_t(queryLength) + 6, 0);
+    frame[0] = std::uint8_t(id >> 8);
+    frame[1] = std::uint8_t(id & 0xFF);
     frame[4] = std::uint8_t(queryLength >> 8);
     frame[5] = std::uint8_t(queryLength & 0xFF);
     std::copy(query.begin(), query.begin() + queryLength, frame.begin() + 6);
 
+    // Draining also hears a connection the relay closed since the last exchange.
     std::uint8_t drain[100];
     while (PortRead(port, drain, sizeof drain) > 0) {
     }
-    if (PortWrite(port, frame.data(), int(frame.size())) < int(frame.size()))
+    if (const auto lost = connectionLost(port))
+        return LineLost(*lost);
+    if (PortWrite(port, frame.data(), int(frame.size())) < int(frame.size())) {
+        if (const auto lost = connectionLost(port))
+            return LineLost(*lost);
         return modbus::kWriteError;
-
-    const std::size_t expected = std::size_t(expectedReplyLength) + 6;
-    reply.assign(std::max<std::size_t>(expected, 9), 0);
-    std::size_t count = 0;
-    if (!ReadSocket(reply, expected, count))
-        return AbortRequested() ? modbus::kCancelled : modbus::kReadError;
-    if (reply[7] > 0x80)
-        return ModbusResultCode(modbus::kException + reply[8]);
-    reply.erase(reply.begin(), reply.begin() + 6);
-    reply.resize(expectedReplyLength);
-    if (expectedReplyLength < 2 || queryLength < 2 || reply[0] != query[0] || reply[1] != query[1])
-        return modbus::kInvalidResponse;
-    return modbus::kOk;
+    }
+    return ReadTcpReply(frame, reply, expectedReplyLength);
 }
 
-bool CLocalModbus2::ReadSocket(CByteArray& reply, std::size_t expected, std::size_t& count)
+// Reads whole MBAP frames until the one answering this request or the reply
+// time-out. Frames of other transactions (late replies) are dropped, and so
+// are frames of this one that do not fit the request; the time-out then
+// gives kInvalidResponse instead of kReadError.
+ModbusResultCode CLocalModbus2::ReadTcpReply(const CByteArray& request, CByteArray& reply,
+                                             std::uint16_t expectedReplyLength)
 {
     PortHandle* port = m_pTcpPort.get();
-    count = 0;
     const std::uint64_t start = NowMs();
     const std::uint64_t timeout = GetReplyTimeout();
-    std::uint8_t chunk[2048];
-    while (count < 1025) {
+    CByteArray in;
+    bool invalid = false;
+    std::uint8_t chunk[512];
+    for (;;) {
+        while (in.size() >= 7) {
+            const std::size_t length = be16(in, 4);
+            if (be16(in, 2) != 0 || length < 2 || length > 254) {
+                // No header here: look for one a byte further on.
+                in.erase(in.begin());
+                continue;
+            }
+            if (in.size() < 6 + length)
+                break;
+            switch (matchTcpFrame(request, in, length, expectedReplyLength)) {
+            case TcpMatch::Reply:
+                reply.assign(in.begin() + 6, in.begin() + std::ptrdiff_t(6 + length));
+                return modbus::kOk;
+            case TcpMatch::Exception:
+                return ModbusResultCode(modbus::kException + in[8]);
+            case TcpMatch::Invalid:
+                invalid = true;
+                break;
+            case TcpMatch::Other:
+                break;
+            }
+            in.erase(in.begin(), in.begin() + std::ptrdiff_t(6 + length));
+        }
         const std::uint64_t elapsed = NowMs() - start;
         if (elapsed > timeout)
-            return false;
+            return invalid ? modbus::kInvalidResponse : modbus::kReadError;
         const int r = PortRead(port, chunk, sizeof chunk);
-        if (r < 1) {
-            // Wait on the socket rather than in fixed steps: no added
-            // latency; slices short enough to hear a cancel.
-            if (AbortRequested())
-                return false;
-            PortWaitReadable(port, std::uint32_t(std::min<std::uint64_t>(timeout - elapsed + 1, 50)));
+        if (r > 0) {
+            in.insert(in.end(), chunk, chunk + r);
             continue;
         }
-        for (int i = 0; i < r; ++i) {
-            if (count >= reply.size())
-                return false;
-            reply[count++] = chunk[i];
-            if (count == 8 && reply[7] > 0x80)
-                expected = 9;
-            if (count == expected)
-                return true;
-        }
+        if (const auto lost = connectionLost(port))
+            return LineLost(*lost);
+        if (AbortRequested())
+            return modbus::kCancelled;
+        // Wait on the socket rather than in fixed steps: no added latency;
+        // slices short enough to hear a cancel.
+        PortWaitReadable(port, std::uint32_t(std::min<std::uint64_t>(timeout - elapsed + 1, 50)));
     }
-    return false;
 }
 
 bool ConnectTcpPort(CLocalModbus2& modbus, const std::string& address, std::uint16_t port,

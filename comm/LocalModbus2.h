@@ -3,8 +3,11 @@
 #include "comm/Modbus.h"
 #include "comm/NetPort.h"
 
+#include <QString>
+
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 class CCommPort;
 
@@ -19,7 +22,10 @@ constexpr ModbusFramingMode kTcp = 2;
 // The Modbus transport: frames each request for the connected line, sends it
 // under the transaction lock, receives and checks the reply, and pauses after
 // a failure. It does not open or close lines; connect attaches the open
-// serial port or a TCP socket port to its port handle.
+// serial port or a TCP socket port to its port handle. A line that the other
+// end closed (TCP connection closed or reset, serial hang-up) ends the
+// exchange with kPortNotOpen and leaves no port: IsActive() turns false and
+// LastLineError() says why.
 class CLocalModbus2 : public CModbus {
 public:
     explicit CLocalModbus2(CCommPort* serialPort);
@@ -34,7 +40,8 @@ public:
 
     // The port handle: the serial port given to the constructor (modes 0 and
     // 1), a TCP socket port that the transport then owns (mode 2), or none.
-    // Each call waits for an exchange in progress to end.
+    // Each call waits for an exchange in progress to end. Attaching a port
+    // clears LastLineError(); clearing keeps it.
     void SetSerialPortHandle();
     void SetTcpPortHandle(PortHandlePtr port);
     // No port; a TCP socket port is closed and freed.
@@ -48,6 +55,9 @@ public:
                                  std::uint16_t expectedReplyLength, std::uint16_t* receivedLength) override;
     QString ErrorMessage(ModbusResultCode code) const override { return CModbus::ErrorMessage(code); }
     bool IsActive() const override;
+    // Why the line was lost ("connection closed by the relay", "connection
+    // reset", "line hung up", ...); empty when it was not.
+    QString LastLineError() const;
     void Serialize(Archive& ar) override { CModbus::Serialize(ar); }
 
     // The two CRC bytes after the first n bytes of frame match them.
@@ -66,8 +76,13 @@ private:
                              std::uint16_t expectedReplyLength);
     bool WriteSerial(const CByteArray& frame, std::size_t n);
     bool ReadRtuSerial(CByteArray& buffer, std::size_t& count, std::size_t expectedFrame);
-    bool ReadAsciiSerial(CByteArray& buffer, std::size_t& count);
-    bool ReadSocket(CByteArray& reply, std::size_t expected, std::size_t& count);
+    enum class AsciiRead { Done, Failed, Deadline };
+    AsciiRead ReadAsciiSerial(CByteArray& buffer, std::size_t& count, std::size_t expectedCharacters);
+    ModbusResultCode ReadTcpReply(const CByteArray& request, CByteArray& reply, std::uint16_t expectedReplyLength);
+    // Serial failure code: kPortNotOpen when the line hung up, else code.
+    ModbusResultCode SerialFailure(ModbusResultCode code);
+    // Ends the use of a line the other end closed; gives kPortNotOpen.
+    ModbusResultCode LineLost(const QString& reason);
     void ErrorPause() const;
 
     std::atomic<PortKind> m_portKind{PortKind::None};
@@ -77,6 +92,9 @@ private:
     std::atomic<std::uint32_t> m_dwCharTimeout{50};
     std::atomic<ModbusFramingMode> m_wFramingMode{modbus::kAscii};
     CByteArray m_workBuffer;
+    std::uint16_t m_wTransactionId = 0;  // MBAP id of the next TCP request
+    mutable std::mutex m_lineErrorMutex;
+    QString m_strLineError;
 };
 
 // The TCP steps of connect: create the socket port for the address, attach it

@@ -34,6 +34,21 @@ bool takeConnectResult(NetPort& np)
     return true;
 }
 
+// A connected socket closes on a receive or send; remember why.
+void endConnection(NetPort& np, NetPortEnd end, int error)
+{
+    if (np.state == NetPortState::Connected) {
+        np.end = end;
+        np.endError = error;
+    }
+    NetPortClose(np);
+}
+
+NetPortEnd endOfErrno(int error)
+{
+    return error == ECONNRESET || error == EPIPE ? NetPortEnd::Reset : NetPortEnd::Failed;
+}
+
 NetPort* netPortOf(const PortHandle* handle)
 {
     return handle && handle->kind == PortHandle::kSocketPort ? handle->port.get() : nullptr;
@@ -63,6 +78,8 @@ void NetPortOpen(NetPort& np)
     if (t - np.lastAttemptMs < NetPort::kRetryIntervalMs)
         return;
     np.lastAttemptMs = t;
+    np.end = NetPortEnd::None;
+    np.endError = 0;
     np.dataSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (np.dataSocket < 0) {
         np.dataSocket = -1;
@@ -120,13 +137,17 @@ int NetPortTransfer(NetPort& np, std::uint8_t* buffer, int n, bool read)
         const ssize_t r = ::recv(np.dataSocket, buffer, std::size_t(std::max(n, 0)), 0);
         if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
             return 0;
-        if (r <= 0)
-            NetPortClose(np);
+        if (r == 0)
+            endConnection(np, NetPortEnd::ClosedByPeer, 0);
+        else if (r < 0)
+            endConnection(np, endOfErrno(errno), errno);
         return int(r);
     }
     const ssize_t r = ::send(np.dataSocket, buffer, std::size_t(std::max(n, 0)), MSG_NOSIGNAL);
-    if (r < n)
-        NetPortClose(np);
+    if (r < 0)
+        endConnection(np, endOfErrno(errno), errno);
+    else if (r < n)
+        endConnection(np, NetPortEnd::Failed, 0);
     return int(r);
 }
 
@@ -235,4 +256,12 @@ void PortSetConnectTimeout(PortHandle* handle, std::uint32_t timeoutMs)
 {
     if (NetPort* np = netPortOf(handle))
         np->connectTimeoutMs = timeoutMs;
+}
+
+NetPortEnd PortConnectionEnd(const PortHandle* handle, int* error)
+{
+    const NetPort* np = netPortOf(handle);
+    if (error)
+        *error = np ? np->endError : 0;
+    return np ? np->end : NetPortEnd::None;
 }

@@ -11,6 +11,8 @@
 
 enum class NetPortMode : std::int32_t { TcpClient = 3 };
 enum class NetPortState : std::int32_t { Closed = 0, Connecting = 2, Connected = 3 };
+// How an established connection ended; None while it lasts or before one was made.
+enum class NetPortEnd : std::int32_t { None, ClosedByPeer, Reset, Failed };
 
 struct NetPort {
     static constexpr std::int64_t kRetryIntervalMs = 30000;
@@ -25,6 +27,10 @@ struct NetPort {
     std::int64_t connectStartMs = 0;
     // A connection attempt not completed within this time is given up.
     std::uint32_t connectTimeoutMs = kDefaultConnectTimeoutMs;
+    // Set when a connected socket closes on a receive or send; cleared by
+    // the next attempt to connect. endError holds errno for Reset and Failed.
+    NetPortEnd end = NetPortEnd::None;
+    int endError = 0;
 };
 
 // A socket port pair; kind 1 is the only kind any operation serves.
@@ -59,6 +65,8 @@ bool PortWaitConnected(PortHandle* handle, std::uint32_t timeoutMs);
 void PortWaitReadable(PortHandle* handle, std::uint32_t timeoutMs);
 // Time-out of later connection attempts (the transport's reply time-out).
 void PortSetConnectTimeout(PortHandle* handle, std::uint32_t timeoutMs);
+// How the last connection ended (None without a port); errno in *error.
+NetPortEnd PortConnectionEnd(const PortHandle* handle, int* error = nullptr);
 
 void NetPortInit(NetPort& np, NetPortMode mode, const std::string& address, std::uint32_t port);
 void NetPortOpen(NetPort& np);

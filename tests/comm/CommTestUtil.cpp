@@ -40,6 +40,7 @@ std::unique_ptr<ScriptedPeer> ScriptedPeer::pty(PeerHandler handler, int quietMs
     ::tcsetattr(p->m_slaveKeep, TCSANOW, &tio);
     ::fcntl(p->m_fd, F_SETFL, ::fcntl(p->m_fd, F_GETFL) | O_NONBLOCK);
     p->m_stop = ::eventfd(0, EFD_CLOEXEC);
+    p->m_hangUpNow = ::eventfd(0, EFD_CLOEXEC);
     p->m_thread = std::thread([raw = p.get()] { raw->runPty(); });
     return p;
 }
@@ -61,6 +62,7 @@ std::unique_ptr<ScriptedPeer> ScriptedPeer::tcp(PeerHandler handler)
     ::getsockname(p->m_fd, reinterpret_cast<sockaddr*>(&sa), &len);
     p->m_port = ntohs(sa.sin_port);
     p->m_stop = ::eventfd(0, EFD_CLOEXEC);
+    p->m_hangUpNow = ::eventfd(0, EFD_CLOEXEC);
     p->m_thread = std::thread([raw = p.get()] { raw->runTcp(); });
     return p;
 }
@@ -72,7 +74,7 @@ ScriptedPeer::~ScriptedPeer()
         [[maybe_unused]] auto w = ::write(m_stop, &one, sizeof one);
         m_thread.join();
     }
-    for (int fd : {m_client, m_slaveKeep, m_fd, m_stop})
+    for (int fd : {m_client, m_slaveKeep, m_fd, m_stop, m_hangUpNow})
         if (fd >= 0)
             ::close(fd);
 }
@@ -94,6 +96,36 @@ bool ScriptedPeer::waitReceived(std::size_t n, std::chrono::milliseconds timeout
     return received().size() >= n;
 }
 
+bool ScriptedPeer::waitHungUp(std::chrono::milliseconds timeout) const
+{
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (!m_hungUp && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return m_hungUp;
+}
+
+void ScriptedPeer::hangUp(HangUp how)
+{
+    m_hangUp = how;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] auto w = ::write(m_hangUpNow, &one, sizeof one);
+}
+
+void ScriptedPeer::closeLine()
+{
+    const HangUp how = m_hangUp.exchange(HangUp::None);
+    int& fd = m_tcp ? m_client : m_fd;
+    if (how == HangUp::None || fd < 0)
+        return;
+    if (how == HangUp::Reset) {
+        const linger reset{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    }
+    ::close(fd);
+    fd = -1;
+    m_hungUp = true;
+}
+
 void ScriptedPeer::send(const CByteArray& data)
 {
     const int fd = m_tcp ? m_client : m_fd;
@@ -109,15 +141,29 @@ void ScriptedPeer::handle(int fd, CByteArray& pending)
     }
     const CByteArray answer = m_handler ? m_handler(pending) : CByteArray{};
     pending.clear();
+    sendAnswer(fd, answer);
+    closeLine();
+}
+
+void ScriptedPeer::sendAnswer(int fd, const CByteArray& answer)
+{
+    const int drip = m_dripMs;
     std::size_t done = 0;
     while (done < answer.size()) {
-        const ssize_t w = ::write(fd, answer.data() + done, answer.size() - done);
+        const std::size_t n = drip > 0 ? 1 : answer.size() - done;
+        const ssize_t w = ::write(fd, answer.data() + done, n);
         if (w > 0)
             done += std::size_t(w);
         else if (w < 0 && errno != EAGAIN && errno != EINTR)
             break;
         else
             ::poll(nullptr, 0, 1);
+        if (drip > 0) {
+            // The pause between bytes ends early when the peer is stopped.
+            pollfd stop{m_stop, POLLIN, 0};
+            if (::poll(&stop, 1, drip) > 0)
+                return;
+        }
     }
 }
 
@@ -125,12 +171,19 @@ void ScriptedPeer::runPty()
 {
     CByteArray pending;
     for (;;) {
-        pollfd p[2] = {{m_stop, POLLIN, 0}, {m_fd, POLLIN, 0}};
-        const int r = ::poll(p, 2, pending.empty() ? -1 : m_quietMs);
+        pollfd p[3] = {{m_stop, POLLIN, 0}, {m_fd, POLLIN, 0}, {m_hangUpNow, POLLIN, 0}};
+        const int r = ::poll(p, 3, pending.empty() ? -1 : m_quietMs);
         if (r < 0 && errno == EINTR)
             continue;
         if (r < 0 || p[0].revents)
             return;
+        if (p[2].revents) {
+            std::uint64_t n;
+            [[maybe_unused]] auto rd = ::read(m_hangUpNow, &n, sizeof n);
+            closeLine();
+            pending.clear();
+            continue;
+        }
         if (r == 0) {
             handle(m_fd, pending);
             continue;
@@ -150,12 +203,19 @@ void ScriptedPeer::runTcp()
 {
     CByteArray pending;
     for (;;) {
-        pollfd p[3] = {{m_stop, POLLIN, 0}, {m_fd, POLLIN, 0}, {m_client, POLLIN, 0}};
-        const int r = ::poll(p, m_client >= 0 ? 3 : 2, -1);
+        pollfd p[4] = {{m_stop, POLLIN, 0}, {m_fd, POLLIN, 0}, {m_hangUpNow, POLLIN, 0}, {m_client, POLLIN, 0}};
+        const int r = ::poll(p, m_client >= 0 ? 4 : 3, -1);
         if (r < 0 && errno == EINTR)
             continue;
         if (r < 0 || p[0].revents)
             return;
+        if (p[2].revents) {
+            std::uint64_t n;
+            [[maybe_unused]] auto rd = ::read(m_hangUpNow, &n, sizeof n);
+            closeLine();
+            pending.clear();
+            continue;
+        }
         if (p[1].revents & POLLIN) {
             const int c = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
             if (c >= 0) {
@@ -165,7 +225,7 @@ void ScriptedPeer::runTcp()
                 pending.clear();
             }
         }
-        if (m_client >= 0 && (p[2].revents & (POLLIN | POLLHUP | POLLERR))) {
+        if (m_client >= 0 && (p[3].revents & (POLLIN | POLLHUP | POLLERR))) {
             std::uint8_t chunk[2048];
             const ssize_t n = ::recv(m_client, chunk, sizeof chunk, 0);
             if (n <= 0) {
@@ -180,6 +240,10 @@ void ScriptedPeer::runTcp()
                 CByteArray frame(pending.begin(), pending.begin() + std::ptrdiff_t(len));
                 pending.erase(pending.begin(), pending.begin() + std::ptrdiff_t(len));
                 handle(m_client, frame);
+                if (m_client < 0) {
+                    pending.clear();
+                    break;
+                }
             }
         }
     }

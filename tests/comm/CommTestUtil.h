@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -41,12 +42,22 @@ public:
     bool waitReceived(std::size_t n, std::chrono::milliseconds timeout = std::chrono::milliseconds(2000)) const;
     // Sends bytes to the client without being asked.
     void send(const CByteArray& data);
+    // Answers go out one byte at a time, ms apart.
+    void setDrip(int ms) { m_dripMs = ms; }
+    // The peer closes its end: the pty's master, or the TCP connection
+    // (Reset: with a reset); after its next answer (also an empty one), or now.
+    enum class HangUp { None, Close, Reset };
+    void hangUpAfterAnswer(HangUp how = HangUp::Close) { m_hangUp = how; }
+    void hangUp(HangUp how = HangUp::Close);
+    bool waitHungUp(std::chrono::milliseconds timeout = std::chrono::milliseconds(2000)) const;
 
 private:
     ScriptedPeer() = default;
     void runPty();
     void runTcp();
     void handle(int fd, CByteArray& pending);
+    void sendAnswer(int fd, const CByteArray& answer);
+    void closeLine();
 
     PeerHandler m_handler;
     int m_quietMs = 10;
@@ -55,11 +66,15 @@ private:
     int m_client = -1;   // accepted client
     int m_slaveKeep = -1;
     int m_stop = -1;
+    int m_hangUpNow = -1;
     std::string m_path;
     std::uint16_t m_port = 0;
     std::thread m_thread;
     mutable std::mutex m_mutex;
     std::vector<CByteArray> m_received;
+    std::atomic<int> m_dripMs{0};
+    std::atomic<HangUp> m_hangUp{HangUp::None};
+    std::atomic<bool> m_hungUp{false};
 };
 
 } // namespace commtest

@@ -1,6 +1,7 @@
 #include "CommTestUtil.h"
 #include "comm/CommPort.h"
 #include "comm/LocalModbus2.h"
+#include "comm/ModbusFrame.h"
 #include "comm/NetPort.h"
 #include "sim/SimLinks.h"
 #include "sim/SimRelay.h"
@@ -26,7 +27,8 @@ std::string lineName(const ::testing::TestParamInfo<Line>& info)
 
 // Opens the transport on one line: a loopback TCP socket port, or the serial
 // port on a pseudo-terminal with RTU or ASCII framing.
-bool attach(CLocalModbus2& modbus, CCommPort& port, Line line, const std::string& tty, std::uint16_t tcpPort)
+bool attach(CLocalModbus2& modbus, CCommPort& port, Line line, const std::string& tty, std::uint16_t tcpPort,
+            std::uint32_t replyTimeout = kReplyTimeout)
 {
     if (line == Line::Tcp) {
         PortHandlePtr h = PortCreateTcp("127.0.0.1", tcpPort);
@@ -34,7 +36,7 @@ bool attach(CLocalModbus2& modbus, CCommPort& port, Line line, const std::string
             return false;
         modbus.SetTcpPortHandle(std::move(h));
         modbus.SetFramingMode(modbus::kTcp);
-        modbus.SetReplyTimeout(kReplyTimeout);
+        modbus.SetReplyTimeout(replyTimeout);
         return true;
     }
     if (!port.Open(QString::fromStdString(tty), 115200, 'N', 8, 1))
@@ -42,8 +44,8 @@ bool attach(CLocalModbus2& modbus, CCommPort& port, Line line, const std::string
     CommLineTimes times;
     times.rtu = line == Line::Rtu;
     times.charInterval = 50;
-    times.charTimeout = kReplyTimeout / 2;
-    ApplyCommTimeouts(port, modbus, times, kReplyTimeout);
+    times.charTimeout = replyTimeout / 2;
+    ApplyCommTimeouts(port, modbus, times, replyTimeout);
     modbus.SetSerialPortHandle();
     modbus.SetFramingMode(line == Line::Rtu ? modbus::kRtu : modbus::kAscii);
     return true;
@@ -212,10 +214,10 @@ CByteArray ascii(const std::string& s)
 }
 
 struct ScriptedLine {
-    ScriptedLine(Line line, PeerHandler handler)
+    ScriptedLine(Line line, PeerHandler handler, std::uint32_t replyTimeout = kReplyTimeout)
     {
         peer = line == Line::Tcp ? ScriptedPeer::tcp(std::move(handler)) : ScriptedPeer::pty(std::move(handler));
-        ok = peer && attach(modbus, port, line, peer->slavePath(), peer->port());
+        ok = peer && attach(modbus, port, line, peer->slavePath(), peer->port(), replyTimeout);
     }
     ~ScriptedLine()
     {
@@ -272,10 +274,18 @@ TEST(TransportFrames, MalformedRepliesNeverPassAsData)
         {"ASCII exception", Line::Ascii, ascii(":01840279\r\n"), 1, 0x8002},
         {"ASCII longer than asked", Line::Ascii, ascii(":01040400010002F4\r\n"), 1, modbus::kInvalidResponse},
         {"ASCII shorter than asked", Line::Ascii, ascii(":0104020001F8\r\n"), 2, modbus::kInvalidResponse},
-        {"ASCII without an end", Line::Ascii, CByteArray(1500, '0'), 1, modbus::kReadError},
+        {"ASCII without an end", Line::Ascii, ascii(":" + std::string(1499, '0')), 1, modbus::kReadError},
+        {"ASCII noise and no frame", Line::Ascii, CByteArray(1500, '0'), 1, modbus::kTimeOut},
         {"TCP exception", Line::Tcp, bytes({0, 0, 0, 0, 0, 3, 1, 0x84, 2}), 1, 0x8002},
         {"TCP another function", Line::Tcp, bytes({0, 0, 0, 0, 0, 5, 1, 3, 2, 0, 1}), 1,
          modbus::kInvalidResponse},
+        {"TCP another unit", Line::Tcp, bytes({0, 0, 0, 0, 0, 5, 2, 4, 2, 0, 1}), 1, modbus::kInvalidResponse},
+        {"TCP byte count not the one asked", Line::Tcp, bytes({0, 0, 0, 0, 0, 5, 1, 4, 4, 0, 1}), 1,
+         modbus::kInvalidResponse},
+        {"TCP longer than asked", Line::Tcp, bytes({0, 0, 0, 0, 0, 7, 1, 4, 4, 0, 1, 0, 2}), 1,
+         modbus::kInvalidResponse},
+        {"TCP another transaction", Line::Tcp, bytes({0, 9, 0, 0, 0, 5, 1, 4, 2, 0, 1}), 1, modbus::kReadError},
+        {"TCP another protocol", Line::Tcp, bytes({0, 0, 0, 1, 0, 5, 1, 4, 2, 0, 1}), 1, modbus::kReadError},
         {"TCP reply cut short", Line::Tcp, bytes({0, 0, 0, 0, 0, 5, 1, 4, 2, 0}), 1, modbus::kReadError},
     };
     for (const Case& c : cases) {
@@ -290,18 +300,21 @@ TEST(TransportFrames, MalformedRepliesNeverPassAsData)
 
 TEST(TransportFrames, AsciiReplyDecodes)
 {
-    // 01 04 04 0001 0002 and its LRC.
-    ScriptedLine l(Line::Ascii, [](const CByteArray&) { return ascii(":01040400010002F4\r\n"); });
-    ASSERT_TRUE(l.ok);
-    CWordArray out(2);
-    EXPECT_EQ(l.modbus.ReadInputRegisters(1, 0, 2, out), modbus::kOk);
-    EXPECT_EQ(out, (CWordArray{1, 2}));
+    // 01 04 04 0001 0002 and its LRC; noise before the ':' is skipped.
+    const std::string noises[] = {"", "\r\n", std::string("\0\x7F#0104\n", 9)};
+    for (const std::string& noise : noises) {
+        ScriptedLine l(Line::Ascii, [&](const CByteArray&) { return ascii(noise + ":01040400010002F4\r\n"); });
+        ASSERT_TRUE(l.ok);
+        CWordArray out(2);
+        EXPECT_EQ(l.modbus.ReadInputRegisters(1, 0, 2, out), modbus::kOk) << noise;
+        EXPECT_EQ(out, (CWordArray{1, 2})) << noise;
+    }
 }
 
 TEST(TransportFrames, TcpReplyWithTrailingBytesCompletes)
 {
-    ScriptedLine l(Line::Tcp, [](const CByteArray&) {
-        return bytes({0, 0, 0, 0, 0, 5, 1, 4, 2, 0x12, 0x34, 0xEE, 0xEE, 0xEE});
+    ScriptedLine l(Line::Tcp, [](const CByteArray& request) {
+        return bytes({request[0], request[1], 0, 0, 0, 5, 1, 4, 2, 0x12, 0x34, 0xEE, 0xEE, 0xEE});
     });
     ASSERT_TRUE(l.ok);
     CWordArray out(1);
@@ -352,4 +365,218 @@ TEST(TransportFrames, CrcAndLrcChecks)
     EXPECT_TRUE(CLocalModbus2::CheckLrc(ascii(":010400000001FA\r\n"), 17));
     EXPECT_FALSE(CLocalModbus2::CheckLrc(ascii(":010400000001FB\r\n"), 17));
     EXPECT_FALSE(CLocalModbus2::CheckLrc(ascii(":FF\r"), 4));
+}
+
+// ---- hostile peers: late TCP replies, lines that close, dripping replies ----
+
+namespace {
+
+std::uint16_t idOf(const CByteArray& request)
+{
+    return std::uint16_t(request[0] << 8 | request[1]);
+}
+
+std::uint16_t countOf(const CByteArray& request)
+{
+    return std::uint16_t(request[10] << 8 | request[11]);
+}
+
+// An MBAP reply of function 4 with count words, each tagged with the
+// transaction id: 0x100 * (id + 1) + index.
+CByteArray readReply(std::uint16_t id, std::uint16_t count, std::uint8_t unit = 1)
+{
+    const int length = 3 + 2 * count;
+    CByteArray f = bytes({id >> 8, id & 0xFF, 0, 0, length >> 8, length & 0xFF, unit, 4, 2 * count});
+    for (int i = 0; i < count; ++i) {
+        const int word = 0x100 * (id + 1) + i;
+        f.push_back(std::uint8_t(word >> 8));
+        f.push_back(std::uint8_t(word & 0xFF));
+    }
+    return f;
+}
+
+CByteArray withCrc(CByteArray frame)
+{
+    const std::uint16_t crc = ModbusCrc16(frame.data(), frame.size());
+    frame.push_back(std::uint8_t(crc >> 8));
+    frame.push_back(std::uint8_t(crc & 0xFF));
+    return frame;
+}
+
+} // namespace
+
+TEST(TransportTcp, LateRepliesAreNeverTakenForTheNextRequest)
+{
+    // The first read is left unanswered until it has timed out. Its late
+    // reply (or another frame that does not fit) comes right before the
+    // reply to the second read, instead of it, or between the two reads.
+    struct Case {
+        const char* name;
+        CByteArray before;
+        bool answer;
+        bool between;
+    };
+    CByteArray otherUnit = readReply(1, 2, 2);
+    const Case cases[] = {
+        {"late reply of the same length, then the reply", readReply(0, 2), true, false},
+        {"short late reply, then the reply", readReply(0, 1), true, false},
+        {"late reply of the same length and no reply", readReply(0, 2), false, false},
+        {"short late reply and no reply", readReply(0, 1), false, false},
+        {"late reply between the reads", readReply(0, 2), true, true},
+        {"reply from another unit, then the reply", otherUnit, true, false},
+        {"bytes that are no frame, then the reply", bytes({0xEE, 0, 0, 0xEE, 1}), true, false},
+    };
+    for (const Case& c : cases) {
+        ScriptedLine l(
+            Line::Tcp,
+            [&](const CByteArray& request) {
+                const std::uint16_t id = idOf(request);
+                if (id == 0)
+                    return CByteArray{};
+                if (id > 1)
+                    return readReply(id, countOf(request));
+                CByteArray answer = c.between ? CByteArray{} : c.before;
+                if (c.answer) {
+                    const CByteArray reply = readReply(id, countOf(request));
+                    answer.insert(answer.end(), reply.begin(), reply.end());
+                }
+                return answer;
+            },
+            150);
+        ASSERT_TRUE(l.ok) << c.name;
+        CWordArray out(2, 0x7777);
+        EXPECT_EQ(l.modbus.ReadInputRegisters(1, 0, 2, out), modbus::kReadError) << c.name;
+        if (c.between)
+            l.peer->send(c.before);
+
+        CWordArray second(2, 0x7777);
+        if (c.answer) {
+            EXPECT_EQ(l.modbus.ReadInputRegisters(1, 0, 2, second), modbus::kOk) << c.name;
+            EXPECT_EQ(second, (CWordArray{0x200, 0x201})) << c.name;
+        } else {
+            EXPECT_EQ(l.modbus.ReadInputRegisters(1, 0, 2, second), modbus::kReadError) << c.name;
+            EXPECT_EQ(second, CWordArray(2, 0x7777)) << c.name;
+        }
+        // Nothing of it is left to mix with a later reply.
+        CWordArray third(3);
+        EXPECT_EQ(l.modbus.ReadInputRegisters(1, 0, 3, third), modbus::kOk) << c.name;
+        EXPECT_EQ(third, (CWordArray{0x300, 0x301, 0x302})) << c.name;
+
+        const auto received = l.peer->received();
+        ASSERT_EQ(received.size(), 3u) << c.name;
+        for (std::uint16_t i = 0; i < 3; ++i)
+            EXPECT_EQ(idOf(received[i]), i) << c.name << ": transactions are numbered";
+    }
+}
+
+TEST(TransportLineLoss, TcpConnectionClosedByThePeerEndsTheExchangeAtOnce)
+{
+    using HangUp = ScriptedPeer::HangUp;
+    struct Case {
+        const char* name;
+        HangUp how;
+        bool answerFirst;  // the peer closes after answering, else instead of it
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"closed between exchanges", HangUp::Close, true, "connection closed by the relay"},
+        {"reset between exchanges", HangUp::Reset, true, "connection reset"},
+        {"closed instead of replying", HangUp::Close, false, "connection closed by the relay"},
+        {"reset instead of replying", HangUp::Reset, false, "connection reset"},
+    };
+    for (const Case& c : cases) {
+        std::atomic<int> calls{0};
+        ScriptedLine l(
+            Line::Tcp,
+            [&](const CByteArray& request) {
+                if (calls++ == 0 && !c.answerFirst)
+                    return CByteArray{};
+                return readReply(idOf(request), countOf(request));
+            },
+            5000);
+        ASSERT_TRUE(l.ok) << c.name;
+        l.modbus.SetRetries(3);
+        l.peer->hangUpAfterAnswer(c.how);
+        CWordArray out(2);
+        if (c.answerFirst) {
+            ASSERT_EQ(l.modbus.ReadInputRegisters(1, 0, 2, out), modbus::kOk) << c.name;
+            ASSERT_TRUE(l.peer->waitHungUp()) << c.name;
+            EXPECT_TRUE(l.modbus.IsActive()) << c.name << ": noticed by the next exchange";
+        }
+        const auto start = steady_clock::now();
+        EXPECT_EQ(l.modbus.ReadInputRegisters(1, 0, 2, out), modbus::kPortNotOpen) << c.name;
+        EXPECT_LT(steady_clock::now() - start, milliseconds(2500)) << c.name << ": not after the reply time-out";
+        EXPECT_FALSE(l.modbus.IsActive()) << c.name;
+        EXPECT_EQ(l.modbus.LastLineError(), QString::fromLatin1(c.reason)) << c.name;
+        EXPECT_EQ(l.modbus.GetTcpPortHandle(), nullptr) << c.name;
+        EXPECT_EQ(l.modbus.ReadInputRegisters(1, 0, 2, out), modbus::kPortNotOpen) << c.name;
+        EXPECT_EQ(l.peer->received().size(), 1u) << c.name << ": nothing more is sent";
+
+        // The reason outlives the port; a new connection starts clean.
+        l.modbus.ClearPortHandle();
+        EXPECT_EQ(l.modbus.LastLineError(), QString::fromLatin1(c.reason)) << c.name;
+        ASSERT_TRUE(attach(l.modbus, l.port, Line::Tcp, "", l.peer->port(), 5000)) << c.name;
+        EXPECT_TRUE(l.modbus.LastLineError().isEmpty()) << c.name;
+        EXPECT_EQ(l.modbus.ReadInputRegisters(1, 0, 2, out), modbus::kOk) << c.name;
+        EXPECT_EQ(out, (CWordArray{0x100, 0x101})) << c.name << ": numbering starts again";
+    }
+}
+
+TEST(TransportLineLoss, SerialLineThatHangsUpEndsTheExchangeAtOnce)
+{
+    // Reply time-out 8 s (4 s on the modem line): the hang-up must not wait for it.
+    struct Case {
+        const char* name;
+        Line line;
+        CByteArray answer;
+        bool midReply;  // the answer is cut by the hang-up, else whole
+    };
+    const Case cases[] = {
+        {"RTU, mid-reply", Line::Rtu, bytes({1, 4, 4, 0}), true},
+        {"ASCII, mid-reply", Line::Ascii, ascii(":010404"), true},
+        {"RTU, between exchanges", Line::Rtu, withCrc(bytes({1, 4, 4, 0, 1, 0, 2})), false},
+        {"ASCII, between exchanges", Line::Ascii, ascii(":01040400010002F4\r\n"), false},
+    };
+    for (const Case& c : cases) {
+        ScriptedLine l(c.line, [&](const CByteArray&) { return c.answer; }, 8000);
+        ASSERT_TRUE(l.ok) << c.name;
+        CWordArray out(2);
+        if (c.midReply) {
+            l.peer->hangUpAfterAnswer();
+        } else {
+            ASSERT_EQ(l.modbus.ReadInputRegisters(1, 0, 2, out), modbus::kOk) << c.name;
+            l.peer->hangUp();
+            ASSERT_TRUE(l.peer->waitHungUp()) << c.name;
+        }
+        for (int call = 0; call < 2; ++call) {
+            const auto start = steady_clock::now();
+            EXPECT_EQ(l.modbus.ReadInputRegisters(1, 0, 2, out), modbus::kPortNotOpen) << c.name << " " << call;
+            EXPECT_LT(steady_clock::now() - start, milliseconds(2000)) << c.name << " " << call;
+        }
+        EXPECT_FALSE(l.modbus.IsActive()) << c.name;
+        EXPECT_EQ(l.modbus.LastLineError(), "line hung up") << c.name;
+        EXPECT_TRUE(l.port.IsHungUp()) << c.name;
+    }
+}
+
+TEST(TransportAscii, DrippingReplyEndsAtTheWholeReplyDeadline)
+{
+    // One character every 20 ms, well inside the 200 ms character time-out.
+    // A one-register reply has 15 characters: 100 + 15 * 200 = 3100 ms.
+    const std::string drips[] = {":" + std::string(3000, '0'), std::string(3000, 'x')};
+    for (const std::string& drip : drips) {
+        ScriptedLine l(Line::Ascii, [&](const CByteArray&) { return ascii(drip); });
+        ASSERT_TRUE(l.ok);
+        ApplyCommTimeouts(l.port, l.modbus, CommLineTimes{false, 200, 100}, 100);
+        l.peer->setDrip(20);
+        UiRecorder ui;
+        CWordArray out(1, 0x7777);
+        const auto start = steady_clock::now();
+        EXPECT_EQ(l.modbus.ReadInputRegisters(1, 0, 1, out), modbus::kTimeOut) << drip[0];
+        const auto took = steady_clock::now() - start;
+        EXPECT_GE(took, milliseconds(2500)) << drip[0];
+        EXPECT_LT(took, milliseconds(7000)) << drip[0];
+        EXPECT_EQ(out, CWordArray(1, 0x7777));
+        EXPECT_EQ(ui.count("TIME OUT"), 1) << drip[0];
+    }
 }
