@@ -58,6 +58,7 @@ public:
     // Why the line was lost ("connection closed by the relay", "connection
     // reset", "line hung up", ...); empty when it was not.
     QString LastLineError() const;
+    QString LineError() const override { return LastLineError(); }
     void Serialize(Archive& ar) override { CModbus::Serialize(ar); }
 
     // The two CRC bytes after the first n bytes of frame match them.

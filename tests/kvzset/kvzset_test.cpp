@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <memory>
+
 using namespace shelltest;
 
 namespace {
@@ -129,6 +131,44 @@ TEST_F(KVZSetProgram, WriteToARelayThatStoppedAnsweringSaysWhy)
     EXPECT_TRUE(lines.contains("ReadResponse Failed")) << lines.join(" | ").toStdString();
     EXPECT_TRUE(lines.contains("<= Read Relay Device Type Fail"));
     EXPECT_EQ(lines.last(), "Setting Write Fail!!");
+    m_frame->OnDisconnect();
+}
+
+TEST_F(KVZSetProgram, RelayThatGoesAwayIsShownDisconnectedAndConnectWorksOnceItIsBack)
+{
+    m_app->m_bAutoConnect = true;  // the stored default
+    SimulatedRelay sim(6);
+    auto link = std::make_unique<sim::SimTcpLink>(sim.relay);
+    ASSERT_TRUE(link->start(0));
+    const std::uint16_t port = link->port();
+    useTcp(*link);
+    m_frame->OnConnect();
+    ASSERT_TRUE(waitFor([&] { return logged(QStringLiteral("Setting Read Success.")); }));
+    ASSERT_EQ(m_frame->ConnectionIconId(), CMainFrame::kIconTcp);
+
+    // The relay ends: the next exchange finds the line gone.
+    link.reset();
+    clearRecords();
+    m_answer = ui::IdOk;
+    m_frame->OnIdleUpdate();
+    ASSERT_TRUE(m_frame->SendCommand(cmd::Read));
+    EXPECT_FALSE(m_app->m_bConnected);
+    EXPECT_EQ(m_frame->ConnectionIconId(), CMainFrame::kIconDisconnected);
+    EXPECT_EQ(m_frame->ConnectionPaneText(), "Disconnected");
+    const QStringList lines = logLines();
+    EXPECT_TRUE(lines.contains("<= Connection lost: connection closed by the relay") ||
+                lines.contains("<= Connection lost: connection reset"))
+        << lines.join(" | ").toStdString();
+    EXPECT_TRUE(lines.contains("Setting Read Fail!"));
+
+    // Back on the same port: a new Connect opens a fresh connection.
+    link = std::make_unique<sim::SimTcpLink>(sim.relay);
+    ASSERT_TRUE(link->start(port));
+    sim.relay.clearRequests();
+    m_frame->OnConnect();
+    EXPECT_TRUE(m_app->m_bConnected);
+    EXPECT_GT(sim.relay.requestCount(), 0u);
+    EXPECT_EQ(m_frame->ConnectionIconId(), CMainFrame::kIconTcp);
     m_frame->OnDisconnect();
 }
 
