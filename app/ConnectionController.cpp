@@ -13,6 +13,19 @@
 #include <chrono>
 #include <thread>
 
+namespace {
+
+// The SGR current layout the relay's firmware uses; the flag as it stands on
+// models without SGR.
+bool RelaySgrCurrentAsDouble(const CKVZSetApp& app)
+{
+    if (app.IsNEVA() || app.m_nDeviceCode == 2 || app.m_nDeviceCode == 3)
+        return app.GetFirmwareVersionNumber() >= 2.06;
+    return app.m_bSgrCurrentAsDouble;
+}
+
+} // namespace
+
 CConnectionController::CConnectionController(CKVZSetApp& app) : m_app(app)
 {
     m_strConnectionText = DisconnectedText();
@@ -273,6 +286,8 @@ bool CConnectionController::Connect()
     app.SaveSettings();
 
     if (!app.m_bDocumentLoaded) {
+        // The blocks built next must have the layout the file header will record.
+        app.m_bSgrCurrentAsDouble = RelaySgrCurrentAsDouble(app);
         app.m_bSuppressNewDocument = false;
         if (m_view.newDocument)
             m_view.newDocument();
@@ -294,14 +309,11 @@ bool CConnectionController::CheckAfterIdentification()
     if (app.m_bAutoLanguage)
         app.m_nLanguage = app.m_strOptionL == QLatin1String("L1") ? 1 : 0;
 
-    if (app.IsNEVA() || app.m_nDeviceCode == 2 || app.m_nDeviceCode == 3) {
-        const bool before = app.m_bSgrCurrentAsDouble;
-        app.m_bSgrCurrentAsDouble = app.GetFirmwareVersionNumber() >= 2.06;
-        if (app.m_bDocumentLoaded && before != app.m_bSgrCurrentAsDouble) {
-            ui::messageBox(QStringLiteral("Unable to connect to the relay. (MPU Version is different.)"));
-            Disconnect();
-            return false;
-        }
+    // A loaded file keeps its own layout: a relay that differs is refused.
+    if (app.m_bDocumentLoaded && RelaySgrCurrentAsDouble(app) != app.m_bSgrCurrentAsDouble) {
+        ui::messageBox(QStringLiteral("Unable to connect to the relay. (MPU Version is different.)"));
+        Disconnect();
+        return false;
     }
     if (app.m_bDocumentLoaded) {
         ModelContext file;

@@ -99,6 +99,8 @@ bool CKVZSetDoc::OnOpenDocument(const QString& path)
 
 bool CKVZSetDoc::OnSaveDocument(const QString& path)
 {
+    if (!UpdateActivePage(true).taken)
+        return false;
     // A failure leaves the file that was there untouched.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -126,7 +128,6 @@ bool CKVZSetDoc::OnSaveDocument(const QString& path)
 void CKVZSetDoc::Serialize(Archive& ar)
 {
     if (ar.IsStoring()) {
-        UpdateActivePage(true);
         settingfile::Write(ar, m_model, *this, settingfile::ToolVersion(), QDate::currentDate());
         return;
     }
@@ -195,9 +196,11 @@ void CKVZSetDoc::UpdateAllViews(int hint)
     CallOnThreadOf(this, [&] { emit viewUpdate(hint); });
 }
 
-void CKVZSetDoc::UpdateActivePage(bool save)
+PageExchange CKVZSetDoc::UpdateActivePage(bool save)
 {
-    CallOnThreadOf(this, [&] { emit activePageExchange(save); });
+    PageExchange result;
+    CallOnThreadOf(this, [&] { emit activePageExchange(save, &result); });
+    return result;
 }
 
 void CKVZSetDoc::ForwardGroupCopy(int group)

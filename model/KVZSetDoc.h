@@ -16,6 +16,12 @@
 class Archive;
 class RelayAccess;
 
+// What a save exchange with the active page came to.
+struct PageExchange {
+    bool taken = true;   // the page took every value into the blocks
+    QString refusal;     // why it did not: what its box told the user
+};
+
 // The data of the one relay being worked on: the register blocks of the
 // current model, the modified mask the commit sends, the protection pages'
 // curve codes and calculator inputs, the logic-signal name lists, and the
@@ -40,14 +46,15 @@ public:
 
     // Framework operations. OnOpenDocument and OnSaveDocument show their
     // failure in one message box; a failed open changes nothing (document,
-    // model state and connection stay as they were).
+    // model state and connection stay as they were). A save whose page
+    // refuses a value writes nothing; the page has shown the refusal.
     bool OnNewDocument();
     bool OnOpenDocument(const QString& path);
     bool OnSaveDocument(const QString& path);
-    // Writes the setting file when storing. Loading takes the whole file,
-    // checks it against its layout and only then takes over its model and
-    // values; a refused file throws ArchiveError with the reason and leaves
-    // everything as it was.
+    // Writes the setting file when storing (the caller has taken the active
+    // page's values). Loading takes the whole file, checks it against its
+    // layout and only then takes over its model and values; a refused file
+    // throws ArchiveError with the reason and leaves everything as it was.
     void Serialize(Archive& ar);
 
     const QString& GetTitle() const { return m_strTitle; }
@@ -73,7 +80,10 @@ public:
 
     // Data exchange with the active setting page (save: controls to blocks)
     // and the group refresh after a group copy; the setting view does both.
-    void UpdateActivePage(bool save);
+    // From a job on another thread the exchange waits for the document's
+    // thread. A save exchange that the page refused (it has shown why)
+    // comes back with taken false and the page's reason.
+    PageExchange UpdateActivePage(bool save);
     void ForwardGroupCopy(int group);
 
     // Relay identification through the process-wide relay access, or the
@@ -122,7 +132,8 @@ public:
 
 signals:
     void viewUpdate(int hint);
-    void activePageExchange(bool save);
+    // The handler of a save exchange reports a refused value in result.
+    void activePageExchange(bool save, PageExchange* result);
     void groupCopied(int group);
 
 private:

@@ -230,7 +230,14 @@ bool SettingTransfer::WriteSettings()
             doc->UpdateAllViews(CKVZSetDoc::kHintRefresh);
             return false;
         }
-        doc->UpdateActivePage(true);
+        // A value the page refused stops the write before anything is sent;
+        // the page has told the user and keeps the focus on it.
+        const PageExchange page = doc->UpdateActivePage(true);
+        if (!page.taken) {
+            const QString fail = ui::str(txt::SettingWriteFail);
+            ui::log(page.refusal.isEmpty() ? fail : QStringLiteral("%1 (%2)").arg(fail, page.refusal), true);
+            return false;
+        }
     }
     doc->SetAllModifiedBits();
     StampClock(*doc);

@@ -108,7 +108,11 @@ CKVZSetView::CKVZSetView(CKVZSetDoc* doc, CKVZSetApp& app, QWidget* parent)
             if (!GetDocument())
                 OnUpdate(nullptr, hint, nullptr);
         });
-        connect(doc, &CKVZSetDoc::activePageExchange, this, [this](bool save) { UpdateActivePage(save); });
+        connect(doc, &CKVZSetDoc::activePageExchange, this, [this](bool save, PageExchange* result) {
+            const PageExchange exchange = UpdateActivePage(save);
+            if (result)
+                *result = exchange;
+        });
         connect(doc, &CKVZSetDoc::groupCopied, this, [this](int group) { RefreshProtectionGroup(group); });
     }
     RegisterCommands();
@@ -175,18 +179,23 @@ void CKVZSetView::OnActivateView(bool activate)
     }
 }
 
-void CKVZSetView::UpdateActivePage(bool save)
+PageExchange CKVZSetView::UpdateActivePage(bool save)
 {
+    PageExchange result;
     if (!m_wndSheet.HasWindow())
-        return;
+        return result;
     CPropertyPage* page = m_wndSheet.GetActivePage();
     if (!page || !page->HasWindow())
-        return;
-    if (save) {
-        page->OnApply();
-        return;
+        return result;
+    if (!save) {
+        page->OnSetActive();
+        return result;
     }
-    page->OnSetActive();
+    if (!page->OnApply()) {
+        result.taken = false;
+        result.refusal = page->Refusal();
+    }
+    return result;
 }
 
 void CKVZSetView::RefreshProtectionGroup(int)

@@ -55,8 +55,9 @@ public:
     // After a group copy: the group's pages show the copied values.
     void RefreshProtectionGroup(int group);
     // The document's exchange with the active page: save takes the controls
-    // into the blocks, otherwise the page reloads from them.
-    void UpdateActivePage(bool save);
+    // into the blocks (a refused value comes back with the page's reason),
+    // otherwise the page reloads from them.
+    PageExchange UpdateActivePage(bool save);
 
     // The wait before the commit command (on the relay link); tests pass a
     // shorter one. Empty: the real pause.

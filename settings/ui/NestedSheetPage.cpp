@@ -70,6 +70,15 @@ bool CNestedSheetPage::OnSetActive()
     return true;
 }
 
+QString CNestedSheetPage::Refusal() const
+{
+    const QString own = CSettingPage::Refusal();
+    if (!own.isEmpty())
+        return own;
+    const CPropertyPage* p = m_wndSheet.GetActivePage();
+    return p ? p->Refusal() : QString();
+}
+
 bool CNestedSheetPage::OnApply()
 {
     if (!UpdateData(true))

@@ -32,6 +32,8 @@ public:
     void SetDocument(CKVZSetDoc* doc) override;
     bool OnSetActive() override;
     bool OnApply() override;
+    // The refusal of the inner page shown, or the page's own.
+    QString Refusal() const override;
 
 protected:
     void OnInitDialog() override;

@@ -37,6 +37,9 @@ public:
     // Exchanges the controls with the bound fields; a failed check shows its
     // message and leaves the focus in the control.
     virtual bool UpdateData(bool save);
+    // What the last refused save exchange told the user; empty when the
+    // last one took every value.
+    virtual QString Refusal() const { return m_strRefusal; }
 
     CPropertySheet* ParentSheet() const { return m_pSheet; }
     // The page's index in its parent sheet; -1 when it is not added.
@@ -46,11 +49,13 @@ public:
 protected:
     virtual void OnInitDialog() {}
     virtual bool DoDataExchange(bool /*save*/) { return true; }
+    void SetRefusal(const QString& text) { m_strRefusal = text; }
 
 private:
     friend class CPropertySheet;
     CPropertySheet* m_pSheet = nullptr;
     bool m_bCreated = false;
+    QString m_strRefusal;
 };
 
 // A page whose own content is built elsewhere: it holds the place of its

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -309,9 +310,15 @@ void CTablePage::ApplyRules(const PageEnv& env)
 
 bool CTablePage::DoDataExchange(bool save)
 {
+    // While a refusal is on screen the value stays refused, and the focus
+    // changes its box brings tell the user nothing new.
+    if (save && m_bRefusing)
+        return false;
     const auto env = Env();
     if (!env)
         return true;
+    if (save)
+        SetRefusal(QString());
     for (RowWidgets& w : m_rows) {
         const Row& r = *w.row;
         if (isComboKind(r.kind) || r.kind == Kind::Label || !isBound(r, *env))
@@ -326,7 +333,11 @@ bool CTablePage::DoDataExchange(bool save)
             continue;
         const TakeResult taken = takeText(r, *env, edit->text());
         if (!taken.ok) {
-            ui::messageBox(taken.message, ui::Icon::Warning);
+            SetRefusal(taken.message);
+            {
+                const QScopedValueRollback refusing(m_bRefusing, true);
+                ui::messageBox(taken.message, ui::Icon::Warning);
+            }
             edit->setFocus();
             edit->selectAll();
             return false;
@@ -372,9 +383,13 @@ void CTablePage::OnControlKilledFocus()
 
 bool CTablePage::eventFilter(QObject* watched, QEvent* event)
 {
-    // A combo's own list taking the focus is no focus loss of the page.
-    if (event->type() == QEvent::FocusOut &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+    // Neither a combo's own list nor another window (a box, a dialog, the
+    // wait for the relay) taking the focus is a focus loss of the page: the
+    // control gets the focus back when the window is active again.
+    const auto leaves = [](const QFocusEvent* e) {
+        return e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason;
+    };
+    if (event->type() == QEvent::FocusOut && leaves(static_cast<QFocusEvent*>(event))) {
         for (const RowWidgets& w : m_rows)
             if (w.control == watched && w.row->refreshOnFocusLoss) {
                 OnControlKilledFocus();

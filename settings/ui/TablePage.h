@@ -101,6 +101,7 @@ private:
     std::vector<BoxWidgets> m_boxes;
     std::vector<RowWidgets> m_rows;
     bool m_bExchanging = false;
+    bool m_bRefusing = false;   // a refusal box is up
 };
 
 // The system page of the four-group models (dialog 2786 "System1").

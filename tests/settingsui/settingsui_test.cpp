@@ -19,10 +19,14 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -58,6 +62,8 @@ protected:
         h.log = [this](const QString& text, bool error) { (error ? m_errors : m_lines) << text; };
         h.box = [this](const QString& text, ui::Icon, ui::Buttons buttons) {
             m_boxes << text;
+            if (m_bShowBoxes && QThread::currentThread() == qApp->thread())
+                showBox(text);
             if (buttons == ui::Buttons::YesNo || buttons == ui::Buttons::YesNoCancel)
                 return int(m_bAnswerYes ? ui::IdYes : ui::IdNo);
             return int(ui::IdOk);
@@ -123,6 +129,22 @@ protected:
     }
 
     bool run(int command) { return m_view->OnCmdMsg(command, nullptr); }
+
+    // A modal box on screen until it has taken the focus, as the user's box
+    // takes it from the page.
+    static void showBox(const QString& text)
+    {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("KVZSet"), text, QMessageBox::Ok,
+                        QApplication::activeWindow());
+        QTimer closer;
+        QDeadlineTimer deadline(5000);
+        QObject::connect(&closer, &QTimer::timeout, &box, [&] {
+            if (box.isActiveWindow() || deadline.hasExpired())
+                box.accept();
+        });
+        closer.start(5);
+        box.exec();
+    }
 
     bool enabled(int command)
     {
@@ -217,6 +239,7 @@ protected:
     QStringList m_boxes;
     QList<int> m_templateCommands;
     bool m_bAnswerYes = true;
+    bool m_bShowBoxes = false;   // boxes of the GUI thread go on screen
     sim::SimRelay m_relay{1};
     std::unique_ptr<sim::SimTcpLink> m_link;
     std::unique_ptr<CKVZSetApp> m_app;
@@ -630,4 +653,124 @@ TEST_F(SettingsViewTest, RefusedValueKeepsTheFocusAndStopsTheExchange)
     EXPECT_TRUE(page->UpdateData(true));
     EXPECT_DOUBLE_EQ(m_doc->m_pInfoSetting->m_dTripPulse, 4.0);
     EXPECT_DOUBLE_EQ(m_doc->m_pInfoSetting->m_dClosePulse, 2.0);
+}
+
+// A value the page refuses, typed or read from the relay, stops the Write
+// before anything is sent: one box, a failure line with its reason, the
+// focus left on the field, the relay untouched.
+namespace {
+
+// The field is the four-group models' trip pulse (0.1 to 5 s, register
+// 2680 in 0.1 s) or, on the other models, contact output 1's reset delay
+// (0 to 60 s, register 2543 in 0.01 s).
+struct RefusalCase {
+    const char* name;
+    int code;
+    const char* typed;      // null: the value read from the relay stays
+    std::uint16_t word;     // the relay's word for the field
+    const char* refusal;
+};
+
+class RefusedWrite : public SettingsViewTest, public ::testing::WithParamInterface<RefusalCase> {
+protected:
+    QLineEdit* field(int code)
+    {
+        if (code == 42)
+            return control<QLineEdit>(m_view->m_wndSheet.SystemTablePage(), 2265);
+        CSettingSheet& sheet = m_view->m_wndSheet;
+        EXPECT_TRUE(sheet.SetActivePage(2));
+        EXPECT_TRUE(sheet.m_pageContact.Sheet().SetActivePage(1));
+        return control<QLineEdit>(sheet.m_pageContact.Sheet().GetPage(1), 2275);
+    }
+    double stored(int code) const
+    {
+        return code == 42 ? m_doc->m_pInfoSetting->m_dTripPulse : m_doc->m_pInfoSetting->m_arrContOut[0].dResetDelay;
+    }
+};
+
+} // namespace
+
+TEST_P(RefusedWrite, StopsBeforeAnythingIsSent)
+{
+    const RefusalCase c = GetParam();
+    {
+        open(c.code);
+        m_relay.setRegister(c.code == 42 ? 2680 : 2543, c.word);
+        ASSERT_TRUE(run(cmd::Read));
+        QLineEdit* tripPulse = field(c.code);
+        ASSERT_NE(tripPulse, nullptr);
+        ASSERT_TRUE(tripPulse->isVisible());
+        const double before = stored(c.code);
+        tripPulse->setFocus();
+        if (c.typed) {
+            tripPulse->selectAll();
+            QTest::keyClicks(tripPulse, QString::fromLatin1(c.typed));
+        }
+        const QString shown = tripPulse->text();
+
+        // The boxes take the focus as on screen; a group selection would be
+        // a write that went on.
+        m_bShowBoxes = true;
+        m_boxes.clear();
+        m_lines.clear();
+        m_errors.clear();
+        m_relay.clearRequests();
+        bool selectionAsked = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* dlg = qobject_cast<CSelectSettingDlg*>(QApplication::activeModalWidget())) {
+                selectionAsked = true;
+                dlg->reject();
+            }
+        });
+        watch.start(5);
+        EXPECT_TRUE(run(cmd::Write));
+        watch.stop();
+
+        EXPECT_FALSE(selectionAsked);
+        for (const auto& r : m_relay.requests())
+            EXPECT_TRUE(r.function != 16 && r.function != 6) << "function " << int(r.function);
+        EXPECT_EQ(m_boxes, QStringList{QString::fromLatin1(c.refusal)}) << m_boxes.join(u'|').toStdString();
+        EXPECT_EQ(m_errors, QStringList{QStringLiteral("Setting Write Fail!! (%1)").arg(c.refusal)})
+            << m_errors.join(u'|').toStdString();
+        EXPECT_FALSE(m_lines.join(u'|').contains("Success"));
+        // The window's focus stays on the field; it has it again once the
+        // window is active after the box.
+        EXPECT_EQ(m_view->window()->focusWidget(), tripPulse);
+        m_view->activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return tripPulse->hasFocus(); }, 2000));
+        EXPECT_EQ(tripPulse->text(), shown);
+        EXPECT_DOUBLE_EQ(stored(c.code), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TypedOrRead, RefusedWrite,
+    ::testing::Values(RefusalCase{"NotANumber", 6, "abc", 150, "Please enter a number."},
+                      RefusalCase{"DecimalComma", 6, "0,5", 150, "Please enter a number."},
+                      RefusalCase{"OutOfRange", 6, "61", 150, "Please enter a number between 0 and 60."},
+                      RefusalCase{"FourGroupsNotANumber", 42, "abc", 30, "Please enter a number."},
+                      RefusalCase{"FourGroupsReadOutOfRange", 42, nullptr, 99,
+                                  "Please enter a number between 0.1 and 5."}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// Saving the setting file takes the page's values first; a refused one
+// writes no file and shows only the page's box.
+TEST_F(SettingsViewTest, RefusedValueStopsTheSave)
+{
+    open(42);
+    auto* tripPulse = control<QLineEdit>(m_view->m_wndSheet.SystemTablePage(), 2265);
+    tripPulse->setFocus();
+    tripPulse->setText("abc");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("relay.vxs");
+    m_boxes.clear();
+    EXPECT_FALSE(m_doc->OnSaveDocument(path));
+    EXPECT_EQ(m_boxes, QStringList{"Please enter a number."}) << m_boxes.join(u'|').toStdString();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tripPulse->hasFocus(); }, 2000));
+
+    tripPulse->setText("4.5");
+    EXPECT_TRUE(m_doc->OnSaveDocument(path));
+    EXPECT_DOUBLE_EQ(m_doc->m_pInfoSetting->m_dTripPulse, 4.5);
 }
