@@ -11,13 +11,18 @@ CAutoConnection::CAutoConnection(const QString& portName, int baud, QWidget* par
     : CJobProgressDlg(parent), m_bOwnSearch(true), m_strPortName(portName), m_nBaudRate(baud)
 {
     Build();
-    SetJobFactory([this]() -> JobPtr {
-        CKVZSetApp* app = appInstance();
-        if (!app)
-            return nullptr;
-        m_search = app->Connection().StartPortSearch(m_strPortName, m_nBaudRate);
-        return m_search->job;
-    });
+    SetJobFactory(
+        [this]() -> JobPtr {
+            CKVZSetApp* app = appInstance();
+            if (!app)
+                return nullptr;
+            m_search = app->Connection().MakePortSearch(m_strPortName, m_nBaudRate);
+            return m_search->job;
+        },
+        [](const JobPtr& job) {
+            if (CKVZSetApp* app = appInstance())
+                app->m_link.Post(job);
+        });
 }
 
 CAutoConnection::CAutoConnection(std::shared_ptr<CConnectionController::Search> search, const QString& portName,
@@ -25,7 +30,10 @@ CAutoConnection::CAutoConnection(std::shared_ptr<CConnectionController::Search> 
     : CJobProgressDlg(parent), m_search(std::move(search)), m_strPortName(portName), m_nBaudRate(baud)
 {
     Build();
-    SetJob(m_search ? m_search->job : nullptr);
+    SetJob(m_search ? m_search->job : nullptr, [](const JobPtr& job) {
+        if (CKVZSetApp* app = appInstance())
+            app->m_link.Post(job);  // nothing when it is on the link already
+    });
 }
 
 void CAutoConnection::Build()

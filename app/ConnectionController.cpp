@@ -121,20 +121,33 @@ bool CConnectionController::ProbeSerialLine(CKVZSetApp& app, const QString& port
     return false;
 }
 
-std::shared_ptr<CConnectionController::Search> CConnectionController::StartPortSearch(const QString& portName,
+std::shared_ptr<CConnectionController::Search> CConnectionController::MakePortSearch(const QString& portName,
                                                                                       int baud)
 {
     auto search = std::make_shared<Search>();
     search->model = m_app;
     CKVZSetApp& app = m_app;
-    search->job = MakeJob([&app, search, portName, baud](CJob& job) {
+    // The search holds its job; the job sees the search only while someone
+    // still waits for it.
+    const std::weak_ptr<Search> weak = search;
+    search->job = MakeJob([&app, weak, portName, baud](CJob& job) {
+        const std::shared_ptr<Search> s = weak.lock();
+        if (!s)
+            return false;
         const auto progress = [&job](const QString& port, int rate) {
             job.ReportProgress(0, 0, {port, QString::number(rate)});
         };
-        search->result = CAutoSearch::Run(app, portName, baud, job.CancelFlag(), progress, search->model);
-        return search->result.outcome == PortSearchResult::Found;
+        s->result = CAutoSearch::Run(app, portName, baud, job.CancelFlag(), progress, s->model);
+        return s->result.outcome == PortSearchResult::Found;
     });
-    app.m_link.Post(search->job);
+    return search;
+}
+
+std::shared_ptr<CConnectionController::Search> CConnectionController::StartPortSearch(const QString& portName,
+                                                                                      int baud)
+{
+    std::shared_ptr<Search> search = MakePortSearch(portName, baud);
+    m_app.m_link.Post(search->job);
     return search;
 }
 
@@ -144,9 +157,11 @@ bool CConnectionController::OpenSerialPort()
     if (!IsOpenablePortName(m_app.m_strPortName))
         return false;
     if (m_app.m_bAutoConnect) {
-        const std::shared_ptr<Search> search = StartPortSearch(m_app.m_strPortName, m_app.m_nBaudRate);
+        // The search dialog posts the job once it listens to its progress.
+        const std::shared_ptr<Search> search = MakePortSearch(m_app.m_strPortName, m_app.m_nBaudRate);
         if (m_view.showPortSearch && IsGuiThread())
             m_view.showPortSearch(search, m_app.m_strPortName, m_app.m_nBaudRate);
+        m_app.m_link.Post(search->job);
         AwaitJob(*search->job);
         CAutoSearch::Apply(m_app, search->result, search->model);
         // A search that found no relay fails like a cancelled one.

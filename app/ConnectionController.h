@@ -69,6 +69,8 @@ public:
     void HangUpModem(bool quiet);
 
     std::shared_ptr<Search> StartPortSearch(const QString& portName, int baud);
+    // The same, not yet posted: the caller posts search->job to the link.
+    std::shared_ptr<Search> MakePortSearch(const QString& portName, int baud);
 
     QString ConnectionText() const { return m_strConnectionText; }
     Line CurrentLine() const { return m_line; }

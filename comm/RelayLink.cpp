@@ -91,7 +91,7 @@ JobPtr CRelayLink::Post(CJob::Body body)
 
 void CRelayLink::Post(const JobPtr& job)
 {
-    if (!job)
+    if (!job || !job->MarkPosted())
         return;
     {
         std::lock_guard lock(m_mutex);
@@ -114,7 +114,7 @@ bool CRelayLink::PostIfIdle(const JobPtr& job)
 {
     {
         std::lock_guard lock(m_mutex);
-        if (!job || m_running || !m_queue.empty() || m_stop)
+        if (!job || m_running || !m_queue.empty() || m_stop || !job->MarkPosted())
             return false;
         m_queue.push_back(job);
     }

@@ -106,7 +106,7 @@ void CJob::Skip()
 
 void CJob::Start()
 {
-    if (m_started.load() || m_thread.joinable())
+    if (!MarkPosted())
         return;
     m_thread = std::thread([this] { Run(); });
 }

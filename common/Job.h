@@ -57,6 +57,10 @@ public:
     bool IsFinished() const { return m_finished.load(); }
     bool Succeeded() const { return m_ok.load(); }
 
+    // True the first time only: a job is handed to one worker once.
+    bool MarkPosted() { return !m_posted.exchange(true); }
+    bool IsPosted() const { return m_posted.load(); }
+
     // Called on the worker right after the body, before the job counts as
     // finished (the relay link marks itself idle there).
     void SetFinishHook(std::function<void()> hook) { m_finishHook = std::move(hook); }
@@ -81,6 +85,7 @@ private:
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_cancelNoticed{false};
     std::atomic<bool> m_started{false};
+    std::atomic<bool> m_posted{false};
     std::atomic<bool> m_finished{false};
     std::atomic<bool> m_ok{false};
     std::mutex m_mutex;

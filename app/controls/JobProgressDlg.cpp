@@ -69,15 +69,24 @@ void CJobProgressDlg::Attach()
     if (m_make)
         m_job = m_make();
     if (!m_job) {
-        QMetaObject::invokeMethod(this, [this] { OnJobFinished(false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { FinishOnce(false); }, Qt::QueuedConnection);
         return;
     }
     connect(m_job.get(), &CJob::progress, this, &CJobProgressDlg::OnJobProgress, Qt::QueuedConnection);
-    connect(m_job.get(), &CJob::finished, this, &CJobProgressDlg::OnJobFinished, Qt::QueuedConnection);
+    connect(m_job.get(), &CJob::finished, this, &CJobProgressDlg::FinishOnce, Qt::QueuedConnection);
     if (m_start)
         m_start(m_job);
-    else if (m_job->IsFinished())
-        QMetaObject::invokeMethod(this, [this] { OnJobFinished(m_job->Succeeded()); }, Qt::QueuedConnection);
+    // A job that ended before the dialog listened.
+    if (m_job->IsFinished())
+        QMetaObject::invokeMethod(this, [this] { FinishOnce(m_job->Succeeded()); }, Qt::QueuedConnection);
+}
+
+void CJobProgressDlg::FinishOnce(bool ok)
+{
+    if (m_bFinished)
+        return;
+    m_bFinished = true;
+    OnJobFinished(ok);
 }
 
 void CJobProgressDlg::reject()

@@ -25,8 +25,13 @@ public:
     ~CJobProgressDlg() override;
 
     void SetJob(JobPtr job, std::function<void(const JobPtr&)> start = {});
-    // The job is made (and started) when the dialog is first shown.
-    void SetJobFactory(std::function<JobPtr()> make) { m_make = std::move(make); }
+    // The job is made when the dialog is first shown, then started by start
+    // once the dialog listens to it, so no progress is missed.
+    void SetJobFactory(std::function<JobPtr()> make, std::function<void(const JobPtr&)> start)
+    {
+        m_make = std::move(make);
+        m_start = std::move(start);
+    }
     const JobPtr& Job() const { return m_job; }
     void SetText(const QString& text);
     // Runs the dialog; ui::IdOk or ui::IdCancel.
@@ -49,11 +54,13 @@ protected:
 private:
     void OnCancel();
     void Attach();
+    void FinishOnce(bool ok);
 
     JobPtr m_job;
     std::function<void(const JobPtr&)> m_start;
     std::function<JobPtr()> m_make;
     bool m_bStarted = false;
+    bool m_bFinished = false;
     QVBoxLayout* m_content;
     QLabel* m_text;
     QProgressBar* m_progress;

@@ -12,7 +12,15 @@ CFileTransferDlg::CFileTransferDlg(int direction, QWidget* parent, RelayAccess* 
     : CJobProgressDlg(parent), m_nDirection(direction), m_pAccess(access)
 {
     setWindowTitle(QStringLiteral("File Transfer"));
-    SetJobFactory([this] { return MakeTransferJob(); });
+    SetJobFactory([this] { return MakeTransferJob(); },
+                  [this](const JobPtr& job) {
+                      // The process-wide relay access belongs to the relay link.
+                      CRelayLink* link = relayLink();
+                      if (!m_pAccess && link)
+                          link->Post(job);
+                      else
+                          job->Start();
+                  });
 }
 
 JobPtr CFileTransferDlg::MakeTransferJob()
@@ -30,12 +38,6 @@ JobPtr CFileTransferDlg::MakeTransferJob()
         *outcome = file.Transfer(direction, remote, local, j.CancelFlag(), progress);
         return *outcome == FileTransferResult::Ok;
     });
-    // The process-wide relay access belongs to the relay link.
-    CRelayLink* link = relayLink();
-    if (!access && link)
-        link->Post(job);
-    else
-        job->Start();
     return job;
 }
 
