@@ -25,6 +25,20 @@ namespace sim {
 
 namespace {
 
+enum class Wake { Input, Again, Stop };
+
+// Waits until fd has input (or hung up); Stop once the link is told to stop
+// or the wait fails.
+Wake waitForInput(int stopFd, int fd)
+{
+    pollfd p[2] = {{stopFd, POLLIN, 0}, {fd, POLLIN, 0}};
+    if (::poll(p, 2, -1) < 0)
+        return errno == EINTR ? Wake::Again : Wake::Stop;
+    if (p[0].revents)
+        return Wake::Stop;
+    return p[1].revents ? Wake::Input : Wake::Again;
+}
+
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWriteStallMs = 1000;
@@ -187,15 +201,10 @@ void SimTcpLink::run()
         });
     };
     for (;;) {
-        pollfd p[2] = {{m_stopFd, POLLIN, 0}, {m_listenFd, POLLIN, 0}};
-        if (::poll(p, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
+        const Wake wake = waitForInput(m_stopFd, m_listenFd);
+        if (wake == Wake::Stop)
             break;
-        }
-        if (p[0].revents)
-            break;
-        if (!(p[1].revents & POLLIN))
+        if (wake == Wake::Again)
             continue;
         const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0)
@@ -248,14 +257,11 @@ void SimTcpLink::serve(int fd)
         return true;
     };
     for (;;) {
-        pollfd p[2] = {{m_stopFd, POLLIN, 0}, {fd, POLLIN, 0}};
-        if (::poll(p, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
+        const Wake wake = waitForInput(m_stopFd, fd);
+        if (wake == Wake::Stop)
             break;
-        }
-        if (p[0].revents)
-            break;
+        if (wake == Wake::Again)
+            continue;
         std::uint8_t chunk[1024];
         const ssize_t r = ::recv(fd, chunk, sizeof chunk, 0);
         if (r == 0 || (r < 0 && errno != EAGAIN && errno != EINTR))
