@@ -38,6 +38,8 @@ void InstallAppCommands(CKVZSetApp& app)
 {
     app.OnCommand(cmd::FileNew, [&app] { NewKVZSetDocument(app); });
     app.OnCommand(cmd::AutoLanguage, [&app] { app.OnAutoLanguage(); });
+    app.OnCommand(cmd::LanguageEnglish, [&app] { app.OnLanguageEnglish(); });
+    app.OnCommand(cmd::LanguageTurkish, [&app] { app.OnLanguageTurkish(); });
 }
 
 std::unique_ptr<CSDIMVDocTemplate> CreateKVZSetDocTemplate(CKVZSetApp& app)

@@ -5,7 +5,7 @@
 class CKVZSetApp;
 class CSDIMVDocTemplate;
 
-// The application's own commands (File New, automatic language) on the last
+// The application's own commands (File New, the language commands) on the last
 // target of the command chain.
 void InstallAppCommands(CKVZSetApp& app);
 

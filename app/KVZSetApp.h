@@ -71,10 +71,23 @@ public:
     void SetFileFirmwareVersion(const QString& version) { m_arrVersionTexts[3] = version; }
     QString GetFileFirmwareVersion() const { return m_arrVersionTexts[3]; }
     void OnAutoLanguage() { m_bAutoLanguage = !m_bAutoLanguage; }
+    // Language commands (app/Language.cpp): a choice that changes the
+    // language field loads that language's file.
+    void OnLanguageEnglish();
+    void OnLanguageTurkish();
+    // Makes the language file of m_nLanguage the texts in force and has the
+    // main window take them. A file that cannot be read shows "Resource
+    // Initialize Fail", keeps the texts in force and ends the program when
+    // its event loop next runs; the result is then false.
+    bool LoadLanguageResources();
+    // Where the language files lie; empty: the program's folder.
+    QString m_strResourceFolder;
 
     // What the main window does for the application while it exists.
     struct FrameHooks {
         std::function<void()> updateToolbarState;
+        // The texts in force changed: menus, toolbar and views take them.
+        std::function<void()> reloadResources;
     };
     void SetFrameHooks(FrameHooks hooks) { m_frameHooks = std::move(hooks); }
 

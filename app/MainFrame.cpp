@@ -14,6 +14,7 @@
 #include "app/doctemplate/DocTemplate.h"
 #include "app/framework/CommandIds.h"
 #include "app/framework/CommandRules.h"
+#include "app/framework/StringTable.h"
 #include "comm/Modem.h"
 #include "comm/NetPort.h"
 #include "common/TextIds.h"
@@ -32,6 +33,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 #include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
@@ -226,7 +228,7 @@ CMainFrame::CMainFrame(QWidget* parent)
     connect(&m_autoReadTimer, &QTimer::timeout, this, [this] { OnTimer(kAutoReadTimer); });
 
     if (CKVZSetApp* app = appInstance()) {
-        app->SetFrameHooks({[this] { UpdateToolbarState(); }});
+        app->SetFrameHooks({[this] { UpdateToolbarState(); }, [this] { ReloadResources(); }});
         InstallConnectionView(*app);
         if (CSDIMVDocTemplate* docTemplate = KVZSetDocTemplate())
             docTemplate->SetMdiArea(m_mdiArea);
@@ -294,9 +296,18 @@ void CMainFrame::CreateMenus()
         if (!keys.isEmpty())
             a->setShortcut(keys);
         menu->addAction(a);
+        m_menuItems.push_back(id);
         return a;
     };
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    // A popup's name keys its text in a language file.
+    const auto popup = [this](QMenu* parent, const char* key, const char* text) {
+        QMenu* m = parent ? parent->addMenu(QString::fromUtf8(text)) : menuBar()->addMenu(QString::fromUtf8(text));
+        m->setObjectName(QStringLiteral("menu") + QLatin1String(key));
+        m->setProperty("menuKey", QString::fromLatin1(key));
+        m->setProperty("ownText", m->title());
+        return m;
+    };
+    QMenu* file = popup(nullptr, "File", "&File");
     for (int id : {cmd::FileNew, cmd::FileOpen, cmd::FileSave, 57604})
         add(file, id);
     file->addSeparator();
@@ -304,7 +315,7 @@ void CMainFrame::CreateMenus()
     file->addSeparator();
     add(file, cmd::AppExit);
 
-    QMenu* comm = menuBar()->addMenu(QStringLiteral("&Communication"));
+    QMenu* comm = popup(nullptr, "Communication", "&Communication");
     add(comm, cmd::Connect);
     add(comm, cmd::Disconnect);
     comm->addSeparator();
@@ -313,7 +324,7 @@ void CMainFrame::CreateMenus()
     comm->addSeparator();
     add(comm, cmd::CommOption);
 
-    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    QMenu* view = popup(nullptr, "View", "&View");
     for (int id : {cmd::SettingView, cmd::MonitorView, cmd::EventView, cmd::FaultView, cmd::WaveformView,
                    cmd::DataLoggerView})
         add(view, id);
@@ -323,25 +334,50 @@ void CMainFrame::CreateMenus()
     bar->setObjectName(QStringLiteral("cmd%1").arg(cmd::MonitorBar));
     m_actions.insert(cmd::MonitorBar, bar);
     view->addAction(bar);
+    m_menuItems.push_back(cmd::MonitorBar);
     add(view, cmd::ClearLog);
     view->addSeparator();
     add(view, cmd::Ondrix);
 
-    QMenu* tools = menuBar()->addMenu(QStringLiteral("&Setting"));
+    QMenu* tools = popup(nullptr, "Setting", "&Setting");
     add(tools, cmd::CopySetting);
 
-    QMenu* language = menuBar()->addMenu(QStringLiteral("&Language"));
+    QMenu* language = popup(nullptr, "Language", "&Language");
     for (int id : {cmd::LanguageEnglish, cmd::LanguageTurkish, cmd::AutoLanguage})
         add(language, id);
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    QMenu* help = popup(nullptr, "Help", "&Help");
     add(help, cmd::AppAbout);
     add(help, cmd::RevisionHistory);
-    QMenu* security = help->addMenu(QStringLiteral("&Security"));
+    QMenu* security = popup(help, "Security", "&Security");
     add(security, cmd::FactorySetup);
 
     for (QMenu* m : {file, comm, view, tools, language, help, security})
         connect(m, &QMenu::aboutToShow, this, &CMainFrame::OnIdleUpdate);
+}
+
+void CMainFrame::LoadMenu()
+{
+    for (QMenu* m : menuBar()->findChildren<QMenu*>()) {
+        const QString key = m->property("menuKey").toString();
+        if (key.isEmpty())
+            continue;
+        const QString text = fw::menuText(key);
+        m->setTitle(text.isEmpty() ? m->property("ownText").toString() : text.section(u'\t', 0, 0));
+    }
+    for (int id : m_menuItems) {
+        QAction* a = m_actions.value(id);
+        const CommandText* t = commandText(id);
+        if (!a || !t)
+            continue;
+        const QString text = fw::menuText(QString::number(id));
+        a->setText((text.isEmpty() ? QString::fromUtf8(t->menu) : text).section(u'\t', 0, 0));
+        if (id == cmd::MonitorBar)
+            continue;
+        const QString cs = commandString(id);
+        a->setStatusTip(promptOf(cs));
+        a->setToolTip(tipOf(cs));
+    }
 }
 
 void CMainFrame::CreateToolBar()
@@ -449,6 +485,34 @@ void CMainFrame::RestoreToolbarLayout()
     }
 }
 
+void CMainFrame::SetToolbarTexts()
+{
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+        if (it.key() >= 0)
+            continue;
+        const int id = -it.key();
+        const QString cs = commandString(id);
+        it.value()->setText(buttonTextOf(id, cs));
+        it.value()->setToolTip(tipOf(cs));
+        it.value()->setStatusTip(promptOf(cs));
+    }
+}
+
+void CMainFrame::ReloadResources()
+{
+    LoadMenu();
+    menuBar()->update();
+    SetToolbarTexts();
+    // The active setting view re-titles its sheet and the nested sheet shown.
+    if (CView* view = GetActiveView(); view && view->ViewClassName() == QLatin1String("CKVZSetView"))
+        view->OnUpdate(nullptr, HintLanguage, nullptr);
+    const CKVZSetApp* app = appInstance();
+    if (app && !app->m_bSuppressNewDocument) {
+        if (CDocument* doc = GetActiveDocument())
+            doc->UpdateAllViews(nullptr, HintLanguage);
+    }
+}
+
 void CMainFrame::CreateStatusBar()
 {
     QStatusBar* bar = statusBar();
@@ -495,6 +559,11 @@ void CMainFrame::RegisterCommands()
     OnCommand(cmd::ClearLog, [] { ClearLog(); });
     OnCommand(cmd::ProductionView, [this] { OnFactorySetup(); });
     OnCommand(cmd::AppExit, [this] { close(); });
+    // Ctrl+Space anywhere in the program: File Open.
+    auto* openKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Space), this);
+    openKey->setObjectName(QStringLiteral("OpenShortcut"));
+    openKey->setContext(Qt::ApplicationShortcut);
+    connect(openKey, &QShortcut::activated, this, [this] { SendCommand(cmd::FileOpen); });
     OnCommandRange(cmd::Cb1Open, cmd::Cb1Close, [this](int id) { RunRelayCommand(id); });
     OnCommandRange(cmd::Cb2Open, cmd::Cb2Close, [this](int id) { RunRelayCommand(id); });
     OnCommandRange(cmd::ActiveGroup1, cmd::ActiveGroup4, [this](int id) { RunRelayCommand(id); });

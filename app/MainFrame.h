@@ -82,6 +82,10 @@ public:
     void UpdateCommandUI(CCmdUI& ui);
     // Runs the idle update now: commands, status panes, frame titles.
     void OnIdleUpdate();
+    // The texts in force changed: the menu and toolbar take them, the active
+    // setting view re-titles its sheets, and the active document's views
+    // get the language hint.
+    void ReloadResources();
 
     // The action of a command of the menus and toolbar; null when none.
     QAction* CommandAction(int id) const;
@@ -119,6 +123,9 @@ protected:
 
 private:
     void CreateMenus();
+    // Menu texts from the language file in force, else the program's own.
+    void LoadMenu();
+    void SetToolbarTexts();
     void CreateToolBar();
     void CreateStatusBar();
     void RegisterCommands();
@@ -136,6 +143,7 @@ private:
     QLabel* m_paneModel = nullptr;
     QLabel* m_paneClock = nullptr;
     QHash<int, QAction*> m_actions;
+    std::vector<int> m_menuItems;  // commands shown in the menus
     QAction* m_addressAction = nullptr;
     CommandRouter m_router;
     QTimer m_idleTimer;

@@ -86,6 +86,22 @@ StringTable StringTable::parse(QStringView data, QStringList* errors)
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         const qsizetype tab = line.indexOf(u'\t');
+        if (tab > 0 && line.startsWith(u"menu.")) {
+            const QStringView key = line.mid(5, tab - 5);
+            const bool keyOk = !key.isEmpty() && key.size() <= 32
+                && std::all_of(key.begin(), key.end(), [](QChar c) {
+                       return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+                   });
+            QString text = unescape(line.mid(tab + 1));
+            if (!keyOk || text.size() > kMaxTextLength) {
+                if (errors)
+                    errors->append(QStringLiteral("line %1: not a menu text").arg(lineNo));
+                continue;
+            }
+            if (!table.m_menu.emplace(key.toString(), std::move(text)).second && errors)
+                errors->append(QStringLiteral("line %1: menu text %2 repeated").arg(lineNo).arg(key));
+            continue;
+        }
         const int id = tab < 0 ? -1 : parseId(line.left(tab));
         if (id < 0) {
             if (errors)
@@ -140,6 +156,12 @@ QString StringTable::text(int id) const
     return it == m_texts.end() ? QString() : it->second;
 }
 
+QString StringTable::menuText(const QString& key) const
+{
+    const auto it = m_menu.find(key);
+    return it == m_menu.end() ? QString() : it->second;
+}
+
 std::vector<int> StringTable::ids() const
 {
     std::vector<int> out;
@@ -163,6 +185,16 @@ QString stringText(int id)
             return t;
     }
     return StringTable::builtInEnglish().text(id);
+}
+
+QString menuText(const QString& key)
+{
+    std::shared_ptr<const StringTable> loaded;
+    {
+        std::lock_guard lock(activeMutex());
+        loaded = activeTable();
+    }
+    return loaded ? loaded->menuText(key) : QString();
 }
 
 bool loadLanguageFile(const QString& path, QString* error)

@@ -12,6 +12,9 @@ namespace fw {
 // Texts of the program by string id. A table file has one string per line,
 // "id<TAB>text", with \n, \r, \t and \\ standing for a line break, a carriage
 // return, a tab and a backslash; '#' lines and empty lines are skipped.
+// A language file may also give the main menu's texts, one per line as
+// "menu.key<TAB>text": the key is an item's command id or a popup's name
+// (letters and digits, as the main window names them).
 class StringTable {
 public:
     static constexpr int kMaxId = 65535;
@@ -31,17 +34,24 @@ public:
 
     // Empty when the id is not in the table.
     QString text(int id) const;
+    // The menu text under key; empty when the table has none.
+    QString menuText(const QString& key) const;
+    int menuSize() const { return int(m_menu.size()); }
     bool contains(int id) const { return m_texts.count(id) != 0; }
     int size() const { return int(m_texts.size()); }
     std::vector<int> ids() const;  // ascending
 
 private:
     std::unordered_map<int, QString> m_texts;
+    std::unordered_map<QString, QString> m_menu;
 };
 
 // The texts in force: the language file loaded last, and the built-in English
 // table for every id that file lacks. Safe to call from any thread.
 QString stringText(int id);
+// The menu text under key in the language file in force; empty when that
+// file has none (the program's own text stands).
+QString menuText(const QString& key);
 // Makes a language file the one in force. When it cannot be read, the texts
 // in force stay as they were and the result is false.
 bool loadLanguageFile(const QString& path, QString* error = nullptr);

@@ -1,4 +1,5 @@
 #include "settings/ui/KVZSetView.h"
+#include "settings/ui/NestedSheetPage.h"
 
 #include "app/KVZSetApp.h"
 #include "app/framework/CommandIds.h"
@@ -164,8 +165,13 @@ void CKVZSetView::OnUpdate(CViewBase*, long hint, void*)
         if (active)
             active->OnReset();
     }
-    if (hint == HintLanguage)
+    if (hint == HintLanguage) {
         m_wndSheet.SetTabTitles();
+        // The sheet shown on the active page titles its tabs again and
+        // reactivates its page, which re-reads its texts.
+        if (auto* nested = dynamic_cast<CNestedSheetPage*>(active); nested && nested->HasWindow())
+            nested->OnSetActive();
+    }
     if (active && active->HasWindow())
         active->OnReset();
 }

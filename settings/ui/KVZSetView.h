@@ -30,8 +30,8 @@ public:
 
     void OnInitialUpdate() override;
     // Hint 1 rebinds the pages to the document's blocks and refreshes the
-    // active page twice; hint 3 re-titles the tabs; every hint refreshes the
-    // active page.
+    // active page twice; hint 3 re-titles the tabs, and those of the sheet
+    // on the active page; every hint refreshes the active page.
     void OnUpdate(CViewBase* sender, long hint, void* hintObject) override;
     // The frame's activation: clears production mode; on the selectable-CT
     // models a changed CT secondary refreshes every view.

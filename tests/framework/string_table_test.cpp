@@ -92,6 +92,39 @@ TEST(StringTableParse, SkipsBadLinesAndReportsThem)
     EXPECT_TRUE(errors[4].contains("too long"));
 }
 
+TEST(StringTableParse, MenuTextsByKey)
+{
+    QStringList errors;
+    const fw::StringTable t = fw::StringTable::parse(QString::fromUtf8("menu.2836\t&\xC4\xB0ngilizce\n"
+                                                                       "menu.File\t&Dosya\tx\n"
+                                                                       "menu.\tno key\n"
+                                                                       "menu.a-b\tbad key\n"
+                                                                       "menu.File\trepeated\n"
+                                                                       "2836\tstring\n"),
+                                                     &errors);
+    EXPECT_EQ(t.menuText("2836"), QString::fromUtf8("&İngilizce"));
+    EXPECT_EQ(t.menuText("File"), "&Dosya\tx");
+    EXPECT_TRUE(t.menuText("Help").isEmpty());
+    EXPECT_EQ(t.menuSize(), 2);
+    EXPECT_EQ(t.text(2836), "string");  // a string id is no menu key
+    ASSERT_EQ(errors.size(), 3);
+    EXPECT_TRUE(errors[0].startsWith("line 3:"));
+    EXPECT_TRUE(errors[2].contains("repeated"));
+}
+
+TEST_F(StringTableTest, MenuTextsComeFromTheFileInForceOnly)
+{
+    const QString path = dir.filePath("lang.tsv");
+    writeFile(path, "menu.57601\t&A\xC3\xA7\n");
+    EXPECT_TRUE(fw::menuText("57601").isEmpty());
+    ASSERT_TRUE(fw::loadLanguageFile(path));
+    EXPECT_EQ(fw::menuText("57601"), QString::fromUtf8("&Aç"));
+    EXPECT_FALSE(fw::loadLanguageFile(dir.filePath("missing.tsv")));
+    EXPECT_EQ(fw::menuText("57601"), QString::fromUtf8("&Aç"));
+    fw::useBuiltInStrings();
+    EXPECT_TRUE(fw::menuText("57601").isEmpty());
+}
+
 TEST_F(StringTableTest, LanguageFileOverridesAndEnglishFillsTheGaps)
 {
     const QString path = dir.filePath("ResourceTurkish.tsv");
