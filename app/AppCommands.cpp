@@ -1,5 +1,6 @@
 #include "app/AppCommands.h"
 
+#include "app/FileCommands.h"
 #include "app/KVZSetApp.h"
 #include "app/KVZSetDocument.h"
 #include "app/doctemplate/DocTemplate.h"
@@ -36,7 +37,7 @@ void NewKVZSetDocument(CKVZSetApp& app)
 
 void InstallAppCommands(CKVZSetApp& app)
 {
-    app.OnCommand(cmd::FileNew, [&app] { NewKVZSetDocument(app); });
+    InstallFileCommands(app);
     app.OnCommand(cmd::AutoLanguage, [&app] { app.OnAutoLanguage(); });
     app.OnCommand(cmd::LanguageEnglish, [&app] { app.OnLanguageEnglish(); });
     app.OnCommand(cmd::LanguageTurkish, [&app] { app.OnLanguageTurkish(); });

@@ -238,6 +238,7 @@ CKVZSetApp* appInstance()
 void CKVZSetApp::LoadSettings()
 {
     const auto s = openProfile(kProfileOrganization, kProfileApplication);
+    m_recentFileList.ReadList(*s);
     m_strPortName = profileString(*s, "COMM/sPort", QStringLiteral("COM1"));
     m_nUnitAddress = profileInt(*s, "COMM/UnitAddr", 1);
     m_bRtuMode = profileInt(*s, "COMM/RTUMode", 0) != 0;
@@ -296,6 +297,8 @@ bool CKVZSetApp::SaveSettings()
 int CKVZSetApp::ExitInstance()
 {
     SaveSettings();
+    const auto s = openProfile(kProfileOrganization, kProfileApplication);
+    m_recentFileList.WriteList(*s);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/RecentFileList.h"
 #include "comm/RelayAccess.h"
 #include "comm/RelayLink.h"
 #include "app/framework/CmdTarget.h"
@@ -48,7 +49,8 @@ public:
     // Copies the sibling manager program's connection settings; a missing
     // value gives 0 or an empty string.
     void ImportManagerSettings();
-    // Stores the settings at exit; returns the exit code to hand on.
+    // Stores the settings and the recent-file list at exit; returns the exit
+    // code to hand on.
     int ExitInstance();
 
     // Values of another program's registry key, as "Software\Org\App\Group...".
@@ -170,6 +172,8 @@ public:
     QFont m_fontTahoma17;
     QFont m_fontTahoma15;
     bool m_bProductionMode = false;          // a factory view is active
+    // The File menu's recent files; read by LoadSettings, stored at exit.
+    CRecentFileList m_recentFileList;
 
 private:
     bool UnitAddressUsable() const;

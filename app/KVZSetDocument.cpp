@@ -1,11 +1,13 @@
 #include "app/KVZSetDocument.h"
 
+#include "app/FileCommands.h"
 #include "app/KVZSetApp.h"
 
 CKVZSetDocument::CKVZSetDocument(CKVZSetApp& app) : m_doc(app, app)
 {
     QObject::connect(&m_doc, &CKVZSetDoc::viewUpdate, &m_doc,
                      [this](int hint) { UpdateAllViews(nullptr, hint); });
+    InstallDocumentFileCommands(app, *this);
 }
 
 CKVZSetDocument::~CKVZSetDocument() = default;

@@ -4,6 +4,7 @@
 #include "app/AutoConnection.h"
 #include "app/Connection.h"
 #include "app/ConnectionController.h"
+#include "app/FileCommands.h"
 #include "app/KVZSetApp.h"
 #include "app/KVZSetDocument.h"
 #include "app/MessageLog.h"
@@ -26,6 +27,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -312,6 +314,15 @@ void CMainFrame::CreateMenus()
         add(file, id);
     file->addSeparator();
     add(file, cmd::Report);
+    file->addSeparator();
+    // The recent files; with none, the first entry stands disabled as
+    // "Recent File".
+    for (int i = 0; i < CRecentFileList::kDefaultSize; ++i) {
+        QAction* a = MakeAction(cmd::FileMruFirst + i, QString(), QString());
+        a->setStatusTip(ui::str(txt::RecentFilePrompt));
+        file->addAction(a);
+    }
+    connect(file, &QMenu::aboutToShow, this, &CMainFrame::UpdateRecentFileMenu);
     file->addSeparator();
     add(file, cmd::AppExit);
 
@@ -632,6 +643,7 @@ void CMainFrame::UpdateCommandUI(CCmdUI& ui)
 
 void CMainFrame::OnIdleUpdate()
 {
+    UpdateRecentFileMenu();
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
         const int id = it.key();
         if (id <= 0 || id == cmd::MonitorBar)
@@ -664,6 +676,28 @@ void CMainFrame::OnIdleUpdate()
                 doc->SyncTitle();
             frame->OnUpdateFrameTitle(true);
         }
+    }
+}
+
+void CMainFrame::UpdateRecentFileMenu()
+{
+    const CKVZSetApp* app = appInstance();
+    for (int i = 0; i < CRecentFileList::kDefaultSize; ++i) {
+        QAction* a = m_actions.value(cmd::FileMruFirst + i);
+        if (!a)
+            continue;
+        const QString path = app ? app->m_recentFileList.At(i) : QString();
+        QString text;
+        if (!path.isEmpty()) {
+            QString shown = QDir::toNativeSeparators(path);
+            shown.replace(u'&', QStringLiteral("&&"));
+            text = QStringLiteral("&%1 %2").arg(i + 1).arg(shown);
+        } else if (i == 0) {
+            text = QStringLiteral("Recent File");
+        }
+        if (a->text() != text)
+            a->setText(text);
+        a->setVisible(!text.isEmpty());
     }
 }
 
@@ -755,6 +789,13 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     if (app && app->m_bConnected)
         OnDisconnect();
     m_autoReadTimer.stop();
+    // An automatic download closes the program itself, and a run without
+    // boxes (NOT_BT_OK) may be closed by a script: nobody is there to answer.
+    const bool ask = app && !app->m_bAutoDownload && app->m_bShowMessageBoxes;
+    if (ask && !CMyDocManager(*app).SaveAllModified()) {
+        event->ignore();
+        return;
+    }
     if (CSDIMVDocTemplate* docTemplate = KVZSetDocTemplate())
         docTemplate->CloseAllDocuments();
     event->accept();

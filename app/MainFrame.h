@@ -73,6 +73,8 @@ public:
 
     // Shows or hides the view and factory buttons for the current state.
     void UpdateToolbarState();
+    // The File menu's recent-file entries from the application's list.
+    void UpdateRecentFileMenu();
     void SetConnectionIcon(int iconId);
 
     // Runs a command along the chain active view, document, frame,

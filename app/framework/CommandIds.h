@@ -9,6 +9,9 @@ namespace cmd {
 constexpr int FileNew = 57600;
 constexpr int FileOpen = 57601;
 constexpr int FileSave = 57603;
+constexpr int FileSaveAs = 57604;
+// The recent-file entries of the File menu, the first listed first.
+constexpr int FileMruFirst = 57616;
 constexpr int AppAbout = 57664;
 constexpr int AppExit = 57665;
 

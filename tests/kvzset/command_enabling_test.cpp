@@ -33,9 +33,14 @@ constexpr int kSaveAs = 57604;
 
 const Row kRows[] = {
     {cmd::FileNew, true, true, true},
-    {cmd::FileOpen, false, false, false},
-    {cmd::FileSave, false, false, false},
-    {kSaveAs, false, false, false},
+    {cmd::FileOpen, true, true, true},
+    {cmd::FileSave, false, true, true},
+    {kSaveAs, false, true, true},
+    // The recent-file entries: none listed yet.
+    {cmd::FileMruFirst, false, false, false},
+    {cmd::FileMruFirst + 1, false, false, false},
+    {cmd::FileMruFirst + 2, false, false, false},
+    {cmd::FileMruFirst + 3, false, false, false},
     {cmd::Report, false, false, false},
     {cmd::AppExit, true, true, true},
     {cmd::Connect, true, false, true},
