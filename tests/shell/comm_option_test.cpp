@@ -3,6 +3,8 @@
 #include "app/CommOptions.h"
 #include "app/ComportScadaDlg.h"
 #include "app/framework/CommandIds.h"
+#include "model/KVZSetDoc.h"
+#include "model/ProtectionElements.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -286,6 +288,37 @@ TEST_F(CommOption, ProductionOptionsForTheLoggedInManager)
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                             [](const QString& l) { return l.startsWith("<= Default setting file not opened: "); }));
     m_app->m_bProductionMode = false;
+}
+
+// In production mode OK loads the default setting file into the active
+// document.
+TEST_F(CommOption, ProductionLoadsTheDefaultSettingFile)
+{
+    m_app->m_bSuppressNewDocument = false;
+    m_app->m_nDeviceCode = 6;
+    m_app->m_strFirmwareVersion = "2.05";
+    model::ApplyOptionCode(*m_app);
+    NewKVZSetDocument(*m_app);
+    const QString path = m_dir.filePath("default.vxs");
+    ASSERT_TRUE(document()->OnSaveDocument(path));
+    ASSERT_NE(m_frame->GetActiveDocument(), nullptr);
+    m_app->SetFileFirmwareVersion(QString());
+
+    m_app->m_bProductionMode = true;
+    m_app->m_bSetupManagerLoggedIn = true;
+    clearRecords();
+    runDialog([&](CComportScadaDlg& dlg) {
+        dlg.ChooseDefaultSettingFile(path);
+        dlg.OnOK();
+    });
+    m_app->m_bProductionMode = false;
+    const QStringList lines = logLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const QString& l) { return l.startsWith("File Information : DeviceType : "); }))
+        << lines.join('\n').toStdString();
+    EXPECT_FALSE(std::any_of(lines.begin(), lines.end(),
+                             [](const QString& l) { return l.startsWith("<= Default setting file"); }));
+    EXPECT_EQ(m_app->GetFileFirmwareVersion(), "2.05");
 }
 
 } // namespace
