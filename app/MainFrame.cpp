@@ -566,6 +566,7 @@ void CMainFrame::RegisterCommands()
 {
     OnCommand(cmd::Connect, [this] { OnConnect(); });
     OnCommand(cmd::Disconnect, [this] { OnDisconnect(); });
+    OnCommand(cmd::CommOption, [this] { OnCommOption(); });
     OnCommand(cmd::AddressCombo, [this] { OnAddressSelected(m_pAddressCombo->currentIndex()); });
     OnCommand(cmd::ClearLog, [] { ClearLog(); });
     OnCommand(cmd::ProductionView, [this] { OnFactorySetup(); });

@@ -68,6 +68,9 @@ public:
     void OnClearCbWear();
 
     void OnAddressSelected(int index);
+    // Communication options: the dialog, then the application's fields and
+    // stored settings (in ComportScadaDlg.cpp).
+    void OnCommOption();
     void OnFactorySetup();
     void OnTimer(int timerId);
 

@@ -47,7 +47,7 @@ const Row kRows[] = {
     {cmd::Disconnect, false, true, false},
     {cmd::Read, false, true, false},
     {cmd::Write, false, true, false},
-    {cmd::CommOption, false, false, false},
+    {cmd::CommOption, true, false, true},
     {cmd::SettingView, false, true, true},
     {cmd::MonitorView, false, false, false},
     {cmd::EventView, false, false, false},

@@ -141,12 +141,12 @@ TEST_F(ShellFrame, EnablingFollowsConnectionModelAndLogin)
         std::vector<std::pair<int, bool>> expected;
     };
     const Case cases[] = {
-        // Communication Option and Ondrix have no handler yet: never offered.
+        // Ondrix has no handler yet: never offered.
         {"disconnected", false, false, 0, false,
-         {{cmd::Connect, true}, {cmd::CommOption, false}, {cmd::Disconnect, false}, {cmd::Cb1Open, false},
+         {{cmd::Connect, true}, {cmd::CommOption, true}, {cmd::Disconnect, false}, {cmd::Cb1Open, false},
           {cmd::AddressCombo, false}, {cmd::ActiveGroup1, false}, {cmd::Ondrix, false}}},
         {"connected TOVA", true, false, 0, false,
-         {{cmd::Connect, false}, {cmd::Disconnect, true}, {cmd::Cb1Close, true}, {cmd::Cb2Close, false},
+         {{cmd::Connect, false}, {cmd::CommOption, false}, {cmd::Disconnect, true}, {cmd::Cb1Close, true}, {cmd::Cb2Close, false},
           {cmd::ActiveGroup4, false}, {cmd::AddressCombo, false}, {cmd::ProductionView, false}}},
         {"connected by modem", true, true, 0, false, {{cmd::AddressCombo, true}}},
         {"connected VANTE", true, false, 44, false, {{cmd::Cb1Open, false}, {cmd::Cb2Open, false}}},

@@ -1,0 +1,96 @@
+#include "app/CommOptions.h"
+
+#include "app/Connection.h"
+#include "app/KVZSetApp.h"
+#include "app/framework/RangeHelpers.h"
+
+#include <QRegularExpression>
+
+CommOptions CommOptionsFromApp(const CKVZSetApp& app)
+{
+    CommOptions o;
+    o.portName = app.m_strPortName;
+    o.baudRate = app.m_nBaudRate;
+    o.unitAddress = app.m_nUnitAddress;
+    o.useModem = app.m_bUseModem;
+    o.autoConnect = app.m_bAutoConnect;
+    o.phoneNumber = app.m_strPhoneNumber;
+    o.modemResponseTime = app.m_nModemResponseTime;
+    o.hangUpCommand = app.m_strHangUpCommand;
+    o.dialCommand = app.m_strDialCommand;
+    o.modemInit = app.m_strModemInit;
+    o.charInterval = app.m_nCharInterval;
+    o.charTimeout = app.m_nCharTimeout;
+    o.tcpAddress = app.m_strTcpAddress;
+    o.tcpResponseTimeout = app.m_nTcpResponseTimeout;
+    o.useTcp = app.m_bUseTcp;
+    const LineOptions line = ParseLineOptions(app.m_strLineOptions);
+    o.ctsRts = line.ctsRts != 0;
+    o.dcd = line.dcd != 0;
+    o.lineDelay = line.delay;
+    return o;
+}
+
+void StoreCommOptions(CKVZSetApp& app, const CommOptions& o)
+{
+    app.m_strPortName = o.portName;
+    app.m_nBaudRate = o.baudRate;
+    app.m_nUnitAddress = o.unitAddress;
+    app.m_bUseModem = o.useModem;
+    app.m_bAutoConnect = o.autoConnect;
+    app.m_strPhoneNumber = o.phoneNumber;
+    app.m_strModemInit = o.modemInit;
+    app.m_strDialCommand = o.dialCommand;
+    app.m_strHangUpCommand = o.hangUpCommand;
+    app.m_nModemResponseTime = o.modemResponseTime;
+    app.m_nCharInterval = o.charInterval;
+    app.m_nCharTimeout = o.charTimeout;
+    app.m_strTcpAddress = o.tcpAddress;
+    app.m_nTcpResponseTimeout = o.tcpResponseTimeout;
+    app.m_bUseTcp = o.useTcp;
+    app.m_strLineOptions = QStringLiteral("fCTSRTS=%1 fDCD=%2 delay=%3")
+                               .arg(int(o.ctsRts))
+                               .arg(int(o.dcd))
+                               .arg(o.lineDelay);
+    if (app.m_bProductionMode)
+        app.m_nTestCount = o.testCount;
+}
+
+bool IsValidTcpAddress(const QString& text)
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"(^([0-9]{1,3})\.([0-9]{1,3})\.([0-9]{1,3})\.([0-9]{1,3})(?::([0-9]{1,5}))?$)"));
+    const QRegularExpressionMatch m = re.match(text.trimmed());
+    if (!m.hasMatch())
+        return false;
+    for (int i = 1; i <= 4; ++i) {
+        if (m.captured(i).toInt() > 255)
+            return false;
+    }
+    if (m.hasCaptured(5)) {
+        const int port = m.captured(5).toInt();
+        if (port < 1 || port > 65535)
+            return false;
+    }
+    // What connect will parse.
+    return ParseTcpAddress(text).has_value();
+}
+
+QString BadTcpAddressText(const QString& text)
+{
+    return QStringLiteral("\"%1\" is not a TCP/IP address: give four numbers from 0 to 255 "
+                          "separated by dots, optionally followed by \":port\".")
+        .arg(text);
+}
+
+std::optional<QString> CheckCommOptions(const CommOptions& o)
+{
+    if (o.unitAddress < kMinDialogUnitAddress || o.unitAddress > kMaxDialogUnitAddress)
+        return fw::intRangeMessage(kMinDialogUnitAddress, kMaxDialogUnitAddress);
+    if (o.testCount < kMinTestCount || o.testCount > kMaxTestCount)
+        return fw::intRangeMessage(kMinTestCount, kMaxTestCount);
+    const bool emptyUnused = !o.useTcp && o.tcpAddress.trimmed().isEmpty();
+    if (!emptyUnused && !IsValidTcpAddress(o.tcpAddress))
+        return BadTcpAddressText(o.tcpAddress);
+    return std::nullopt;
+}
