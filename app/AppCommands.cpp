@@ -1,5 +1,6 @@
 #include "app/AppCommands.h"
 
+#include "app/HelpDialogs.h"
 #include "app/KVZSetApp.h"
 #include "app/KVZSetDocument.h"
 #include "app/doctemplate/DocTemplate.h"
@@ -38,6 +39,7 @@ void InstallAppCommands(CKVZSetApp& app)
 {
     app.OnCommand(cmd::FileNew, [&app] { NewKVZSetDocument(app); });
     app.OnCommand(cmd::AutoLanguage, [&app] { app.OnAutoLanguage(); });
+    InstallHelpCommands(app);
 }
 
 std::unique_ptr<CSDIMVDocTemplate> CreateKVZSetDocTemplate(CKVZSetApp& app)
