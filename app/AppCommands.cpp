@@ -1,6 +1,7 @@
 #include "app/AppCommands.h"
 
 #include "app/FileCommands.h"
+#include "app/HelpDialogs.h"
 #include "app/KVZSetApp.h"
 #include "app/KVZSetDocument.h"
 #include "app/doctemplate/DocTemplate.h"
@@ -41,6 +42,7 @@ void InstallAppCommands(CKVZSetApp& app)
     app.OnCommand(cmd::AutoLanguage, [&app] { app.OnAutoLanguage(); });
     app.OnCommand(cmd::LanguageEnglish, [&app] { app.OnLanguageEnglish(); });
     app.OnCommand(cmd::LanguageTurkish, [&app] { app.OnLanguageTurkish(); });
+    InstallHelpCommands(app);
 }
 
 std::unique_ptr<CSDIMVDocTemplate> CreateKVZSetDocTemplate(CKVZSetApp& app)

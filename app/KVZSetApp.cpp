@@ -264,6 +264,9 @@ void CKVZSetApp::LoadSettings()
 
     m_nLanguage = profileInt(*s, "LANGUAGE/Language", 0);
     m_bAutoLanguage = profileInt(*s, "LANGUAGE/AutoLang", 0) != 0;
+    // Set by whoever installs the program; the program never writes it.
+    m_strSetupManagerPassword =
+        profileString(*s, "SECURITY/SetupManager", QString::fromLatin1(setuppw::kDefaultHash));
 
     s->setValue("COMM/Enable", 0);
 }

@@ -4,6 +4,7 @@
 #include "comm/RelayAccess.h"
 #include "comm/RelayLink.h"
 #include "app/framework/CmdTarget.h"
+#include "app/SetupPassword.h"
 #include "model/DocumentHost.h"
 #include "model/ModelContext.h"
 
@@ -160,6 +161,8 @@ public:
     int m_nCharInterval = 1000;              // ms
     int m_nCharTimeout = 5000;               // ms
     bool m_bSetupManagerLoggedIn = false;
+    // Stored form of the setup manager's password (see SetupPassword.h).
+    QString m_strSetupManagerPassword = QString::fromLatin1(setuppw::kDefaultHash);
     bool m_bDocumentCreated = false;
     bool m_bSuppressNewDocument = true;      // File New does nothing while set
     QString m_strDefaultSettingFile;
