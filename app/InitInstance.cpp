@@ -133,10 +133,11 @@ bool CKVZSetApp::InitInstance(const QStringList& arguments)
         if (view) {
             CAutoDlg dlg(view, *this, &frame);
             dlg.exec();
-        } else if (m_bAutoDownload) {
-            // No setting view to write from: the job cannot run.
+        } else {
+            // No setting view: the job cannot run.
             m_nExitCode = m_bConnected ? exitcode::JobFailed : exitcode::NotConnected;
-            CloseMainFrameLater();
+            if (m_bAutoDownload)
+                CloseMainFrameLater();
         }
     }
     ExitInstance();

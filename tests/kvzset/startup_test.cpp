@@ -34,8 +34,11 @@ protected:
         m_saved = ui::hooks();
         installUiHooks();
         ui::Hooks h = ui::hooks();
-        h.box = [this](const QString& text, ui::Icon, ui::Buttons) {
-            m_boxes << text;
+        // Only the boxes a user would see: NOT_BT_OK keeps failure boxes away.
+        h.box = [this](const QString& text, ui::Icon icon, ui::Buttons buttons) {
+            const CKVZSetApp* app = appInstance();
+            if (!(isFailureBox(icon, buttons) && app && !app->m_bShowMessageBoxes))
+                m_boxes << text;
             return ui::IdOk;
         };
         ui::setHooks(h);
@@ -111,6 +114,16 @@ TEST_F(StartUp, ReadSwitchTakesTheIniAndKeepsWhatItDoesNotHold)
     EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join(u'\n').toStdString();
     // The run stored its settings, as at exit.
     EXPECT_EQ(QSettings(QStringLiteral("Zentrova"), QStringLiteral("KVZSet")).value("COMM/BPS").toInt(), 38400);
+}
+
+TEST_F(StartUp, ReadSwitchWithoutARelayStaysOpenWithItsFailure)
+{
+    m_link.stop();
+    CKVZSetApp app;
+    ASSERT_TRUE(app.InitInstance({"-asup", "-NOT_BT_OK"}));
+    EXPECT_FALSE(app.m_bConnected);
+    EXPECT_EQ(app.m_nExitCode, exitcode::NotConnected);
+    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join(u'\n').toStdString();
 }
 
 TEST_F(StartUp, ConnectSwitchAndAFileAloneReadNoIni)
