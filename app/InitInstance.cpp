@@ -86,6 +86,11 @@ bool CKVZSetApp::InitInstance(const QStringList& arguments)
                 true);
         return false;
     }
+    if (m_bAutoDownload && cmdInfo.m_strFileName.isEmpty()) {
+        // Nothing to write: a new document would send its defaults.
+        LogText(QStringLiteral("No setting file given to write."), true);
+        return false;
+    }
     if (!cmdInfo.m_strFileName.isEmpty()) {
         const QString path = CommandLineDocumentPath(cmdInfo.m_strFileName, m_bAutoDownload,
                                                      QCoreApplication::applicationDirPath());

@@ -152,7 +152,11 @@ TEST_F(AutomaticRun, WriteSwitchFailuresEndWithTheirExitStatus)
     EXPECT_TRUE(m_sim.relay.requests().empty());
     m_out.clear();
 
-    // An INI name with a folder is refused before anything runs.
+    // Refused command lines: /a without a file, an INI name with a folder.
+    start({"/a", "/NOT_BT_OK"});
+    EXPECT_EQ(finish(), 1) << output().toStdString();
+    m_out.clear();
+
     start({"/a", path, "-../other.ini"});
     EXPECT_EQ(finish(), 1) << output().toStdString();
     EXPECT_TRUE(output().contains(QStringLiteral("refused")));
