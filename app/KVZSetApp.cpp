@@ -161,6 +161,7 @@ CKVZSetApp::CKVZSetApp()
 
 CKVZSetApp::~CKVZSetApp()
 {
+    m_pShell.reset();
     // No job may outlive the fields it reads.
     m_link.Shutdown();
     if (relayLink() == &m_link)
@@ -332,26 +333,31 @@ QString CKVZSetApp::ReadRegistryString(const QString& keyPath, const QString& va
 void CKVZSetApp::ImportManagerSettings()
 {
     static const QString comm = QStringLiteral("Software\\Zentrova\\VQXMan\\VQXManager\\COMM");
-    // RTUMode is read from this longer path; the other program may never
-    // write there, and then the import gives 0 as for any missing value.
-    static const QString commRtu =
-        QStringLiteral("Software\\Zentrova\\VQXMan\\VQXMan\\VQXManager\\COMM");
     static const QString modem = QStringLiteral("Software\\Zentrova\\VQXMan\\VQXManager\\MODEM");
     constexpr int kTextBuffer = 20;
 
-    m_strPortName = QStringLiteral("COM%1").arg(int(ReadRegistryDword(comm, "Port")));
-    m_nUnitAddress = int(ReadRegistryDword(comm, "UnitAddr"));
-    m_bRtuMode = ReadRegistryDword(commRtu, "RTUMode") != 0;
-    m_nBaudRate = int(ReadRegistryDword(comm, "BPS"));
-    m_bAutoConnect = ReadRegistryDword(comm, "AutoConnect") != 0;
-    m_bUseModem = ReadRegistryDword(modem, "Enable") != 0;
-    m_strModemInit = ReadRegistryString(modem, "InitCommand", kTextBuffer);
-    m_strDialCommand = ReadRegistryString(modem, "DialCommand", kTextBuffer);
-    m_strPhoneNumber = ReadRegistryString(modem, "PhoneNum", kTextBuffer);
-    m_strHangUpCommand = ReadRegistryString(modem, "HangUpCommand", kTextBuffer);
-    m_nModemResponseTime = int(ReadRegistryDword(modem, "RespTIme"));
-    m_bUseTcp = ReadRegistryDword(comm, "UseTCP") != 0;
-    m_strTcpAddress = ReadRegistryString(comm, "IP", kTextBuffer);
+    // A value the other program has not stored leaves ours as it is.
+    const auto number = [](const QString& key, const char* name, auto&& assign) {
+        if (registryValue(key, QLatin1String(name)).isValid())
+            assign(int(ReadRegistryDword(key, QLatin1String(name))));
+    };
+    const auto text = [](const QString& key, const char* name, QString& field) {
+        if (registryValue(key, QLatin1String(name)).isValid())
+            field = ReadRegistryString(key, QLatin1String(name), kTextBuffer);
+    };
+    number(comm, "Port", [this](int n) { m_strPortName = QStringLiteral("COM%1").arg(n); });
+    number(comm, "UnitAddr", [this](int n) { m_nUnitAddress = n; });
+    number(comm, "RTUMode", [this](int n) { m_bRtuMode = n != 0; });
+    number(comm, "BPS", [this](int n) { m_nBaudRate = n; });
+    number(comm, "AutoConnect", [this](int n) { m_bAutoConnect = n != 0; });
+    number(modem, "Enable", [this](int n) { m_bUseModem = n != 0; });
+    text(modem, "InitCommand", m_strModemInit);
+    text(modem, "DialCommand", m_strDialCommand);
+    text(modem, "PhoneNum", m_strPhoneNumber);
+    text(modem, "HangUpCommand", m_strHangUpCommand);
+    number(modem, "RespTIme", [this](int n) { m_nModemResponseTime = n; });
+    number(comm, "UseTCP", [this](int n) { m_bUseTcp = n != 0; });
+    text(comm, "IP", m_strTcpAddress);
 }
 
 bool CKVZSetApp::SetPort(int portNumber, int baud)

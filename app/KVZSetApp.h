@@ -47,12 +47,20 @@ public:
     void LoadSettings();
     // Writes the stored fields; the unit address is always stored as 1.
     bool SaveSettings();
-    // Copies the sibling manager program's connection settings; a missing
-    // value gives 0 or an empty string.
+    // Copies the sibling manager program's connection settings; a value it
+    // has not stored leaves ours as it is.
     void ImportManagerSettings();
     // Stores the settings and the recent-file list at exit; returns the exit
     // code to hand on.
     int ExitInstance();
+    // Start-up: stored settings, document template, main window, command
+    // line and the automatic run. False ends the program at once (the exit
+    // status is then in m_nExitCode). Defined with the main window's library.
+    bool InitInstance(const QStringList& arguments);
+    // The automatic-run INI file m_strIniFile in the program folder; a value
+    // whose file, section or key is missing stays as it is.
+    void ReadSettingIni();
+    void ReadSettingIni(const QString& path);
 
     // Values of another program's registry key, as "Software\Org\App\Group...".
     // Both always succeed: a missing key or value gives 0 or "".
@@ -177,12 +185,19 @@ public:
     bool m_bProductionMode = false;          // a factory view is active
     // The File menu's recent files; read by LoadSettings, stored at exit.
     CRecentFileList m_recentFileList;
+    int m_nExitCode = 0;                     // exit status of an automatic run
 
 private:
     bool UnitAddressUsable() const;
 
     FrameHooks m_frameHooks;
     std::unique_ptr<CConnectionController> m_pConnection;
+
+public:
+    // The template and the main window InitInstance made; released before
+    // the relay link stops.
+    struct Shell;
+    std::unique_ptr<Shell, void (*)(Shell*)> m_pShell{nullptr, nullptr};
 };
 
 // The one application object; only valid while it exists.

@@ -1,11 +1,5 @@
-#include "app/AppCommands.h"
 #include "app/KVZSetApp.h"
-#include "app/doctemplate/DocTemplate.h"
-#include "app/MainFrame.h"
-#include "app/MessageLog.h"
 #include "app/UiHooks.h"
-#include "app/framework/CommandIds.h"
-#include "settings/ui/SettingViewClass.h"
 
 #include <QApplication>
 
@@ -18,26 +12,9 @@ int main(int argc, char** argv)
 
     CKVZSetApp app;
     installUiHooks();
-    app.LoadSettings();
-    const std::unique_ptr<CSDIMVDocTemplate> docTemplate = CreateKVZSetDocTemplate(app);
-    SetKVZSetDocTemplate(docTemplate.get());
-    docTemplate->SetViewClass(cmd::SettingView, SettingViewClass(*docTemplate, app));
-    InstallAppCommands(app);
-    app.CheckScreenSize();
-
-    CMainFrame frame;
-    int major = 0;
-    int minor = 0;
-    if (!CKVZSetApp::ReadWindowsVersion(&major, &minor))
-        ui::messageBox(QStringLiteral("Window Version Read Failed!"), ui::Icon::Warning);
-    app.m_nWinVerMajor = major;
-    app.m_nWinVerMinor = minor;
-    frame.show();
-    frame.UpdateToolbarState();
-    LogText(QStringLiteral("KVZSet Version 1.5.0"));
-
+    if (!app.InitInstance(QCoreApplication::arguments().mid(1)))
+        return app.m_nExitCode;
     const int code = qapp.exec();
     app.ExitInstance();
-    SetKVZSetDocTemplate(nullptr);
-    return code;
+    return code != 0 ? code : app.m_nExitCode;
 }

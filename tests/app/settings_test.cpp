@@ -191,24 +191,26 @@ TEST_F(AppProfile, HandEditedTextWithCommasStaysOneText)
     EXPECT_EQ(app.m_strDialCommand, "ATDT");
 }
 
-TEST_F(AppProfile, ManagerImportWithoutManagerKeysClearsTheFields)
+TEST_F(AppProfile, ManagerImportWithoutManagerKeysKeepsTheStoredValues)
 {
     CKVZSetApp app;
     app.LoadSettings();
+    app.m_nUnitAddress = 5;
+    app.m_strTcpAddress = QStringLiteral("10.1.2.3");
     app.ImportManagerSettings();
-    EXPECT_EQ(app.m_strPortName, "COM0");
-    EXPECT_EQ(app.m_nUnitAddress, 0);
-    EXPECT_EQ(app.m_nBaudRate, 0);
+    EXPECT_EQ(app.m_strPortName, "COM1");
+    EXPECT_EQ(app.m_nUnitAddress, 5);
+    EXPECT_EQ(app.m_nBaudRate, 19200);
     EXPECT_FALSE(app.m_bRtuMode);
-    EXPECT_FALSE(app.m_bAutoConnect);
+    EXPECT_TRUE(app.m_bAutoConnect);
     EXPECT_FALSE(app.m_bUseModem);
-    EXPECT_EQ(app.m_strModemInit, "");
-    EXPECT_EQ(app.m_strDialCommand, "");
-    EXPECT_EQ(app.m_strPhoneNumber, "");
-    EXPECT_EQ(app.m_strHangUpCommand, "");
-    EXPECT_EQ(app.m_nModemResponseTime, 0);
+    EXPECT_EQ(app.m_strModemInit, "ATZ");
+    EXPECT_EQ(app.m_strDialCommand, "ATDT");
+    EXPECT_EQ(app.m_strPhoneNumber, "0");
+    EXPECT_EQ(app.m_strHangUpCommand, "ATH0");
+    EXPECT_EQ(app.m_nModemResponseTime, 60);
     EXPECT_FALSE(app.m_bUseTcp);
-    EXPECT_EQ(app.m_strTcpAddress, "");
+    EXPECT_EQ(app.m_strTcpAddress, "10.1.2.3");
 }
 
 TEST_F(AppProfile, ManagerImportReadsTheManagerKeys)
@@ -217,7 +219,7 @@ TEST_F(AppProfile, ManagerImportReadsTheManagerKeys)
     const QString modem = "VQXManager/MODEM";
     setManagerValue(comm, "Port", 3);
     setManagerValue(comm, "UnitAddr", 17);
-    setManagerValue(comm, "RTUMode", 1);  // not where RTUMode is read from
+    setManagerValue(comm, "RTUMode", 1);
     setManagerValue(comm, "BPS", 38400);
     setManagerValue(comm, "AutoConnect", 1);
     setManagerValue(comm, "UseTCP", 1);
@@ -233,7 +235,7 @@ TEST_F(AppProfile, ManagerImportReadsTheManagerKeys)
     app.ImportManagerSettings();
     EXPECT_EQ(app.m_strPortName, "COM3");
     EXPECT_EQ(app.m_nUnitAddress, 17);
-    EXPECT_FALSE(app.m_bRtuMode);
+    EXPECT_TRUE(app.m_bRtuMode);
     EXPECT_EQ(app.m_nBaudRate, 38400);
     EXPECT_TRUE(app.m_bAutoConnect);
     EXPECT_TRUE(app.m_bUseTcp);
@@ -244,10 +246,6 @@ TEST_F(AppProfile, ManagerImportReadsTheManagerKeys)
     EXPECT_EQ(app.m_strPhoneNumber, "0123456789012345678");
     EXPECT_EQ(app.m_strHangUpCommand, "ATH0");
     EXPECT_EQ(app.m_nModemResponseTime, 90);
-
-    setManagerValue("VQXMan/VQXManager/COMM", "RTUMode", 1);
-    app.ImportManagerSettings();
-    EXPECT_TRUE(app.m_bRtuMode);
 }
 
 TEST_F(AppProfile, RegistryReaders)

@@ -1,0 +1,151 @@
+#include "app/AppCommands.h"
+#include "app/AutoDlg.h"
+#include "app/CommandLine.h"
+#include "app/FileCommands.h"
+#include "app/KVZSetApp.h"
+#include "app/MainFrame.h"
+#include "app/MessageLog.h"
+#include "app/MonitorListBar.h"
+#include "app/doctemplate/ChildFrame.h"
+#include "app/doctemplate/DocTemplate.h"
+#include "app/framework/CommandIds.h"
+#include "common/UserMessages.h"
+#include "settings/ui/KVZSetView.h"
+#include "settings/ui/SettingViewClass.h"
+
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSettings>
+
+#include <cstdio>
+
+struct CKVZSetApp::Shell {
+    std::unique_ptr<CSDIMVDocTemplate> docTemplate;
+    std::unique_ptr<CMainFrame> frame;
+
+    ~Shell()
+    {
+        frame.reset();
+        if (KVZSetDocTemplate() == docTemplate.get())
+            SetKVZSetDocTemplate(nullptr);
+    }
+};
+
+namespace {
+
+// Log lines also go to standard error, so a script sees how a run went.
+void EchoLog(CMessageLog& log)
+{
+    QObject::connect(&log, &QAbstractItemModel::rowsInserted, &log,
+                     [&log](const QModelIndex&, int first, int last) {
+                         for (int row = last; row >= first; --row) {
+                             const QByteArray line = log.line(row).toLocal8Bit();
+                             std::fprintf(stderr, "%s\n", line.constData());
+                         }
+                         std::fflush(stderr);
+                     });
+}
+
+// The active child frame's setting view, else the one open in another frame.
+CKVZSetView* SettingViewOf(CMainFrame& frame)
+{
+    if (CChildFrame* child = frame.MDIGetActive())
+        if (auto* view = dynamic_cast<CKVZSetView*>(child->GetActiveView()))
+            return view;
+    for (QMdiSubWindow* w : frame.MdiArea()->subWindowList())
+        if (auto* child = qobject_cast<CChildFrame*>(w))
+            if (auto* view = dynamic_cast<CKVZSetView*>(child->GetActiveView()))
+                return view;
+    return nullptr;
+}
+
+} // namespace
+
+bool CKVZSetApp::InitInstance(const QStringList& arguments)
+{
+    m_nExitCode = exitcode::StartFailed;
+    LoadSettings();
+
+    m_pShell = std::unique_ptr<Shell, void (*)(Shell*)>(new Shell, [](Shell* s) { delete s; });
+    Shell& shell = *m_pShell;
+    shell.docTemplate = CreateKVZSetDocTemplate(*this);
+    SetKVZSetDocTemplate(shell.docTemplate.get());
+    shell.docTemplate->SetViewClass(cmd::SettingView, SettingViewClass(*shell.docTemplate, *this));
+    InstallAppCommands(*this);
+    CheckScreenSize();
+
+    shell.frame = std::make_unique<CMainFrame>();
+    CMainFrame& frame = *shell.frame;
+    EchoLog(*frame.m_wndMonitorBar->log());
+
+    CMyCommandLineInfo cmdInfo(*this);
+    cmdInfo.ParseCommandLine(arguments);
+    if (!cmdInfo.m_strRefusedIni.isEmpty()) {
+        LogText(QStringLiteral("INI file name refused (a file name in the program folder is expected): %1")
+                    .arg(cmdInfo.m_strRefusedIni),
+                true);
+        return false;
+    }
+    if (m_bAutoDownload && cmdInfo.m_strFileName.isEmpty()) {
+        // Nothing to write: a new document would send its defaults.
+        LogText(QStringLiteral("No setting file given to write."), true);
+        return false;
+    }
+    if (!cmdInfo.m_strFileName.isEmpty()) {
+        const QString path = CommandLineDocumentPath(cmdInfo.m_strFileName, m_bAutoDownload,
+                                                     QCoreApplication::applicationDirPath());
+        if (!CMyDocManager(*this).OpenDocumentFile(path)) {
+            m_nExitCode = exitcode::OpenFailed;
+            return false;
+        }
+    }
+    if (m_bImportManagerSettings)
+        ImportManagerSettings();
+
+    int major = 0;
+    int minor = 0;
+    if (!ReadWindowsVersion(&major, &minor))
+        ui::messageBox(QStringLiteral("Window Version Read Failed!"), ui::Icon::Warning);
+    m_nWinVerMajor = major;
+    m_nWinVerMinor = minor;
+
+    frame.show();
+    LogText(QStringLiteral("KVZSet Version 1.5.0"));
+    m_nExitCode = exitcode::Success;
+
+    const bool job = m_bAutoDownload || m_bAutoUpload || m_bAutoEvent || m_bAutoWaveform;
+    if (cmdInfo.m_strFileName.isEmpty() && !job && !m_bConnectAtStart) {
+        NewKVZSetDocument(*this);
+        frame.UpdateToolbarState();
+        return true;
+    }
+
+    {
+        QSettings profile;
+        profile.setValue("COMM/IP", m_strTcpAddress);
+    }
+    // A file opened alone (as from a double click) takes nothing from the INI.
+    if (job && !m_bConnectAtStart)
+        ReadSettingIni();
+    if (!job && !m_bConnectAtStart) {
+        frame.UpdateToolbarState();
+        return true;
+    }
+
+    frame.OnConnect();
+    if (m_bAutoDownload || m_bAutoUpload) {
+        CKVZSetView* view = SettingViewOf(frame);
+        if (view) {
+            CAutoDlg dlg(view, *this, &frame);
+            dlg.exec();
+        } else {
+            // No setting view: the job cannot run.
+            m_nExitCode = m_bConnected ? exitcode::JobFailed : exitcode::NotConnected;
+            if (m_bAutoDownload)
+                CloseMainFrameLater();
+        }
+    }
+    ExitInstance();
+    return true;
+}
