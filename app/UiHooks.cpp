@@ -50,8 +50,11 @@ int answerOf(int button)
 int showOnGuiThread(const QString& text, ui::Icon icon, ui::Buttons buttons)
 {
     const CKVZSetApp* app = appInstance();
-    if (isFailureBox(icon, buttons) && app && !app->m_bShowMessageBoxes)
+    if (isFailureBox(icon, buttons) && app && !app->m_bShowMessageBoxes) {
+        // The failure still leaves its line.
+        LogText(text, true);
         return ui::IdOk;
+    }
     QMessageBox box(qtIcon(icon), QStringLiteral("KVZSet"), text, qtButtons(buttons),
                     QApplication::activeWindow());
     return answerOf(box.exec());

@@ -125,9 +125,18 @@ TEST_F(AppGui, MainWindowWithTheLogBar)
 TEST_F(AppGui, FailureBoxesFollowTheShowMessageBoxesFlag)
 {
     BoxAnswerer answer(QMessageBox::Cancel);
+    CMessageLog log;
+    CMessageLog* previous = CMessageLog::active();
+    CMessageLog::setActive(&log);
     m_app.m_bShowMessageBoxes = false;
     EXPECT_EQ(ui::messageBox("Not Connected", ui::Icon::Stop), ui::IdOk);
     EXPECT_TRUE(answer.seen.isEmpty());
+    // The failure the box would have shown is logged instead.
+    log.drain();
+    ASSERT_EQ(log.lineCount(), 1);
+    EXPECT_EQ(log.line(0), "Not Connected");
+    EXPECT_TRUE(log.isErrorLine(0));
+    CMessageLog::setActive(previous);
     // Questions are always asked.
     EXPECT_EQ(ui::messageBox("Do you want to open the last saved file?", ui::Icon::Question,
                              ui::Buttons::OkCancel),
