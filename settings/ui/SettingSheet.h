@@ -34,7 +34,7 @@ public:
     CSystemTOVKPage m_pageTOVK;
     CPlaceholderPage m_pageDARO;
     CPlaceholderPage m_pageNEVA;
-    CPlaceholderPage m_pageTOVB;
+    CSystemTOVBPage m_pageTOVB;
     CPlaceholderPage m_pageVANTE;
     CPlaceholderPage m_pageProtect1;
     CPlaceholderPage m_pageProtect2;

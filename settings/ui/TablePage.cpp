@@ -2,6 +2,7 @@
 
 #include "common/UserMessages.h"
 #include "model/KVZSetDoc.h"
+#include "settings/TovbSystemPage.h"
 #include "settings/TovkSystemPage.h"
 #include "settings/ui/PageFonts.h"
 
@@ -402,6 +403,13 @@ bool CTablePage::eventFilter(QObject* watched, QEvent* event)
 CSystemTOVKPage::CSystemTOVKPage(QWidget* parent)
     : CTablePage(
           tovkSystemPageTable(),
+          [](CKVZSetDoc& doc) { return PageBinding{doc.m_pInfoSetting.get()}; }, parent)
+{
+}
+
+CSystemTOVBPage::CSystemTOVBPage(QWidget* parent)
+    : CTablePage(
+          tovbSystemPageTable(),
           [](CKVZSetDoc& doc) { return PageBinding{doc.m_pInfoSetting.get()}; }, parent)
 {
 }

@@ -111,3 +111,11 @@ class CSystemTOVKPage : public CTablePage {
 public:
     explicit CSystemTOVKPage(QWidget* parent = nullptr);
 };
+
+// The system page of the dual-feeder models (dialog 2783 "System1").
+class CSystemTOVBPage : public CTablePage {
+    Q_OBJECT
+
+public:
+    explicit CSystemTOVBPage(QWidget* parent = nullptr);
+};

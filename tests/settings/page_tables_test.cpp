@@ -5,6 +5,7 @@
 #include "settings/ContactLogic.h"
 #include "settings/ContactTables.h"
 #include "settings/SheetLayout.h"
+#include "settings/TovbSystemPage.h"
 #include "settings/TovkSystemPage.h"
 #include "sim/SimModelImage.h"
 
@@ -179,6 +180,65 @@ TEST(PageTables, TovkSystemPageRowsAreTheEntriesOfTheirRegisters)
             const int bound = checkTable(tovkSystemPageTable(), env, expected,
                                          QStringLiteral("code %1 dnp %2").arg(code).arg(dnp));
             EXPECT_EQ(bound, int(expected.size()));
+        }
+}
+
+TEST(PageTables, TovbSystemPageRowsAreTheEntriesOfTheirRegisters)
+{
+    const std::map<int, Expected> expected = {
+        {2253, {2668, "Frequency"}},       {2347, {2677, "PhaseCTRatio"}},
+        {2348, {2678, "GroundCTRatio"}},   {2265, {2680, "TripPulse", 0.1}},
+        {2220, {2681, "ClosePulse", 0.1}}, {2614, {2519, "WaveformType"}},
+        {1219, {2520, "WaveformTrigPos"}}, {2615, {2521, "WaveformTrigSour"}},
+        {1276, {2512, "Year"}},            {1279, {2515, "Hour"}},
+        {1306, {2522, "Function"}},        {1192, {2523, "SlaveAddress"}},
+        {1194, {2524, "BPS"}},
+    };
+    for (int code : {38, 39, 40, 41}) {
+        const ModelContext ctx = modelOf(code, "L0E1T2D1P0O1");
+        ASSERT_EQ(systemPageKindOf(ctx), SystemPageKind::TOVB);
+        CInfoSetting block(ctx);
+        const PageEnv env{.ctx = ctx, .block = &block};
+        const int bound = checkTable(tovbSystemPageTable(), env, expected, QStringLiteral("code %1").arg(code));
+        EXPECT_EQ(bound, int(expected.size()));
+    }
+}
+
+// The CT ratios follow the rating: codes 38 and 39 are 1 A models, 40 and 41 5 A.
+TEST(PageTables, TovbCtRatioRangeFollowsTheRating)
+{
+    struct Case {
+        int code;
+        const char* typed;
+        bool ok;
+        int stored;
+        const char* range;
+        const char* unit;
+    };
+    const Case cases[] = {
+        {38, "12", true, 12, "(1~6000)", ":1A"},    {39, "1", true, 1, "(1~6000)", ":1A"},
+        {39, "0", false, 0, "(1~6000)", ":1A"},     {40, "12", true, 10, "(5~6000)", ":5A"},
+        {41, "6004", true, 6000, "(5~6000)", ":5A"}, {41, "4", false, 0, "(5~6000)", ":5A"},
+    };
+    for (const Case& c : cases)
+        for (int control : {2347, 2348}) {
+            SCOPED_TRACE(QStringLiteral("code %1 control %2 typed %3").arg(c.code).arg(control).arg(c.typed)
+                             .toStdString());
+            const ModelContext ctx = modelOf(c.code, "L0E1T2D1P0O1");
+            CInfoSetting block(ctx);
+            const PageEnv env{.ctx = ctx, .block = &block};
+            const Row* row = nullptr;
+            for (const Group& g : tovbSystemPageTable().groups)
+                for (const Row& r : g.rows)
+                    if (r.control == control)
+                        row = &r;
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(rangeLabelText(*row, env), QString::fromLatin1(c.range));
+            EXPECT_EQ(unitLabelText(*row, env), QString::fromLatin1(c.unit));
+            const TakeResult r = takeText(*row, env, QString::fromLatin1(c.typed));
+            EXPECT_EQ(r.ok, c.ok);
+            if (c.ok)
+                EXPECT_EQ(registerValue(row->reg, env), c.stored);
         }
 }
 

@@ -348,6 +348,45 @@ TEST_F(SettingsViewTest, TovkReadEditWriteAndCommit)
     EXPECT_EQ(m_doc->m_dwModifiedBits, 0u);
 }
 
+TEST_F(SettingsViewTest, TovbSystemPageEditsAndWrites)
+{
+    open(40);   // a 5 A dual-feeder model
+    m_relay.setRegister(2677, 100);   // phase CT ratio
+    m_relay.setRegister(2519, 2);     // a waveform type the list lacks
+    ASSERT_TRUE(run(cmd::Read));
+
+    CTablePage* page = m_view->m_wndSheet.SystemTablePage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->windowTitle(), "System1");
+    auto* ratio = control<QLineEdit>(page, 2347);
+    EXPECT_EQ(ratio->text(), "100");
+    EXPECT_EQ(control<QLabel>(page, 2628)->text(), ":5A");
+    EXPECT_EQ(control<QLabel>(page, 2406)->text(), "(5~6000)");
+    auto* type = control<QComboBox>(page, 2614);
+    EXPECT_EQ(type->count(), 2);
+    EXPECT_EQ(type->currentIndex(), -1);
+    EXPECT_EQ(control<QComboBox>(page, 1194)->count(), 7);
+    EXPECT_EQ(control<QComboBox>(page, 1197), nullptr);
+    EXPECT_EQ(control<QComboBox>(page, 2255), nullptr);
+    auto* slave = control<QLineEdit>(page, 1192);
+    EXPECT_FALSE(slave->isEnabled());
+
+    typeInto(ratio, "12", control<QLineEdit>(page, 2348));
+    EXPECT_EQ(m_doc->m_pInfoSetting->m_nPhaseCTRatio, 10);
+    EXPECT_EQ(ratio->text(), "10");
+    EXPECT_TRUE(m_doc->m_dwModifiedBits & 0x1);
+    pickNext(control<QComboBox>(page, 1306));   // COM: ENABLE
+    EXPECT_EQ(m_doc->m_pInfoSetting->m_nComFunction, 1);
+    EXPECT_TRUE(slave->isEnabled());
+    shoot(m_view.get(), "tovb_system");
+
+    m_relay.clearRequests();
+    ASSERT_TRUE(run(cmd::Write));
+    EXPECT_EQ(m_relay.registerValue(2677), 10);
+    EXPECT_EQ(m_relay.registerValue(2522), 1);
+    EXPECT_EQ(m_doc->m_dwModifiedBits, 0u);
+}
+
 TEST_F(SettingsViewTest, TovkWithoutDnpLayoutOffersNoSupervisionFields)
 {
     // A relay whose map has no DNP, trip-circuit or breaker-wear registers.
