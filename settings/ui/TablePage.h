@@ -111,3 +111,11 @@ class CSystemTOVKPage : public CTablePage {
 public:
     explicit CSystemTOVKPage(QWidget* parent = nullptr);
 };
+
+// The system page of the first-generation TOVA models (dialog 1048 "System").
+class CSystemTOVAPage : public CTablePage {
+    Q_OBJECT
+
+public:
+    explicit CSystemTOVAPage(QWidget* parent = nullptr);
+};
