@@ -29,7 +29,7 @@ public:
 
     // Members in construction order.
     CPlaceholderPage m_pageMIRA;
-    CPlaceholderPage m_pageTOVA;
+    CSystemTOVAPage m_pageTOVA;
     CPlaceholderPage m_pageRUNA;
     CSystemTOVKPage m_pageTOVK;
     CPlaceholderPage m_pageDARO;

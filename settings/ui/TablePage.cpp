@@ -2,6 +2,7 @@
 
 #include "common/UserMessages.h"
 #include "model/KVZSetDoc.h"
+#include "settings/TovaSystemPage.h"
 #include "settings/TovbSystemPage.h"
 #include "settings/TovkSystemPage.h"
 #include "settings/ui/PageFonts.h"
@@ -403,6 +404,13 @@ bool CTablePage::eventFilter(QObject* watched, QEvent* event)
 CSystemTOVKPage::CSystemTOVKPage(QWidget* parent)
     : CTablePage(
           tovkSystemPageTable(),
+          [](CKVZSetDoc& doc) { return PageBinding{doc.m_pInfoSetting.get()}; }, parent)
+{
+}
+
+CSystemTOVAPage::CSystemTOVAPage(QWidget* parent)
+    : CTablePage(
+          tovaSystemPageTable(),
           [](CKVZSetDoc& doc) { return PageBinding{doc.m_pInfoSetting.get()}; }, parent)
 {
 }

@@ -112,6 +112,14 @@ public:
     explicit CSystemTOVKPage(QWidget* parent = nullptr);
 };
 
+// The system page of the first-generation TOVA models (dialog 1048 "System").
+class CSystemTOVAPage : public CTablePage {
+    Q_OBJECT
+
+public:
+    explicit CSystemTOVAPage(QWidget* parent = nullptr);
+};
+
 // The system page of the dual-feeder models (dialog 2783 "System1").
 class CSystemTOVBPage : public CTablePage {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "settings/ContactLogic.h"
 #include "settings/ContactTables.h"
 #include "settings/SheetLayout.h"
+#include "settings/TovaSystemPage.h"
 #include "settings/TovbSystemPage.h"
 #include "settings/TovkSystemPage.h"
 #include "sim/SimModelImage.h"
@@ -114,6 +115,19 @@ std::map<int, Expected> tovkSystemExpected(bool dnpLayout)
     }
     return m;
 }
+
+// The TOVA system page: no clock, waveform, trip relay or second port.
+const std::map<int, Expected> kTovaSystemExpected = {
+    {2253, {2668, "Frequency"}},      {2243, {2669, "FrequencyTracking"}},
+    {2347, {2677, "PhaseCTRatio"}},   {2348, {2678, "GroundCTRatio"}},
+    {2265, {2680, "TripPulse", 0.1}}, {2220, {2681, "ClosePulse", 0.1}},
+    {1306, {2522, "Function"}},       {1192, {2523, "SlaveAddress"}},
+    {1194, {2524, "BPS"}},            {1197, {2525, "Protocol"}},
+    {1200, {2526, "TxDelay"}},        {1204, {2527, "LinkConfirm"}},
+    {1206, {2528, "LinkRetry"}},      {1209, {2529, "LinkTimeout"}},
+    {1211, {2530, "SBOTimeout"}},     {1213, {2531, "WriteTimeInterval"}},
+    {1215, {2532, "ColdRestart"}},
+};
 
 // Key prefix and first register of output record `index` of a model.
 std::pair<QString, int> outputPlacement(const ModelContext& ctx, int index)
@@ -240,6 +254,21 @@ TEST(PageTables, TovbCtRatioRangeFollowsTheRating)
             if (c.ok)
                 EXPECT_EQ(registerValue(row->reg, env), c.stored);
         }
+}
+
+TEST(PageTables, TovaSystemPageRowsAreTheEntriesOfTheirRegisters)
+{
+    for (int code : {0, 1})
+        for (const char* options : {"L0E0T2D1P0O0", "L0E1T2D1P0O1"})
+            for (bool dnp : {true, false}) {
+                const ModelContext ctx = modelOf(code, options, dnp);
+                ASSERT_EQ(systemPageKindOf(ctx), SystemPageKind::TOVA);
+                CInfoSetting block(ctx);
+                const PageEnv env{.ctx = ctx, .block = &block};
+                const int bound = checkTable(tovaSystemPageTable(), env, kTovaSystemExpected,
+                                             QStringLiteral("code %1 %2 dnp %3").arg(code).arg(options).arg(dnp));
+                EXPECT_EQ(bound, int(kTovaSystemExpected.size()));
+            }
 }
 
 TEST(PageTables, ContactAndLedPageRowsAreTheEntriesOfTheirRegisters)

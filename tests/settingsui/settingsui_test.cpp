@@ -495,6 +495,50 @@ TEST_F(SettingsViewTest, SingleGroupReadEditContactsAndLedsWriteAndCommit)
     EXPECT_TRUE(m_lines.contains("Setting Write Success."));
 }
 
+TEST_F(SettingsViewTest, TovaPortEditsFollowTheProtocolAndReachTheRelay)
+{
+    open(0);
+    m_relay.setRegister(2525, 0);   // DNP3.0
+    ASSERT_TRUE(run(cmd::Read));
+    CTablePage* page = m_view->m_wndSheet.SystemTablePage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->Table().dialog, 1048);
+    EXPECT_EQ(control<QLabel>(page, 2628)->text(), ":1A");
+    auto* slave = control<QLineEdit>(page, 1192);
+    auto* txDelay = control<QLineEdit>(page, 1200);
+    auto* tripPulse = control<QLineEdit>(page, 2265);
+    auto* range = control<QLabel>(page, 2370);
+    EXPECT_FALSE(slave->isEnabled());
+    EXPECT_FALSE(txDelay->isEnabled());
+
+    pickNext(control<QComboBox>(page, 1306));    // ENABLE
+    EXPECT_TRUE(slave->isEnabled());
+    EXPECT_TRUE(txDelay->isEnabled());
+    EXPECT_EQ(range->text(), "(1~65534)");
+    typeInto(slave, "300", tripPulse);
+    EXPECT_EQ(m_doc->m_pInfoSetting->m_nComSlaveAddress, 300);
+
+    // MODBUS: the range follows at once and the DNP inputs go, not their box.
+    pickNext(control<QComboBox>(page, 1197));
+    EXPECT_EQ(m_doc->m_pInfoSetting->m_nComProtocol, 1);
+    EXPECT_EQ(range->text(), "(1~255)");
+    EXPECT_FALSE(txDelay->isEnabled());
+    EXPECT_TRUE(control<QWidget>(page, 2371)->isEnabled());
+    typeInto(slave, "17", tripPulse);
+    typeInto(tripPulse, "1.25", control<QLineEdit>(page, 2220));
+    EXPECT_DOUBLE_EQ(m_doc->m_pInfoSetting->m_dTripPulse, 1.2);
+    EXPECT_EQ(m_doc->m_dwModifiedBits & 0xAu, 0xAu);
+    shoot(m_view.get(), "tova_system");
+
+    m_relay.clearRequests();
+    ASSERT_TRUE(run(cmd::Write));
+    EXPECT_TRUE(m_lines.contains("Setting Write Success."));
+    EXPECT_EQ(m_relay.registerValue(2522), 1);
+    EXPECT_EQ(m_relay.registerValue(2523), 17);
+    EXPECT_EQ(m_relay.registerValue(2525), 1);
+    EXPECT_EQ(m_relay.registerValue(2680), 12);
+}
+
 TEST_F(SettingsViewTest, HalfFailedReadAndFailedGroupWrite)
 {
     open(47);
