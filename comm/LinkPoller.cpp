@@ -25,9 +25,12 @@ CLinkPoller::CLinkPoller(CRelayLink& link, int intervalMs, CJob::Body poll, QObj
 CLinkPoller::~CLinkPoller()
 {
     Stop();
-    // The poll may read what its owner is about to free.
-    if (m_pending)
+    // The poll may read what its owner is about to free: cancel it and let it
+    // end before the owner goes (AwaitJob serves a box the poll may ask for).
+    if (m_pending) {
         m_pending->Cancel();
+        AwaitJob(*m_pending);
+    }
 }
 
 void CLinkPoller::SetModalCheck(std::function<bool()> check)
