@@ -9,6 +9,7 @@
 #include "model/maps/InfoSetting.h"
 #include "settings/ContactLogic.h"
 
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -135,7 +136,8 @@ bool isBound(const Row& row, const PageEnv& env)
     case Kind::Label:
         return true;
     case Kind::ClockDate:
-    case Kind::ClockTime: {
+    case Kind::ClockTime:
+    case Kind::IpAddress: {
         const int n = row.kind == Kind::ClockDate ? 3 : 4;
         for (int i = 0; i < n; ++i)
             if (!entryOf(shifted(row.reg, i), env))
@@ -173,7 +175,7 @@ bool isEnabled(const Row& row, const PageEnv& env)
 
 bool isEditKind(Kind kind)
 {
-    return kind == Kind::Int || kind == Kind::SteppedInt || kind == Kind::Double;
+    return kind == Kind::Int || kind == Kind::SteppedInt || kind == Kind::Double || kind == Kind::IpAddress;
 }
 
 bool isComboKind(Kind kind)
@@ -323,6 +325,12 @@ QString shownText(const Row& row, const PageEnv& env)
             return fw::formatScaled(*v * l.factor, scaleOfDecimals(l.decimals));
         }
         return {};
+    case Kind::IpAddress: {
+        QStringList octets;
+        for (int i = 3; i >= 0; --i)
+            octets << QString::number(int(registerValue(shifted(row.reg, i), env)));
+        return octets.join(u'.');
+    }
     case Kind::Label:
         return captionText(row);
     case Kind::Combo:
@@ -417,6 +425,34 @@ TakeResult takeText(const Row& row, const PageEnv& env, const QString& text)
         const double stored = s.value / l.factor;
         r.changed = *field != stored;
         *field = stored;
+        return r;
+    }
+    case Kind::IpAddress: {
+        // An empty field counts as 0, as the address control gives it.
+        const QStringList parts = text.split(u'.');
+        if (parts.size() != 4) {
+            r.ok = false;
+            r.message = fw::intRangeMessage(0, 255);
+            return r;
+        }
+        std::array<int, 4> octets{};
+        for (int i = 0; i < 4; ++i) {
+            const QString part = parts[i].trimmed();
+            const auto v = part.isEmpty() ? std::optional<int>(0) : strictInt(part);
+            if (!v || *v < 0 || *v > 255) {
+                r.ok = false;
+                r.message = fw::intRangeMessage(0, 255);
+                return r;
+            }
+            octets[size_t(i)] = *v;
+        }
+        for (int i = 0; i < 4; ++i) {
+            int* field = intFieldOf(entryOf(shifted(row.reg, 3 - i), env));
+            if (!field)
+                continue;
+            r.changed = r.changed || *field != octets[size_t(i)];
+            *field = octets[size_t(i)];
+        }
         return r;
     }
     case Kind::Password:

@@ -132,6 +132,8 @@ enum class Kind : std::uint8_t {
     ClockDate,   // read-only "yyyy/MM/dd" of the registers from reg (year, month, day)
     ClockTime,   // read-only "HH:mm:ss.zzz" from reg (hour, minute, second, ms)
     Label,       // a text alone: the caption, no register
+    IpAddress,   // dotted four octets, 0..255 each; reg holds the last octet,
+                 // reg + 3 the first (the relay stores them last first)
 };
 
 // Lists of the combos; the stored value is the entry's index.

@@ -23,6 +23,25 @@ Group passwordGroup(std::uint32_t bit)
                            .enable = never()}}};
 }
 
+Group tcpIpGroup(std::uint32_t bit, Rule visible)
+{
+    // The labels keep their template texts in every language.
+    const auto row = [bit](int control, int label, const char* caption, int reg) {
+        return Row{.control = control,
+                   .kind = Kind::IpAddress,
+                   .label = label,
+                   .caption = ui::literal(caption),
+                   .reg = reg,
+                   .bit = bit,
+                   .refreshOnFocusLoss = false};
+    };
+    return Group{.control = 2407,
+                 .caption = ui::literal("TCP/IP"),
+                 .visible = visible,
+                 .rows = {row(2411, 2408, "IP Address", 210), row(2412, 2409, "Network Mask", 214),
+                          row(2413, 2410, "Gateway", 218)}};
+}
+
 Group rtcGroup(int firstRegister)
 {
     return Group{.control = 2395,

@@ -22,6 +22,9 @@ Limits slaveAddressLimits(const PageEnv& env)
 
 // Password block (group 2414): the relay password, masked and read-only.
 Group passwordGroup(std::uint32_t bit);
+// TCP/IP block (group 2407): IP address, network mask and gateway
+// (registers 210-221); a change stores the four octets at once.
+Group tcpIpGroup(std::uint32_t bit, Rule visible = always());
 // RTC block (group 2395): date and time of the clock registers from the
 // first (the year), read-only.
 Group rtcGroup(int firstRegister);

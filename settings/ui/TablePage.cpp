@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -109,10 +110,23 @@ void CTablePage::BuildWidgets()
                     edit->setMaxLength(4);
                     edit->setReadOnly(true);
                 }
+                if (r.kind == Kind::IpAddress) {
+                    // Four fields of 0..255; an empty field counts as 0.
+                    static const QRegularExpression address(
+                        QStringLiteral(R"(^((25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)?\.){3}(25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)?$)"));
+                    edit->setValidator(new QRegularExpressionValidator(address, edit));
+                    const Row* row = &r;
+                    connect(edit, &QLineEdit::textEdited, this, [this, row, edit] {
+                        if (edit->hasAcceptableInput())
+                            if (const auto env = Env())
+                                if (takeText(*row, *env, edit->text()).ok)
+                                    SetModifiedBits(modifiedBit(*row, *env));
+                    });
+                }
                 if (!isEditKind(r.kind)) {
                     edit->setEnabled(false);
                     edit->setFocusPolicy(Qt::NoFocus);
-                } else {
+                } else if (r.kind != Kind::IpAddress) {
                     const Row* row = &r;
                     connect(edit, &QLineEdit::textEdited, this, [this, row] {
                         if (const auto env = Env())

@@ -286,3 +286,48 @@ TEST(Binder, RangeCasesTakeTheFirstThatHolds)
     fixedText.rangeText = "(0~255)";
     EXPECT_EQ(rangeLabelText(fixedText, envOf(modelOf(43), b)), "(0~255)");
 }
+
+namespace {
+
+class AddressBlock : public CMapBlock {
+public:
+    AddressBlock()
+    {
+        // The relay keeps the last octet first.
+        AddRows({{210, "IP", octets[3]}, {211, "IP", octets[2]}, {212, "IP", octets[1]}, {213, "IP", octets[0]}});
+    }
+    std::array<int, 4> octets{192, 168, 0, 7};
+};
+
+} // namespace
+
+TEST(Binder, AddressRowShowsAndStoresItsFourOctets)
+{
+    const ModelContext ctx = modelOf(22);
+    AddressBlock block;
+    const PageEnv env{.ctx = ctx, .block = &block};
+    const Row row{.control = 2411, .kind = Kind::IpAddress, .reg = 210};
+
+    EXPECT_TRUE(isBound(row, env));
+    EXPECT_EQ(shownText(row, env), QStringLiteral("192.168.0.7"));
+
+    struct Case {
+        const char* text;
+        bool ok;
+        std::array<int, 4> stored;
+    };
+    const Case cases[] = {
+        {"10.1.2.254", true, {10, 1, 2, 254}},
+        {"10..2.", true, {10, 0, 2, 0}},       // empty fields are 0
+        {"10.1.2.256", false, {10, 0, 2, 0}},  // refused: nothing changes
+        {"10.1.2", false, {10, 0, 2, 0}},
+        {"a.1.2.3", false, {10, 0, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        const TakeResult r = takeText(row, env, QString::fromLatin1(c.text));
+        EXPECT_EQ(r.ok, c.ok) << c.text;
+        EXPECT_EQ(block.octets, c.stored) << c.text;
+        if (!c.ok)
+            EXPECT_FALSE(r.message.isEmpty()) << c.text;
+    }
+}
