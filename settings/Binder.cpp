@@ -322,7 +322,11 @@ QString shownText(const Row& row, const PageEnv& env)
     case Kind::Double:
         if (const double* v = doubleFieldOf(entryOf(row.reg, env))) {
             const Limits l = limitsOf(row, env);
-            return fw::formatScaled(*v * l.factor, scaleOfDecimals(l.decimals));
+            const double shown = *v * l.factor;
+            const QString text = fw::formatScaled(shown, scaleOfDecimals(l.decimals));
+            if (l.width > 0 && shown >= l.min && shown <= l.max)
+                return text.rightJustified(l.width, u'0');
+            return text;
         }
         return {};
     case Kind::IpAddress: {

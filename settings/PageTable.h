@@ -170,6 +170,8 @@ struct Limits {
     int factor = 1;            // shown = stored x factor
     QString text;              // range label text
     QString unit;              // unit text, where the range decides it
+    int width = 0;             // a value in range is shown zero-padded to this
+                               // many characters (5: "%05.1f", 12.5 as 012.5)
 };
 // The first case whose rule holds gives the range; none gives the row's.
 struct LimitsCase {
@@ -208,6 +210,9 @@ struct Row {
     bool refreshOnFocusLoss = true;
     // A selection refreshes the page itself (not only through the view update).
     bool refreshOnSelect = false;
+    // The control stands directly after the previous row's, on its line and
+    // without a label of its own (a value split into a high and a low part).
+    bool besidePrevious = false;
 };
 
 struct Group {

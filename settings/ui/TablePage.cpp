@@ -175,18 +175,24 @@ void CTablePage::ArrangeInColumns()
         auto* grid = new QGridLayout;
         grid->setHorizontalSpacing(6);
         grid->setVerticalSpacing(4);
-        int line = 0;
+        int line = -1;
+        QHBoxLayout* cell = nullptr;
         for (const RowWidgets& w : m_rows) {
             if (w.group != gi)
                 continue;
+            if (!w.row->besidePrevious || !cell) {
+                ++line;
+                cell = new QHBoxLayout;
+                cell->setSpacing(0);
+                grid->addLayout(cell, line, 1);
+            }
             if (w.label)
                 grid->addWidget(w.label, line, 0);
-            grid->addWidget(w.control, line, 1);
+            cell->addWidget(w.control, 1);
             if (w.range)
                 grid->addWidget(w.range, line, 2);
             if (w.unit)
                 grid->addWidget(w.unit, line, 3);
-            ++line;
         }
         grid->setColumnStretch(1, 1);
         const size_t column = size_t(std::max(0, b.group->column));

@@ -331,3 +331,18 @@ TEST(Binder, AddressRowShowsAndStoresItsFourOctets)
             EXPECT_FALSE(r.message.isEmpty()) << c.text;
     }
 }
+
+TEST(Binder, ZeroPaddedLowPartOnlyWithinItsRange)
+{
+    const ModelContext ctx = modelOf(22);
+    FixtureBlock block(true);
+    const PageEnv env = envOf(ctx, block);
+    const Row row{.control = 1, .kind = Kind::Double, .reg = 105,
+                  .range = {.min = 0.0, .max = 999.9, .step = 0.1, .width = 5}};
+    const std::pair<double, const char*> cases[] = {{12.5, "012.5"}, {7.0, "007.0"}, {0.0, "000.0"},
+                                                     {999.9, "999.9"}, {1200.0, "1200.0"}};
+    for (const auto& [value, text] : cases) {
+        block.level = value;
+        EXPECT_EQ(shownText(row, env), QString::fromLatin1(text)) << value;
+    }
+}
