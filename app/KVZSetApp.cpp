@@ -408,6 +408,7 @@ void CKVZSetApp::CreateFonts()
     m_fontTahoma18 = tahoma(18, 7);
     m_fontTahoma17 = tahoma(17, 7);
     m_fontTahoma15 = tahoma(15, 6);
+    m_fontTahoma22 = tahoma(22, 8);
 }
 
 void CKVZSetApp::CheckScreenSize()

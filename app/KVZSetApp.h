@@ -182,6 +182,7 @@ public:
     QFont m_fontTahoma18;
     QFont m_fontTahoma17;
     QFont m_fontTahoma15;
+    QFont m_fontTahoma22;                    // the synchronism-check page's group boxes
     bool m_bProductionMode = false;          // a factory view is active
     // The File menu's recent files; read by LoadSettings, stored at exit.
     CRecentFileList m_recentFileList;

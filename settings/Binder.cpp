@@ -216,6 +216,10 @@ QStringList listEntries(ListId list, const PageEnv& env, bool turkish)
         return listOf({"300", "1200", "2400", "4800", "9600", "19200", "38400", "57600"});
     case ListId::BaudVante:
         return listOf({"300", "1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"});
+    case ListId::NoYes:
+        return listOf({"NO", "YES"});
+    case ListId::ContactFunction:
+        return listOf({"LIVE_S1", "LIVE_S2", "VOLT_BLK", "FREQ_BLK", "ASYNC_BLK", "VI_ERR", "SYS_ERR"});
     case ListId::ProtocolFull:
         return listOf({"DNP3.0", "MODBUS", "IEC870-5-103"});
     case ListId::ProtocolC2:

@@ -145,6 +145,8 @@ enum class ListId : std::uint8_t {
     BaudShort,     // 300 .. 38400
     BaudLong,      // .. 57600
     BaudVante,     // .. 115200
+    NoYes,         // "NO", "YES"
+    ContactFunction,  // what a synchronism-check contact output signals
     ProtocolFull,  // "DNP3.0", "MODBUS", "IEC870-5-103"
     ProtocolC2,
     ProtocolC3,

@@ -14,6 +14,7 @@ QFont pageFont(FontRole role)
         case FontRole::Group: return app->m_fontTahoma17;
         case FontRole::NestedTab: return app->m_fontTahoma18;
         case FontRole::Caption: return app->m_fontTahoma19;
+        case FontRole::LargeCaption: return app->m_fontTahoma22;
         }
     }
     int cellHeight = 14;
@@ -22,6 +23,7 @@ QFont pageFont(FontRole role)
     case FontRole::Group: cellHeight = 17; break;
     case FontRole::NestedTab: cellHeight = 18; break;
     case FontRole::Caption: cellHeight = 19; break;
+    case FontRole::LargeCaption: cellHeight = 22; break;
     }
     // A cell height holds Tahoma's ascent and descent: the em is smaller.
     QFont f(QStringLiteral("Tahoma"));

@@ -3,11 +3,12 @@
 #include <QFont>
 
 // The Tahoma fonts the pages give their captions: labels, range texts and
-// units 14, group boxes 17, nested sheet tabs 18, captions 19 (heights in
-// pixels, as the application creates them).
+// units 14, group boxes 17, nested sheet tabs 18, captions 19, the large
+// group boxes of the synchronism-check page 22 (heights in pixels, as the
+// application creates them). Every page shares them; none replaces one.
 namespace settingsui {
 
-enum class FontRole { Label, Group, NestedTab, Caption };
+enum class FontRole { Label, Group, NestedTab, Caption, LargeCaption };
 QFont pageFont(FontRole role);
 
 } // namespace settingsui

@@ -13,7 +13,6 @@ CSettingSheet::CSettingSheet(const ModelContext& ctx, QWidget* parent)
       m_pageRUNA(QStringLiteral("System1")),
       m_pageDARO(QStringLiteral("System")),
       m_pageNEVA(QStringLiteral("System1")),
-      m_pageVANTE(QStringLiteral("System")),
       m_pageProtect1(QStringLiteral("PROTECTION")),
       m_pageProtect2(QStringLiteral("PROTECTION")),
       m_pageContact(ctx),

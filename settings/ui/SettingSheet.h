@@ -3,6 +3,7 @@
 #include "settings/ui/ContactPages.h"
 #include "settings/ui/PropertySheet.h"
 #include "settings/ui/TablePage.h"
+#include "settings/ui/VanteSystemPage.h"
 
 class CKVZSetDoc;
 struct ModelContext;
@@ -35,7 +36,7 @@ public:
     CPlaceholderPage m_pageDARO;
     CPlaceholderPage m_pageNEVA;
     CSystemTOVBPage m_pageTOVB;
-    CPlaceholderPage m_pageVANTE;
+    CSystemVANTEPage m_pageVANTE;
     CPlaceholderPage m_pageProtect1;
     CPlaceholderPage m_pageProtect2;
     CContectPage m_pageContact;

@@ -1,0 +1,26 @@
+#include "settings/ui/VanteSystemPage.h"
+
+#include "model/KVZSetDoc.h"
+#include "settings/VanteSystemPage.h"
+#include "settings/ui/PageFonts.h"
+
+CSystemVANTEPage::CSystemVANTEPage(QWidget* parent)
+    : CTablePage(
+          settings::vanteSystemPageTable(),
+          [](CKVZSetDoc& doc) { return PageBinding{doc.m_pInfoSetting.get()}; }, parent)
+{
+    SetBoxFonts();
+}
+
+void CSystemVANTEPage::AfterReset(const settings::PageEnv&)
+{
+    SetBoxFonts();
+}
+
+void CSystemVANTEPage::SetBoxFonts()
+{
+    const QFont font = settingsui::pageFont(settingsui::FontRole::LargeCaption);
+    for (const settings::Group& g : Table().groups)
+        if (QWidget* box = Control(g.control))
+            box->setFont(font);
+}
