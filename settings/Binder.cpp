@@ -250,12 +250,17 @@ QStringList listEntries(ListId list, const PageEnv& env, bool turkish)
         static const SignalTables none;
         return outputSignalNames(env.ctx, env.language, env.signalTables ? *env.signalTables : none);
     }
+    case ListId::PtConnection:
+        return listOf({"WYE", "DELTA"});
     }
     return {};
 }
 
 QStringList listEntries(const Row& row, const PageEnv& env)
 {
+    for (const ListCase& c : row.listCases)
+        if (holds(c.when, env))
+            return listEntries(c.list, env, row.turkishList);
     return listEntries(row.list, env, row.turkishList);
 }
 

@@ -161,6 +161,13 @@ enum class ListId : std::uint8_t {
     ResetInput,    // the four-group family's reset inputs, by language
     ContactInputFunction,  // the functions of a contact input, by model and language
     OutputSignals, // what a logic input can take, by model and language
+    PtConnection,  // "WYE", "DELTA"
+};
+
+// The first case whose rule holds gives a combo its list; none gives the row's.
+struct ListCase {
+    Rule when;
+    ListId list = ListId::None;
 };
 
 // An edit's range. Step and decimals left at their defaults follow the
@@ -195,6 +202,7 @@ struct Row {
     ListId list = ListId::None;
     bool turkishList = false;     // the list takes its Turkish entries with language 1
     int listCoding = 0;           // stored value = index + coding
+    std::vector<ListCase> listCases{};
     Limits range{};
     std::vector<LimitsCase> rangeCases{};
     LimitsOf rangeOf = nullptr;

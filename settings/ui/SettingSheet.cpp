@@ -11,7 +11,6 @@ CSettingSheet::CSettingSheet(const ModelContext& ctx, QWidget* parent)
     : CPropertySheet(parent),
       m_pageMIRA(QStringLiteral("System1")),
       m_pageRUNA(QStringLiteral("System1")),
-      m_pageDARO(QStringLiteral("System")),
       m_pageNEVA(QStringLiteral("System1")),
       m_pageProtect1(QStringLiteral("PROTECTION")),
       m_pageProtect2(QStringLiteral("PROTECTION")),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/ui/ContactPages.h"
+#include "settings/ui/DaroSystemPage.h"
 #include "settings/ui/PropertySheet.h"
 #include "settings/ui/TablePage.h"
 #include "settings/ui/VanteSystemPage.h"
@@ -33,7 +34,7 @@ public:
     CSystemTOVAPage m_pageTOVA;
     CPlaceholderPage m_pageRUNA;
     CSystemTOVKPage m_pageTOVK;
-    CPlaceholderPage m_pageDARO;
+    CSystemDAROPage m_pageDARO;
     CPlaceholderPage m_pageNEVA;
     CSystemTOVBPage m_pageTOVB;
     CSystemVANTEPage m_pageVANTE;

@@ -346,3 +346,18 @@ TEST(Binder, ZeroPaddedLowPartOnlyWithinItsRange)
         EXPECT_EQ(shownText(row, env), QString::fromLatin1(text)) << value;
     }
 }
+
+TEST(Binder, ListCasesPickTheListByModel)
+{
+    FixtureBlock block(true);
+    const Row row{.control = 1, .kind = Kind::Combo,
+                  .list = ListId::ProtocolFull,
+                  .listCases = {{.when = modelIs(&ModelContext::IsVariantC3), .list = ListId::ProtocolC3},
+                                {.when = modelIs(&ModelContext::IsDARO), .list = ListId::ProtocolC2}}};
+    const std::pair<int, const char*> cases[] = {{27, "MODBUS,IEC870-5-103"}, {26, "DNP3.0,MODBUS"},
+                                                 {4, "DNP3.0,MODBUS,IEC870-5-103"}};
+    for (const auto& [code, entries] : cases) {
+        const ModelContext ctx = modelOf(code);
+        EXPECT_EQ(listEntries(row, envOf(ctx, block)).join(u','), QString::fromLatin1(entries)) << code;
+    }
+}
