@@ -159,6 +159,9 @@ enum class ListId : std::uint8_t {
     ResetInput,    // the four-group family's reset inputs, by language
     ContactInputFunction,  // the functions of a contact input, by model and language
     OutputSignals, // what a logic input can take, by model and language
+    ProtocolOfVariant,  // Protocol, C3 on variant-C3 models, C2 on the others
+    DataLogMode,   // "CONTINEOUS", "ONE TIME"
+    DcmaOutput,    // "IA", "IB", "IC", "IN"
 };
 
 // An edit's range. Step and decimals left at their defaults follow the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/ui/ContactPages.h"
+#include "settings/ui/MiraSystemPage.h"
 #include "settings/ui/PropertySheet.h"
 #include "settings/ui/TablePage.h"
 
@@ -28,7 +29,7 @@ public:
     CTablePage* SystemTablePage();
 
     // Members in construction order.
-    CPlaceholderPage m_pageMIRA;
+    CSystemMIRAPage m_pageMIRA;
     CSystemTOVAPage m_pageTOVA;
     CPlaceholderPage m_pageRUNA;
     CSystemTOVKPage m_pageTOVK;
