@@ -83,8 +83,8 @@ PageTable buildSettingTable()
     Group rtc = rows::rtcGroup(2512);
     rtc.column = 1;
 
-    // Power system and breaker in the first column, waveform, password and
-    // clock in the second, the data logger and the analogue output in the third.
+    // Power system and breaker in the first column, waveform, password,
+    // clock and the analogue output in the second, the data logger in the third.
     return PageTable{
         .dialog = 2774,
         .caption = "Setting",
@@ -114,7 +114,7 @@ PageTable buildSettingTable()
             // The output's controls stay enabled whatever its function.
             {.control = 2598,
              .caption = ui::literal("DCMA Output"),
-             .column = 2,
+             .column = 1,
              .rows = {{.control = 2612, .kind = Kind::EditCombo, .label = 1331, .caption = ui::literal("Function"),
                        .reg = 2653, .list = ListId::Function, .bit = kDcmaBit},
                       {.control = 2613, .kind = Kind::Combo, .label = 1333,
