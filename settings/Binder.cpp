@@ -228,6 +228,12 @@ QStringList listEntries(ListId list, const PageEnv& env, bool turkish)
         return listOf({"MODBUS", "IEC870-5-103"});
     case ListId::ProtocolModbus:
         return listOf({"MODBUS"});
+    case ListId::ProtocolOfVariant:
+        return env.ctx.IsVariantC3() ? listOf({"MODBUS", "IEC870-5-103"}) : listOf({"DNP3.0", "MODBUS"});
+    case ListId::DataLogMode:
+        return listOf({"CONTINEOUS", "ONE TIME"});
+    case ListId::DcmaOutput:
+        return listOf({"IA", "IB", "IC", "IN"});
     case ListId::LinkConfirm:
         return listOf({"NEVER", "ALWAYS", "SOMETIMES"});
     case ListId::WaveformTOVK:

@@ -162,6 +162,9 @@ enum class ListId : std::uint8_t {
     ContactInputFunction,  // the functions of a contact input, by model and language
     OutputSignals, // what a logic input can take, by model and language
     PtConnection,  // "WYE", "DELTA"
+    ProtocolOfVariant,  // Protocol, C3 on variant-C3 models, C2 on the others
+    DataLogMode,   // "CONTINEOUS", "ONE TIME"
+    DcmaOutput,    // "IA", "IB", "IC", "IN"
 };
 
 // The first case whose rule holds gives a combo its list; none gives the row's.

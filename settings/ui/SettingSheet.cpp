@@ -9,7 +9,7 @@ using settings::SystemPageKind;
 
 CSettingSheet::CSettingSheet(const ModelContext& ctx, QWidget* parent)
     : CPropertySheet(parent),
-      m_pageMIRA(QStringLiteral("System1")),
+      m_pageMIRA(ctx),
       m_pageRUNA(QStringLiteral("System1")),
       m_pageNEVA(QStringLiteral("System1")),
       m_pageProtect1(QStringLiteral("PROTECTION")),
@@ -65,7 +65,7 @@ CTablePage* CSettingSheet::SystemTablePage()
 
 void CSettingSheet::SetDocument(CKVZSetDoc* doc)
 {
-    if (CTablePage* page = SystemTablePage())
+    if (auto* page = qobject_cast<CSettingPage*>(SystemPage()))
         page->SetDocument(doc);
     if (GetPageIndex(&m_pageContact) >= 0)
         m_pageContact.SetDocument(doc);

@@ -2,6 +2,7 @@
 
 #include "settings/ui/ContactPages.h"
 #include "settings/ui/DaroSystemPage.h"
+#include "settings/ui/MiraSystemPage.h"
 #include "settings/ui/PropertySheet.h"
 #include "settings/ui/TablePage.h"
 #include "settings/ui/VanteSystemPage.h"
@@ -30,7 +31,7 @@ public:
     CTablePage* SystemTablePage();
 
     // Members in construction order.
-    CPlaceholderPage m_pageMIRA;
+    CSystemMIRAPage m_pageMIRA;
     CSystemTOVAPage m_pageTOVA;
     CPlaceholderPage m_pageRUNA;
     CSystemTOVKPage m_pageTOVK;

@@ -1,0 +1,36 @@
+#include "settings/ui/MiraSystemPage.h"
+
+#include "model/KVZSetDoc.h"
+#include "settings/MiraSystemPage.h"
+#include "settings/ui/PageFonts.h"
+
+namespace {
+
+PageBinding infoSetting(CKVZSetDoc& doc)
+{
+    return PageBinding{doc.m_pInfoSetting.get()};
+}
+
+} // namespace
+
+CSystemMIRAPage1::CSystemMIRAPage1(QWidget* parent)
+    : CTablePage(settings::miraSettingPageTable(), infoSetting, parent)
+{
+}
+
+CSystemMIRAPage2::CSystemMIRAPage2(QWidget* parent)
+    : CTablePage(settings::miraCommPageTable(), infoSetting, parent)
+{
+}
+
+CSystemMIRAPage::CSystemMIRAPage(const ModelContext& ctx, QWidget* parent)
+    : CNestedSheetPage(QStringLiteral("System1"), ctx, nullptr, parent)
+{
+    auto page1 = std::make_unique<CSystemMIRAPage1>();
+    auto page2 = std::make_unique<CSystemMIRAPage2>();
+    m_pPage1 = page1.get();
+    m_pPage2 = page2.get();
+    AddPage(std::move(page1));
+    AddPage(std::move(page2));
+    Sheet().TabBar()->setFont(settingsui::pageFont(settingsui::FontRole::NestedTab));
+}
