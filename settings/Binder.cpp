@@ -222,6 +222,8 @@ QStringList listEntries(ListId list, const PageEnv& env, bool turkish)
         return listOf({"DNP3.0", "MODBUS"});
     case ListId::ProtocolC3:
         return listOf({"MODBUS", "IEC870-5-103"});
+    case ListId::ProtocolVariant:
+        return listEntries(env.ctx.IsVariantC3() ? ListId::ProtocolC3 : ListId::ProtocolC2, env, turkish);
     case ListId::ProtocolModbus:
         return listOf({"MODBUS"});
     case ListId::LinkConfirm:

@@ -10,7 +10,6 @@ using settings::SystemPageKind;
 CSettingSheet::CSettingSheet(const ModelContext& ctx, QWidget* parent)
     : CPropertySheet(parent),
       m_pageMIRA(QStringLiteral("System1")),
-      m_pageRUNA(QStringLiteral("System1")),
       m_pageDARO(QStringLiteral("System")),
       m_pageNEVA(QStringLiteral("System1")),
       m_pageVANTE(QStringLiteral("System")),

@@ -2,6 +2,7 @@
 
 #include "settings/ui/ContactPages.h"
 #include "settings/ui/PropertySheet.h"
+#include "settings/ui/RunaSystemPage.h"
 #include "settings/ui/TablePage.h"
 
 class CKVZSetDoc;
@@ -30,7 +31,7 @@ public:
     // Members in construction order.
     CPlaceholderPage m_pageMIRA;
     CSystemTOVAPage m_pageTOVA;
-    CPlaceholderPage m_pageRUNA;
+    CSystemRUNAPage m_pageRUNA;
     CSystemTOVKPage m_pageTOVK;
     CPlaceholderPage m_pageDARO;
     CPlaceholderPage m_pageNEVA;
