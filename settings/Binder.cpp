@@ -226,10 +226,10 @@ QStringList listEntries(ListId list, const PageEnv& env, bool turkish)
         return listOf({"DNP3.0", "MODBUS"});
     case ListId::ProtocolC3:
         return listOf({"MODBUS", "IEC870-5-103"});
+    case ListId::ProtocolVariant:
+        return listEntries(env.ctx.IsVariantC3() ? ListId::ProtocolC3 : ListId::ProtocolC2, env, turkish);
     case ListId::ProtocolModbus:
         return listOf({"MODBUS"});
-    case ListId::ProtocolOfVariant:
-        return env.ctx.IsVariantC3() ? listOf({"MODBUS", "IEC870-5-103"}) : listOf({"DNP3.0", "MODBUS"});
     case ListId::DataLogMode:
         return listOf({"CONTINEOUS", "ONE TIME"});
     case ListId::DcmaOutput:

@@ -138,7 +138,7 @@ PageTable buildCommTable()
     Row function = rows::comFunction(kComBit, true);
     function.refreshOnFocusLoss = false;
     function.refreshOnSelect = true;
-    Row protocol = rows::comProtocol(ListId::ProtocolOfVariant, kComBit);
+    Row protocol = rows::comProtocol(ListId::ProtocolVariant, kComBit);
     protocol.refreshOnSelect = true;
 
     // An inactive DNP link is hidden, not disabled.

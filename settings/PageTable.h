@@ -150,6 +150,7 @@ enum class ListId : std::uint8_t {
     ProtocolFull,  // "DNP3.0", "MODBUS", "IEC870-5-103"
     ProtocolC2,
     ProtocolC3,
+    ProtocolVariant, // the C2 list on variant-C2 models, the C3 list on variant-C3 ones
     ProtocolModbus,  // "MODBUS" alone, standing for the stored value 1
     LinkConfirm,
     WaveformTOVK,  // "16*50", "8*100", "4*200"
@@ -162,7 +163,6 @@ enum class ListId : std::uint8_t {
     ContactInputFunction,  // the functions of a contact input, by model and language
     OutputSignals, // what a logic input can take, by model and language
     PtConnection,  // "WYE", "DELTA"
-    ProtocolOfVariant,  // Protocol, C3 on variant-C3 models, C2 on the others
     DataLogMode,   // "CONTINEOUS", "ONE TIME"
     DcmaOutput,    // "IA", "IB", "IC", "IN"
 };

@@ -4,6 +4,7 @@
 #include "settings/ui/DaroSystemPage.h"
 #include "settings/ui/MiraSystemPage.h"
 #include "settings/ui/PropertySheet.h"
+#include "settings/ui/RunaSystemPage.h"
 #include "settings/ui/TablePage.h"
 #include "settings/ui/VanteSystemPage.h"
 
@@ -33,7 +34,7 @@ public:
     // Members in construction order.
     CSystemMIRAPage m_pageMIRA;
     CSystemTOVAPage m_pageTOVA;
-    CPlaceholderPage m_pageRUNA;
+    CSystemRUNAPage m_pageRUNA;
     CSystemTOVKPage m_pageTOVK;
     CSystemDAROPage m_pageDARO;
     CPlaceholderPage m_pageNEVA;

@@ -94,9 +94,11 @@ TEST_F(KVZSetProgram, WriteFromTheMenuSendsTheSettingsAndCommits)
             pulse = e.get();
     ASSERT_NE(pulse, nullptr);
     CRegEntry& first = *pulse;
-    const std::uint16_t word = std::uint16_t(first.ToRegister() + 1);
+    // One step down stays within the page's range (0.1..5.0 s).
+    const std::uint16_t word = std::uint16_t(first.ToRegister() - 1);
     first.FromRegister(&word);
-    doc->UpdateAllViews(0);  // the page shows it, as if typed
+    doc->UpdateAllViews(0);
+    settingView()->m_wndSheet.SystemPage()->UpdateData(false);  // the page shows it, as if typed
     sim.relay.clearRequests();
     m_answer = ui::IdYes;
     m_frame->OnIdleUpdate();

@@ -361,3 +361,14 @@ TEST(Binder, ListCasesPickTheListByModel)
         EXPECT_EQ(listEntries(row, envOf(ctx, block)).join(u','), QString::fromLatin1(entries)) << code;
     }
 }
+
+// The variant's protocol list: DNP on the C2 models, IEC 60870-5-103 on the C3 ones.
+TEST(Binder, ProtocolListFollowsTheVariant)
+{
+    const QStringList c2 = {"DNP3.0", "MODBUS"}, c3 = {"MODBUS", "IEC870-5-103"};
+    for (const auto& [code, entries] : {std::pair{6, c2}, {7, c3}, {24, c2}, {25, c3}, {45, c2}, {46, c3}}) {
+        const ModelContext ctx = modelOf(code);
+        FixtureBlock block(false);
+        EXPECT_EQ(listEntries(ListId::ProtocolVariant, envOf(ctx, block), false), entries) << code;
+    }
+}

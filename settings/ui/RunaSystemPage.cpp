@@ -1,0 +1,11 @@
+#include "settings/ui/RunaSystemPage.h"
+
+#include "model/KVZSetDoc.h"
+#include "settings/RunaSystemPage.h"
+
+CSystemRUNAPage::CSystemRUNAPage(QWidget* parent)
+    : CTablePage(
+          settings::runaSystemPageTable(),
+          [](CKVZSetDoc& doc) { return PageBinding{doc.m_pInfoSetting.get()}; }, parent)
+{
+}
