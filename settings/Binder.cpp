@@ -222,8 +222,13 @@ QStringList listEntries(ListId list, const PageEnv& env, bool turkish)
         return listOf({"DNP3.0", "MODBUS"});
     case ListId::ProtocolC3:
         return listOf({"MODBUS", "IEC870-5-103"});
+    case ListId::ProtocolByVariant:
+        return env.ctx.IsVariantC3() ? listEntries(ListId::ProtocolC3, env, false)
+                                     : listEntries(ListId::ProtocolC2, env, false);
     case ListId::ProtocolModbus:
         return listOf({"MODBUS"});
+    case ListId::DataLoggerMode:
+        return listOf({"CONTINEOUS", "ONE TIME"});
     case ListId::LinkConfirm:
         return listOf({"NEVER", "ALWAYS", "SOMETIMES"});
     case ListId::WaveformTOVK:

@@ -159,6 +159,8 @@ enum class ListId : std::uint8_t {
     ResetInput,    // the four-group family's reset inputs, by language
     ContactInputFunction,  // the functions of a contact input, by model and language
     OutputSignals, // what a logic input can take, by model and language
+    ProtocolByVariant,  // ProtocolC2 or ProtocolC3, by the model's variant
+    DataLoggerMode,     // "CONTINEOUS", "ONE TIME"
 };
 
 // An edit's range. Step and decimals left at their defaults follow the
