@@ -12,7 +12,7 @@ CSettingSheet::CSettingSheet(const ModelContext& ctx, QWidget* parent)
       m_pageMIRA(QStringLiteral("System1")),
       m_pageRUNA(QStringLiteral("System1")),
       m_pageDARO(QStringLiteral("System")),
-      m_pageNEVA(QStringLiteral("System1")),
+      m_pageNEVA(ctx),
       m_pageVANTE(QStringLiteral("System")),
       m_pageProtect1(QStringLiteral("PROTECTION")),
       m_pageProtect2(QStringLiteral("PROTECTION")),
@@ -69,6 +69,8 @@ void CSettingSheet::SetDocument(CKVZSetDoc* doc)
 {
     if (CTablePage* page = SystemTablePage())
         page->SetDocument(doc);
+    if (GetPageIndex(&m_pageNEVA) >= 0)
+        m_pageNEVA.SetDocument(doc);
     if (GetPageIndex(&m_pageContact) >= 0)
         m_pageContact.SetDocument(doc);
     if (GetPageIndex(&m_pageLED) >= 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/ui/ContactPages.h"
+#include "settings/ui/NevaSystemPage.h"
 #include "settings/ui/PropertySheet.h"
 #include "settings/ui/TablePage.h"
 
@@ -33,7 +34,7 @@ public:
     CPlaceholderPage m_pageRUNA;
     CSystemTOVKPage m_pageTOVK;
     CPlaceholderPage m_pageDARO;
-    CPlaceholderPage m_pageNEVA;
+    CSystemNEVAPage m_pageNEVA;
     CSystemTOVBPage m_pageTOVB;
     CPlaceholderPage m_pageVANTE;
     CPlaceholderPage m_pageProtect1;

@@ -1,0 +1,249 @@
+#pragma once
+
+#include "app/KVZSetApp.h"
+#include "app/controls/JobProgressDlg.h"
+#include "app/framework/CommandIds.h"
+#include "comm/NetPort.h"
+#include "common/UserMessages.h"
+#include "model/DocumentHost.h"
+#include "model/KVZSetDoc.h"
+#include "settings/ContactLogic.h"
+#include "settings/ui/ContactPages.h"
+#include "settings/ui/KVZSetView.h"
+#include "settings/ui/LogicDiagrams.h"
+#include "settings/ui/SelectSettingDlg.h"
+#include "sim/SimLinks.h"
+#include "sim/SimModelImage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+// Where the pictures of the views go; kept out of the repository.
+inline QString shotPath(const QString& name)
+{
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("settingsui_shots"));
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + name + QStringLiteral(".png");
+}
+
+// Saves a picture of a widget as the user would see it: pending layouts run first.
+inline bool shoot(QWidget* w, const QString& name)
+{
+    QApplication::processEvents();
+    return w->grab().save(shotPath(name));
+}
+
+// A setting view on a document of one model, the application connected to
+// the simulated relay of that model over loopback TCP.
+class SettingsViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_saved = ui::hooks();
+        ui::Hooks h = m_saved;
+        h.log = [this](const QString& text, bool error) { (error ? m_errors : m_lines) << text; };
+        h.box = [this](const QString& text, ui::Icon, ui::Buttons buttons) {
+            m_boxes << text;
+            if (m_bShowBoxes && QThread::currentThread() == qApp->thread())
+                showBox(text);
+            if (buttons == ui::Buttons::YesNo || buttons == ui::Buttons::YesNoCancel)
+                return int(m_bAnswerYes ? ui::IdYes : ui::IdNo);
+            return int(ui::IdOk);
+        };
+        ui::setHooks(h);
+    }
+
+    void TearDown() override
+    {
+        m_view.reset();
+        m_doc.reset();
+        if (m_app) {
+            m_app->m_link.Run([this](CJob&) {
+                m_app->m_link.Modbus().ClearPortHandle();
+                return true;
+            });
+            m_app->m_bConnected = false;
+        }
+        if (m_link)
+            m_link->stop();
+        m_app.reset();
+        ui::setHooks(m_saved);
+    }
+
+    void open(int code, std::uint16_t ctSecondary = 5)
+    {
+        sim::Identity id;
+        id.typeString = model::DeviceCodeToTypeString(code).toStdString();
+        id.optionCode = "L0E1T2D1P0O1";
+        id.ctSecondary = ctSecondary;
+        const ModelContext ctx = sim::contextOf(code, id);
+        sim::setUpModelRelay(m_relay, ctx, id);
+        m_link = std::make_unique<sim::SimTcpLink>(m_relay);
+        ASSERT_TRUE(m_link->start());
+
+        m_app = std::make_unique<CKVZSetApp>();
+        static_cast<ModelContext&>(*m_app) = ctx;
+        PortHandlePtr port = PortCreateTcp("127.0.0.1", m_link->port());
+        ASSERT_TRUE(PortWaitConnected(port.get(), 2000));
+        m_app->m_link.Run([&](CJob&) {
+            CLocalModbus2& modbus = m_app->m_link.Modbus();
+            modbus.SetFramingMode(modbus::kTcp);
+            modbus.SetReplyTimeout(1000);
+            modbus.SetRetries(1);
+            modbus.SetTcpPortHandle(std::move(port));
+            return true;
+        });
+        m_app->m_bConnected = true;
+        m_app->m_nUnitAddress = 1;
+        m_state.m_bConnected = true;
+
+        m_doc = std::make_unique<CKVZSetDoc>(*m_app, m_state);
+        m_view = std::make_unique<CKVZSetView>(m_doc.get(), *m_app);
+        m_view->SetCommitPause([this](int ms) { m_pauses.push_back(ms); });
+        QObject::connect(m_view.get(), &CKVZSetView::templateCommand, [this](int id) { m_templateCommands << id; });
+        m_view->resize(1180, 760);
+        m_view->show();
+        m_view->OnInitialUpdate();
+        m_view->OnActivateView(true);
+        // Focus changes need an active window.
+        m_view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_view.get()));
+    }
+
+    bool run(int command) { return m_view->OnCmdMsg(command, nullptr); }
+
+    // A modal box on screen until it has taken the focus, as the user's box
+    // takes it from the page.
+    static void showBox(const QString& text)
+    {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("KVZSet"), text, QMessageBox::Ok,
+                        QApplication::activeWindow());
+        QTimer closer;
+        QDeadlineTimer deadline(5000);
+        QObject::connect(&closer, &QTimer::timeout, &box, [&] {
+            if (box.isActiveWindow() || deadline.hasExpired())
+                box.accept();
+        });
+        closer.start(5);
+        box.exec();
+    }
+
+    bool enabled(int command)
+    {
+        CCmdUI ui(command);
+        m_view->OnCmdMsg(command, &ui);
+        return ui.enabled().value_or(false);
+    }
+
+    template <class T>
+    T* control(QWidget* within, int id)
+    {
+        return within->findChild<T*>(QStringLiteral("idc_%1").arg(id));
+    }
+
+    // Logic-element page `index` of a nested sheet.
+    CLogicElementPage& elementPage(CPropertySheet& sheet, int index)
+    {
+        auto* page = qobject_cast<CLogicElementPage*>(sheet.GetPage(index));
+        EXPECT_NE(page, nullptr);
+        return *page;
+    }
+
+    // Types into an edit and moves the focus on, as a user leaving it.
+    void typeInto(QLineEdit* edit, const QString& text, QWidget* next)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        next->setFocus();
+        QApplication::processEvents();
+    }
+
+    // Picks the next entry of a closed drop list with the keyboard.
+    void pickNext(QComboBox* combo, int times = 1)
+    {
+        combo->setFocus();
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(combo, Qt::Key_Down);
+    }
+
+    // Runs f on the modal dialog that the next call opens (the transfer asks
+    // from the relay link, so the dialog comes a little later).
+    void onModal(std::function<void(QWidget*)> f)
+    {
+        auto* timer = new QTimer;
+        auto deadline = std::make_shared<QDeadlineTimer>(10000);
+        QObject::connect(timer, &QTimer::timeout, [timer, f, deadline] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (w && qobject_cast<CJobProgressDlg*>(w))
+                w = nullptr;  // the wait for the relay, not the dialog asked for
+            if (!w && !deadline->hasExpired())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            ASSERT_NE(w, nullptr);
+            f(w);
+        });
+        timer->start(5);
+    }
+
+    std::vector<std::uint16_t> commitCommands() const
+    {
+        std::vector<std::uint16_t> out;
+        for (const auto& r : m_relay.requests())
+            if (r.function == 6 && (r.start == 506 || r.start == 500) && r.executed)
+                out.push_back(r.values.at(0));
+        return out;
+    }
+    std::vector<std::uint16_t> writes(int reg) const
+    {
+        std::vector<std::uint16_t> out;
+        for (const auto& r : m_relay.requests())
+            if (r.function == 6 && r.start == reg && r.executed)
+                out.push_back(r.values.at(0));
+        return out;
+    }
+
+    void failRegisters(std::uint8_t function, int first, int last)
+    {
+        sim::Fault f;
+        f.kind = sim::FaultKind::Exception;
+        f.function = function;
+        f.first = std::uint16_t(first);
+        f.last = std::uint16_t(last);
+        m_relay.addFault(f);
+    }
+
+    ui::Hooks m_saved;
+    QStringList m_lines;
+    QStringList m_errors;
+    std::vector<int> m_pauses;  // commit pauses asked for, in ms
+    QStringList m_boxes;
+    QList<int> m_templateCommands;
+    bool m_bAnswerYes = true;
+    bool m_bShowBoxes = false;   // boxes of the GUI thread go on screen
+    sim::SimRelay m_relay{1};
+    std::unique_ptr<sim::SimTcpLink> m_link;
+    std::unique_ptr<CKVZSetApp> m_app;
+    DocumentState m_state;
+    std::unique_ptr<CKVZSetDoc> m_doc;
+    std::unique_ptr<CKVZSetView> m_view;
+};
