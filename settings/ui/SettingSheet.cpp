@@ -10,7 +10,7 @@ using settings::SystemPageKind;
 CSettingSheet::CSettingSheet(const ModelContext& ctx, QWidget* parent)
     : CPropertySheet(parent),
       m_pageMIRA(ctx),
-      m_pageNEVA(QStringLiteral("System1")),
+      m_pageNEVA(ctx),
       m_pageProtect1(QStringLiteral("PROTECTION")),
       m_pageProtect2(QStringLiteral("PROTECTION")),
       m_pageContact(ctx),

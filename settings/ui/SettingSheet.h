@@ -3,6 +3,7 @@
 #include "settings/ui/ContactPages.h"
 #include "settings/ui/DaroSystemPage.h"
 #include "settings/ui/MiraSystemPage.h"
+#include "settings/ui/NevaSystemPage.h"
 #include "settings/ui/PropertySheet.h"
 #include "settings/ui/RunaSystemPage.h"
 #include "settings/ui/TablePage.h"
@@ -37,7 +38,7 @@ public:
     CSystemRUNAPage m_pageRUNA;
     CSystemTOVKPage m_pageTOVK;
     CSystemDAROPage m_pageDARO;
-    CPlaceholderPage m_pageNEVA;
+    CSystemNEVAPage m_pageNEVA;
     CSystemTOVBPage m_pageTOVB;
     CSystemVANTEPage m_pageVANTE;
     CPlaceholderPage m_pageProtect1;

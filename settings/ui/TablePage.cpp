@@ -180,6 +180,10 @@ void CTablePage::ArrangeInColumns()
         for (const RowWidgets& w : m_rows) {
             if (w.group != gi)
                 continue;
+            // A high part stands right-aligned against its low part.
+            if (w.row->besidePrevious && cell && cell->count() > 0)
+                if (auto* high = qobject_cast<QLineEdit*>(cell->itemAt(cell->count() - 1)->widget()))
+                    high->setAlignment(Qt::AlignRight);
             if (!w.row->besidePrevious || !cell) {
                 ++line;
                 cell = new QHBoxLayout;
