@@ -54,14 +54,13 @@ Group powerSystem()
             frequency,
             {.control = 2243, .kind = Kind::Combo, .label = 2669, .caption = ui::literal("Frequency Tracking"),
              .reg = 2669, .list = ListId::Function, .bit = kPowerBit, .visible = modelIs(firstGeneration)},
-            // The primary voltage in two parts: thousands of volts, then the volts below
-            // (on a line of its own: a row beside the previous one breaks the view).
+            // The primary voltage in two parts: thousands of volts, then the volts below.
             {.control = 2219, .kind = Kind::Int, .label = 1299, .caption = ui::literal("Ground PT Primary"),
              .reg = 2674, .range = {.min = 0, .max = 1000}, .rangeLabel = 1320,
              .rangeText = "(0~1000) (0.0~999.9)", .bit = kPowerBit},
             {.control = 2217, .kind = Kind::Double, .reg = 2675,
              .range = {.min = 0.0, .max = 999.9, .step = 0.1, .width = 5}, .unitLabel = 1302, .unit = "V",
-             .bit = kPowerBit},
+             .bit = kPowerBit, .besidePrevious = true},
             {.control = 2228, .kind = Kind::Double, .label = 1300, .caption = ui::literal("Ground PT Secondary"),
              .reg = 2676, .range = {.min = 50.0, .max = 250.0}, .rangeLabel = 1321, .rangeText = "(50.0~250.0)",
              .unitLabel = 1301, .unit = "V", .bit = kPowerBit},
