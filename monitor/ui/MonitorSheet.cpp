@@ -1,9 +1,13 @@
 #include "monitor/ui/MonitorSheet.h"
 
+#include <QTabBar>
+
+#include <algorithm>
+
 using namespace monitor;
 
 CMonitorSheet::CMonitorSheet(const MonitorEnv& env, QWidget* parent)
-    : QTabWidget(parent), m_kinds(MonitorSheetTabs(env.model.m_nDeviceCode))
+    : QTabWidget(parent), m_kinds(MonitorSheetTabs(env.model.m_nDeviceCode)), m_bFourGroup(env.model.IsTOVK())
 {
     setObjectName(QStringLiteral("CMonitorSheet"));
     for (TabKind kind : m_kinds) {
@@ -57,6 +61,18 @@ CMonitorPage* CMonitorSheet::Page(int index) const
     return index >= 0 && index < int(m_pages.size()) ? m_pages[std::size_t(index)] : nullptr;
 }
 
+bool CMonitorSheet::Highlights(int index) const
+{
+    // The four-group model page and the command page mark their own tab.
+    const TabKind kind = KindAt(index);
+    return kind == TabKind::Command || (kind == TabKind::Model && m_bFourGroup);
+}
+
+bool CMonitorSheet::IsHighlighted(int index) const
+{
+    return tabBar()->tabTextColor(index) == QColor(Qt::blue);
+}
+
 int CMonitorSheet::IndexOf(TabKind kind) const
 {
     for (int i = 0; i < int(m_kinds.size()); ++i)
@@ -70,9 +86,14 @@ void CMonitorSheet::OnCurrentChanged(int index)
     CMonitorPage* page = Page(index);
     if (page == m_active)
         return;
-    if (m_active)
+    if (m_active) {
         m_active->OnKillActive();
+        tabBar()->setTabTextColor(int(std::find(m_pages.begin(), m_pages.end(), m_active) - m_pages.begin()), QColor());
+    }
     m_active = page;
-    if (m_active)
+    if (m_active) {
+        if (Highlights(index))
+            tabBar()->setTabTextColor(index, QColor(Qt::blue));
         m_active->OnSetActive();
+    }
 }

@@ -29,11 +29,15 @@ public:
     CHarmonicPage* HarmonicPage() const { return m_harmonic; }
     CMonitorCommandPage* CommandPage() const { return m_command; }
 
+    // Whether the tab at index shows the highlight of its page.
+    bool IsHighlighted(int index) const;
+
     // Stops every timer (the view goes).
     void Shutdown();
 
 private:
     void OnCurrentChanged(int index);
+    bool Highlights(int index) const;
 
     std::vector<monitor::TabKind> m_kinds;
     std::vector<CMonitorPage*> m_pages;
@@ -41,4 +45,5 @@ private:
     CHarmonicPage* m_harmonic = nullptr;
     CMonitorCommandPage* m_command = nullptr;
     CMonitorPage* m_active = nullptr;
+    bool m_bFourGroup = false;
 };

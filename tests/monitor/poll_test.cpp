@@ -175,6 +175,40 @@ TEST_F(MonitorPollTest, ThreeFailedPollsInARowDisconnect)
     EXPECT_EQ(m_rig->relay.requestCount(), heard);
 }
 
+TEST_F(MonitorPollTest, BoxesComeWithTheTimerStoppedAndTicksNeverPileUp)
+{
+    Start(0);
+    CModelPagePoll poll(m_rig->env);
+    poll.Activate();
+    std::vector<bool> runningDuringBox;
+    ui::Hooks hooks = ui::hooks();
+    hooks.box = [&](const QString&, ui::Icon, ui::Buttons) {
+        runningDuringBox.push_back(poll.Timer().IsTimerRunning());
+        return int(ui::IdOk);
+    };
+    ui::setHooks(hooks);
+    FailReads(1008, 1008);
+    ASSERT_TRUE(Poll1(poll));
+    EXPECT_EQ(runningDuringBox, std::vector<bool>{false});
+    EXPECT_TRUE(poll.Timer().IsTimerRunning());
+
+    // A tick while the poll is still on the wire is skipped, not queued.
+    m_rig->relay.clearFaults();
+    sim::Fault slow;
+    slow.kind = sim::FaultKind::Delay;
+    slow.delayMs = 300;
+    slow.count = 1;
+    m_rig->relay.addFault(slow);
+    const int polls = poll.Timer().Polls();
+    const int skipped = poll.Timer().Skipped();
+    poll.Tick();
+    poll.Tick();
+    EXPECT_EQ(poll.Timer().Skipped(), skipped + 1);
+    ASSERT_TRUE(waitFor([&] { return poll.Timer().Polls() == polls + 1; }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(poll.Timer().Polls(), polls + 1);
+}
+
 TEST_F(MonitorPollTest, AGoodPollOrLeavingThePageStartsTheCountAfresh)
 {
     Start(6);

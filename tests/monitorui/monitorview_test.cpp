@@ -146,7 +146,10 @@ TEST_F(MonitorViewTest, CommandPageShowsGroupAndBreaker)
     CMonitorSheet& sheet = m_view->Sheet();
     m_relay.setRegister(1509, 2);
     m_relay.setRegister(1507, 1);
+    EXPECT_TRUE(sheet.IsHighlighted(0));
     sheet.setCurrentIndex(sheet.IndexOf(TabKind::Command));
+    EXPECT_FALSE(sheet.IsHighlighted(0));
+    EXPECT_TRUE(sheet.IsHighlighted(sheet.IndexOf(TabKind::Command)));
     CMonitorCommandPage* page = sheet.CommandPage();
     ASSERT_TRUE(waitFor([&] { return page->ActiveGroupEdit()->text() == "P 3"; }, 10000));
     EXPECT_EQ(page->BreakerLamps(0)[1]->state(), CLed::Lit);
