@@ -71,6 +71,33 @@ void writeHarmonics(SimImage& image, double t, double rated)
     }
 }
 
+// The synchro-check measurements: a bus voltage and a generator voltage
+// slipping slowly against it.
+void addSynchroCheck(SimRelay& relay)
+{
+    relay.addReadHook(3004, 3014, [](SimImage& image, std::uint16_t, std::uint16_t) -> std::uint8_t {
+        const double t = secondsNow();
+        const double v1 = 63.5 + 0.3 * std::sin(t / 5.0);
+        const double v2 = 62.9 + 0.3 * std::sin(t / 7.0);
+        const double slip = 0.05;                                   // Hz
+        const double a2 = std::fmod(360.0 * slip * t, 360.0);       // degrees, 0..360
+        const double rad = a2 * 3.14159265358979 / 180.0;
+        const double v12 = std::hypot(v1 - v2 * std::cos(rad), v2 * std::sin(rad));
+        image.set(3004, word(v1, 0.01));
+        image.set(3005, word(v2, 0.01));
+        image.set(3006, word(v12, 0.01));
+        image.set(3008, 0);
+        image.set(3009, word(a2, 0.1));
+        image.set(3010, word(a2, 0.1));
+        image.set(3012, word(50.0, 0.01));
+        image.set(3013, word(50.0 + slip, 0.01));
+        image.set(3014, std::uint16_t(1000.0 / slip));              // one slip cycle, ms
+        // Both sides live, the asynchronous block while the angle is wide.
+        image.set(3001, std::uint16_t(0x0003 | (a2 > 20.0 && a2 < 340.0 ? 0x0080 : 0)));
+        return 0;
+    });
+}
+
 } // namespace
 
 int breakerStatusRegister(const ModelContext& ctx, int breaker)
@@ -86,7 +113,11 @@ int breakerStatusRegister(const ModelContext& ctx, int breaker)
 
 void addMonitorBehaviour(SimRelay& relay, const ModelContext& ctx)
 {
-    if (ctx.IsVANTE() || !model::isValidDeviceCode(ctx.m_nDeviceCode))
+    if (ctx.IsVANTE()) {
+        addSynchroCheck(relay);
+        return;
+    }
+    if (!model::isValidDeviceCode(ctx.m_nDeviceCode))
         return;
     auto state = std::make_shared<State>();
     state->thermalStart = secondsNow() - 10.0;  // 20 % at start

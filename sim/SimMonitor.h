@@ -11,7 +11,9 @@ namespace sim {
 // clears, trip and fault counters that the counter reset zeroes, a thermal
 // state that rises until the thermal clear, breaker wear until its clear,
 // the active setting group that the group commands set, and on the
-// harmonic models the harmonic floats (high word first) at 1232..1343.
+// harmonic models the harmonic floats (high word first) at 1232..1343; on
+// the synchro-check model a bus and a generator voltage slipping against
+// each other.
 void addMonitorBehaviour(SimRelay& relay, const ModelContext& ctx);
 
 // Breaker state register of breaker 0 or 1 for the model; -1 when none.

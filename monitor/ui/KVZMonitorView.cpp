@@ -102,6 +102,11 @@ void CKVZMonitorView::OnUpdate(CViewBase*, long hint, void*)
     }
 }
 
+void CKVZMonitorView::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), QColor(173, 173, 173));
+}
+
 CViewClass MonitorViewClass(CSDIMVDocTemplate& docTemplate, CKVZSetApp& app)
 {
     return CViewClass{QStringLiteral("CKVZMonitorView"), [&docTemplate, &app]() -> CView* {

@@ -28,6 +28,9 @@ public:
     // Whether Save acts on the page shown.
     bool IsSaveEnabled() const;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void RegisterCommands();
 

@@ -86,6 +86,7 @@ QGroupBox* lampGroup(const LampGroup& g, std::vector<CLed*>& lamps, std::vector<
             auto* h = new QHBoxLayout(cell);
             h->setContentsMargins(0, 0, 0, 0);
             auto* led = new CLed;
+            led->setFixedSize(16, 16);
             setLamp(led, r.cells[c]->colour, LampState::Off);
             h->addWidget(led);
             if (c < r.cellCaptions.size())
@@ -109,7 +110,10 @@ CMonitorModelPage::CMonitorModelPage(const MonitorEnv& env, QWidget* parent)
     setObjectName(QStringLiteral("CMonitorModelPage"));
     Build();
     ShowMeasurements();
-    connect(&m_poll, &CModelPagePoll::updated, this, &CMonitorModelPage::ShowMeasurements);
+    connect(&m_poll, &CModelPagePoll::updated, this, [this] {
+        m_bPolled = true;
+        ShowMeasurements();
+    });
 }
 
 CMonitorModelPage::~CMonitorModelPage() = default;
@@ -201,7 +205,7 @@ void CMonitorModelPage::ShowMeasurements()
         for (const LampRow& r : g.rows)
             for (const auto& cell : r.cells)
                 if (cell && l < m_lamps.size())
-                    setLamp(m_lamps[l++], cell->colour, LampStateOf(*cell, blocks));
+                    setLamp(m_lamps[l++], cell->colour, m_bPolled ? LampStateOf(*cell, blocks) : LampState::Off);
     for (std::size_t d = 0; d < t.diagrams.size() && d < m_diagrams.size(); ++d) {
         CVectorCtrl* ctrl = m_diagrams[d];
         const auto v1 = TriadValues(t.diagrams[d].triad1, blocks);

@@ -62,6 +62,8 @@ private:
     std::vector<CLed*> m_lamps;
     std::vector<CVectorCtrl*> m_diagrams;
     CVectorCtrl_VANTE* m_vante = nullptr;
+    // Lamps show off until the first poll.
+    bool m_bPolled = false;
 };
 
 // Current harmonics of the TOVM models: one list, 14 rows.

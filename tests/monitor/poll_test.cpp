@@ -2,6 +2,7 @@
 #include "comm/NetPort.h"
 #include "comm/RelayLink.h"
 #include "model/KVZSetDoc.h"
+#include "model/maps/InfoMonitoring.h"
 #include "monitor/MonitorFormat.h"
 #include "monitor/MonitorPoller.h"
 #include "sim/SimLinks.h"
@@ -275,6 +276,24 @@ TEST_F(MonitorPollTest, OldDualFeederFirmwareReadsNoCounters)
     ASSERT_TRUE(Poll1(poll));
     for (const sim::Request& r : m_rig->relay.requests())
         EXPECT_TRUE(r.start < 2003 || r.start > 2009);
+}
+
+TEST_F(MonitorPollTest, SynchroCheckPageReadsTheMonitoringBlockAlone)
+{
+    Start(44);
+    CModelPagePoll poll(m_rig->env);
+    m_rig->relay.clearRequests();
+    ASSERT_TRUE(Poll1(poll));
+    const std::vector<sim::Request> log = m_rig->relay.requests();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].start, 3000);
+    EXPECT_EQ(log[0].count, 19);
+    EXPECT_EQ(Text(poll, 0, 0, 0), CutText(m_rig->relay.registerValue(3004), 0.01, 2, 2));
+    // Each flag beside its word: both sides live.
+    const CInfoMonitoring& b = *m_rig->doc->m_pInfoMonitoring;
+    EXPECT_EQ(b.m_anAsyncBlockFlags[0], 1);
+    EXPECT_EQ(b.m_anAsyncBlockFlags[1], 1);
+    EXPECT_GT(b.m_dVs1Magnitude, 60.0);
 }
 
 TEST_F(MonitorPollTest, HarmonicsShowTheRelaysFloatsAndAskOnTheFourthFailure)

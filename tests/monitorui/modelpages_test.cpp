@@ -90,6 +90,8 @@ TEST(ModelPages, EveryFieldAndLampShowsThePoll)
         CMonitorModelPage page(rig.env);
         page.resize(1200, 900);
         page.show();
+        for (const CLed* led : page.Lamps())
+            EXPECT_EQ(led->state(), CLed::Off);  // before the first poll
         const int before = page.Poll().Timer().Polls();
         page.Poll().Tick();
         ASSERT_TRUE(kvztest::waitFor([&] { return page.Poll().Timer().Polls() > before; }, 10000));
