@@ -192,6 +192,7 @@ MonitorPageTable tova()
 {
     MonitorPageTable t;
     t.kind = PageKind::TOVA;
+    t.groupFont = 19;
     ValueGroup m{S(txt::MonMeasurement), {}};
     m.rows.push_back(currentRow(S(txt::Current), QStringLiteral("N"), QStringLiteral("kA")));
     m.rows.push_back(ValueRow{L("THD Current"),
@@ -326,6 +327,7 @@ MonitorPageTable tovk()
 {
     MonitorPageTable t;
     t.kind = PageKind::TOVK;
+    t.groupFont = 18;
     ValueGroup m{S(txt::MonMeasurement), {}};
     m.rows.push_back(currentRow(S(txt::Current), QStringLiteral("N"), QStringLiteral("kA")));
     m.rows.push_back(ValueRow{S(txt::MonSecondCurrent),
@@ -413,6 +415,7 @@ MonitorPageTable tovb(const ModelContext& ctx)
     const bool packed = IsTovbPackedFirmware(ctx);
     MonitorPageTable t;
     t.kind = PageKind::TOVB;
+    t.valueFont = 12;  // 9 points
     t.readsFaultCounters = packed;
     const QString cols[4] = {L("IA"), L("IB"), L("IC"), L("IN")};
     for (int f = 0; f < 2; ++f) {
@@ -557,7 +560,8 @@ MonitorPageTable neva(const ModelContext& ctx)
     t.lamps.push_back(e);
     t.lamps.push_back(ledOutput(L("LED Output"), {L("LED1"), L("LED2"), L("LED3"), L("LED4")}));
     t.lamps.push_back(breaker(1586, 1587));
-    t.lamps.push_back(selfDiagnostic(!first));
+    // The first NEVA codes have no trip-circuit register: the lamp stays off.
+    t.lamps.push_back(selfDiagnostic(true));
     t.lamps.push_back(contactsIn());
     t.lamps.push_back(contactsOut(S(txt::ContactOut)));
     t.diagrams.push_back(currentDiagram());
@@ -653,6 +657,9 @@ MonitorPageTable vante()
 {
     MonitorPageTable t;
     t.kind = PageKind::VANTE;
+    t.groupFont = 22;
+    t.labelFont = 16;
+    t.valueFont = 20;
     t.readsMeasure = false;
     t.readsStatus = false;
     t.readsMonitoring = true;

@@ -132,6 +132,11 @@ struct MonitorPageTable {
     bool readsFaultCounters = false;
     // The synchro-check diagram of the VANTE page.
     bool vanteDiagram = false;
+    // Tahoma heights in pixels: group boxes and buttons, other captions;
+    // value fields (bold).
+    int groupFont = 17;
+    int labelFont = 14;
+    int valueFont = 13;
 };
 
 // The table of the live page of the model in ctx; texts are those in force.

@@ -24,9 +24,29 @@ using namespace monitor;
 
 namespace {
 
-void styleValue(CLabel* l)
+QFont tahoma(int pixels)
 {
-    l->SetTextColor(QColor(0, 255, 0)).SetFontBold(true).SetFontSize(13).SetBkColor(QColor(0, 0, 0));
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(pixels);
+    return f;
+}
+
+// Group boxes and buttons in the page's group font, every other caption in
+// its label font.
+void applyFonts(QWidget* content, const MonitorPageTable& t)
+{
+    for (QGroupBox* box : content->findChildren<QGroupBox*>())
+        box->setFont(tahoma(t.groupFont));
+    for (QPushButton* button : content->findChildren<QPushButton*>())
+        button->setFont(tahoma(t.groupFont));
+    for (QLabel* label : content->findChildren<QLabel*>())
+        if (!qobject_cast<CLabel*>(label))
+            label->setFont(tahoma(t.labelFont));
+}
+
+void styleValue(CLabel* l, int size = 13)
+{
+    l->SetTextColor(QColor(0, 255, 0)).SetFontBold(true).SetFontSize(size).SetBkColor(QColor(0, 0, 0));
     l->setMinimumWidth(110);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
@@ -37,7 +57,7 @@ void setLamp(CLed* led, Colour colour, LampState state)
     led->SetLed(int(colour), s, CLed::Round);
 }
 
-QGroupBox* valueGroup(const ValueGroup& g, std::vector<CLabel*>& fields)
+QGroupBox* valueGroup(const ValueGroup& g, std::vector<CLabel*>& fields, int valueFont)
 {
     auto* box = new QGroupBox(g.caption);
     auto* grid = new QGridLayout(box);
@@ -57,7 +77,7 @@ QGroupBox* valueGroup(const ValueGroup& g, std::vector<CLabel*>& fields)
         grid->addWidget(new QLabel(r.caption), line, 0);
         for (int c = 0; c < int(r.fields.size()); ++c) {
             auto* field = new CLabel;
-            styleValue(field);
+            styleValue(field, valueFont);
             field->SetText(r.fields[c].initial);
             fields.push_back(field);
             grid->addWidget(field, line, c + 1);
@@ -130,7 +150,7 @@ void CMonitorModelPage::Build()
     auto* grid = new QGridLayout(m_content);
     auto* left = new QVBoxLayout;
     for (const ValueGroup& g : t.values)
-        left->addWidget(valueGroup(g, m_fields));
+        left->addWidget(valueGroup(g, m_fields, t.valueFont));
     auto* diagrams = new QHBoxLayout;
     for (const Diagram& d : t.diagrams) {
         auto* box = new QGroupBox(d.caption);
@@ -186,6 +206,7 @@ void CMonitorModelPage::Build()
     }
     lampsRight->addStretch();
     grid->addLayout(lampsRight, 0, 2);
+    applyFonts(m_content, t);
     m_layout->addWidget(m_content);
 }
 

@@ -39,6 +39,9 @@ void CMonitorSheet::Shutdown()
 
 void CMonitorSheet::SetTabTitles()
 {
+    QFont tab(QStringLiteral("Tahoma"));
+    tab.setPixelSize(19);
+    tabBar()->setFont(tab);
     for (int i = 0; i < count(); ++i)
         setTabText(i, TabCaption(m_kinds[std::size_t(i)]));
 }

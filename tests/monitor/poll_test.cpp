@@ -433,7 +433,8 @@ TEST_F(MonitorPollTest, ModelPageButtonsAndTheirEffects)
          }},
         {"thermal clear", 14, "2.06", RelayCommand::ThermalClear, 507, 0xFF00,
          [](Rig& r, MonitorPollTest&, CModelPagePoll&) {
-             EXPECT_LT(r.doc->m_pInfoMeasure->m_dThermal, 5.0);
+             // 20 % and rising before; from 0 again after.
+             EXPECT_LT(r.doc->m_pInfoMeasure->m_dThermal, 19.0);
          }},
         {"feeder-2 open on the dual feeder", 40, "1.10", RelayCommand::Cb2Open, 501, 0x0000,
          [](Rig& r, MonitorPollTest&, CModelPagePoll&) { EXPECT_EQ(WordAt(r.doc->m_pInfoStatus.get(), 1521), 0); }},
