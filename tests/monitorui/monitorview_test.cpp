@@ -13,6 +13,7 @@
 #include "support/UiRecorder.h"
 #include "support/WaitFor.h"
 
+#include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -138,6 +139,33 @@ TEST_F(MonitorViewTest, ModelPageShowsThePollAndItsButtonsSendCommands)
     for (const sim::Request& r : m_relay.requests())
         written = written || (r.function == 6 && r.start == 511 && r.values == CWordArray{0xFF00});
     EXPECT_TRUE(written);
+}
+
+TEST_F(MonitorViewTest, LanguageSwitchRetitlesTabsAndPages)
+{
+    Open(14);
+    CMonitorSheet& sheet = m_view->Sheet();
+    ui::Hooks h = ui::hooks();
+    h.text = [](int id) {
+        switch (id) {
+        case 1857: return QStringLiteral("IZLEME");
+        case 1861: return QStringLiteral("KOMUT");
+        case 1683: return QStringLiteral("Olcum");
+        default: return QString();
+        }
+    };
+    ui::setHooks(h);
+    m_view->OnUpdate(nullptr, HintLanguage, nullptr);
+    EXPECT_EQ(sheet.tabText(0), "IZLEME");
+    EXPECT_EQ(sheet.tabText(sheet.IndexOf(TabKind::Command)), "KOMUT");
+    EXPECT_EQ(sheet.tabText(sheet.IndexOf(TabKind::Event)), "EVENT");
+    bool retitled = false;
+    for (QGroupBox* box : sheet.ModelPage()->findChildren<QGroupBox*>())
+        retitled = retitled || box->title() == "Olcum";
+    EXPECT_TRUE(retitled);
+    // The rebuilt page still shows and polls.
+    EXPECT_EQ(sheet.ModelPage()->Fields().size(), std::size_t(14));
+    EXPECT_TRUE(sheet.ModelPage()->Poll().Timer().IsTimerRunning());
 }
 
 TEST_F(MonitorViewTest, CommandPageShowsGroupAndBreaker)
