@@ -129,10 +129,11 @@ LampGroup contactsOut(const QString& caption, int count = 4)
     return g;
 }
 
-LampGroup ledOutput(const QString& caption, const QStringList& names)
+// The front LEDs; the first-generation pages name the first "System Error".
+LampGroup ledOutput(const QString& caption, const QStringList& names, bool fullName = false)
 {
     LampGroup g{caption, {}, {}};
-    g.rows.push_back(row(L("System Err"), {reg(1580)}));
+    g.rows.push_back(row(fullName ? L("System Error") : S(txt::MonSystemErr), {reg(1580)}));
     g.rows.push_back(row(S(txt::MonTrip), {reg(1581)}));
     for (int i = 0; i < 4; ++i)
         g.rows.push_back(row(names[i], {reg(1582 + i)}));
@@ -207,7 +208,7 @@ MonitorPageTable tova()
     e.rows.push_back(row46());
     e.rows.push_back(row49());
     t.lamps.push_back(e);
-    t.lamps.push_back(ledOutput(L("LED Output"), {L("LED1"), L("LED2"), L("LED3"), L("LED4")}));
+    t.lamps.push_back(ledOutput(L("LED Output"), {L("LED1"), L("LED2"), L("LED3"), L("LED4")}, true));
     t.lamps.push_back(selfDiagnostic(false));
     t.lamps.push_back(breaker(1586, 1587));
     t.lamps.push_back(contactsIn());
@@ -558,7 +559,7 @@ MonitorPageTable neva(const ModelContext& ctx)
         e.rows.push_back(row(QStringLiteral("I2/I1"), {std::nullopt, reg(1726)}));
     }
     t.lamps.push_back(e);
-    t.lamps.push_back(ledOutput(L("LED Output"), {L("LED1"), L("LED2"), L("LED3"), L("LED4")}));
+    t.lamps.push_back(ledOutput(L("LED Output"), {L("LED1"), L("LED2"), L("LED3"), L("LED4")}, true));
     t.lamps.push_back(breaker(1586, 1587));
     // The first NEVA codes have no trip-circuit register: the lamp stays off.
     t.lamps.push_back(selfDiagnostic(true));
@@ -642,7 +643,7 @@ MonitorPageTable daro(const ModelContext& ctx)
         e.rows.push_back(row(L("81R_2"), {reg(1714, Colour::Yellow), reg(1715)}));
     }
     t.lamps.push_back(e);
-    t.lamps.push_back(ledOutput(L("LED Output"), {L("LED1"), L("LED2"), L("LED3"), L("LED4")}));
+    t.lamps.push_back(ledOutput(L("LED Output"), {L("LED1"), L("LED2"), L("LED3"), L("LED4")}, true));
     t.lamps.push_back(breaker(1586, 1587));
     t.lamps.push_back(selfDiagnostic(true, true));
     t.lamps.push_back(contactsIn());
