@@ -1,4 +1,5 @@
 #include "sim/SimModelImage.h"
+#include "sim/SimMonitor.h"
 
 #include "model/ProtectionElements.h"
 #include "model/maps/InfoCalFactor.h"
@@ -151,6 +152,7 @@ void setUpModelRelay(SimRelay& relay, const ModelContext& ctx, const Identity& i
             image.define(kCtSecondaryRegister, 1, Access::ReadOnly, id.ctSecondary);
     });
     addLiveMeasurements(relay, ctx);
+    addMonitorBehaviour(relay, ctx);
 }
 
 void installModelImageFiller()

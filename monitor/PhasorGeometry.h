@@ -1,0 +1,41 @@
+#pragma once
+
+#include "monitor/MonitorModel.h"
+
+#include <QPoint>
+#include <QSize>
+
+#include <array>
+
+// Where the phasor diagrams put things: pure arithmetic on the control's
+// size, shared by the two diagram widgets and tested without a display.
+namespace monitor {
+
+// The value of pi the diagrams work with.
+constexpr double kDiagramPi = 3.1415926535;
+
+struct PhasorFrame {
+    int centerX = 0;
+    int centerY = 0;
+    double maxMagnitude = 0.0;  // of the triad being drawn; > 0
+    double scale = 1.0;         // fraction of the radius its largest phasor reaches
+};
+
+// Centre of a client area of the given size (halves rounded down).
+PhasorFrame FrameOf(QSize client, double maxMagnitude, double scale);
+// The largest of start and the triad's magnitudes.
+double MaxMagnitude(const std::array<PhasorValue, 3>& triad, double start = 0.0);
+// Tip of a phasor; each axis scales to its half of the client, so a
+// non-square control draws an ellipse. Cuts toward zero.
+QPoint ToPoint(const PhasorFrame& frame, double magnitude, double angleDeg);
+// (trunc(cos a * length), -trunc(sin a * length)).
+QPoint PolarOffset(double length, double angleDeg);
+// The two barbs of an arrow head of length barb at the tip of a phasor.
+std::array<QPoint, 2> Barbs(QPoint tip, double angleDeg, double barb);
+// Inset on each side of a level circle: (trunc(w f / 2), trunc(h f / 2))
+// with f = 1.1 - level + 0.0001.
+QPoint LevelInset(QSize client, double level);
+// Inset of the grey disc of the synchro-check diagram (f = 1.1 - 1.0).
+QPoint DiscInset(QSize client);
+
+} // namespace monitor

@@ -1,0 +1,147 @@
+#include "monitor/ui/KVZMonitorView.h"
+
+#include "app/KVZSetApp.h"
+#include "app/KVZSetDocument.h"
+#include "app/MainFrame.h"
+#include "app/doctemplate/DocTemplate.h"
+#include "app/framework/CommandIds.h"
+#include "model/KVZSetDoc.h"
+
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace monitor;
+
+CKVZMonitorView::CKVZMonitorView(CKVZSetDoc* doc, const MonitorEnv& env, CKVZSetApp* app, QWidget* parent)
+    : CView(parent), m_pDoc(doc), m_pApp(app), m_wndMonitorSheet(new CMonitorSheet(env))
+{
+    setObjectName(QStringLiteral("CKVZMonitorView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* holder = new QWidget;
+    auto* inner = new QVBoxLayout(holder);
+    inner->setContentsMargins(10, 10, 10, 10);
+    inner->addWidget(m_wndMonitorSheet);
+    scroll->setWidget(holder);
+    layout->addWidget(scroll);
+    if (doc)
+        connect(doc, &CKVZSetDoc::viewUpdate, this, [this](int hint) {
+            if (!GetDocument())
+                OnUpdate(nullptr, hint, nullptr);
+        });
+    RegisterCommands();
+}
+
+CKVZMonitorView::~CKVZMonitorView()
+{
+    m_wndMonitorSheet->Shutdown();
+}
+
+void CKVZMonitorView::RegisterCommands()
+{
+    // The record pages download through the record views for now: Read and
+    // Save find nothing to do on any page of this sheet.
+    OnCommand(cmd::Read, [] {});
+    OnCommand(cmd::FileSave, [] {});
+    OnUpdateCommand(cmd::Read, [this](CCmdUI* ui) { ui->Enable(m_pApp && m_pApp->m_bConnected.load()); });
+    OnUpdateCommand(cmd::FileSave, [this](CCmdUI* ui) { ui->Enable(IsSaveEnabled()); });
+    OnUpdateCommand(cmd::Report, [](CCmdUI* ui) { ui->Enable(false); });
+    OnUpdateCommand(cmd::FileSaveAs, [](CCmdUI* ui) { ui->Enable(false); });
+    for (int id : {cmd::CalibrationView, cmd::ProductionTovbView, cmd::ProductionView})
+        OnUpdateCommand(id, [this](CCmdUI* ui) {
+            ui->Enable(m_pApp && m_pApp->m_bSetupManagerLoggedIn);
+            ui->SetCheck(m_pApp && m_pApp->m_bProductionMode ? 1 : 0);
+        });
+    OnUpdateCommand(cmd::Ondrix, [](CCmdUI* ui) { ui->Enable(true); });
+}
+
+bool CKVZMonitorView::IsSaveEnabled() const
+{
+    const int index = m_wndMonitorSheet->currentIndex();
+    if (index < 0 || !m_pDoc)
+        return false;
+    switch (m_wndMonitorSheet->KindAt(index)) {
+    case TabKind::Event: return !m_pDoc->m_strEventText.isEmpty();
+    case TabKind::Fault: return !m_pDoc->m_strFaultText.isEmpty();
+    default: return false;  // the waveform and data-logger lists have no row to select yet
+    }
+}
+
+void CKVZMonitorView::OnInitialUpdate()
+{
+    if (m_bInitialUpdateDone)
+        return;
+    m_bInitialUpdateDone = true;
+    m_wndMonitorSheet->SetActivePage(0);
+}
+
+void CKVZMonitorView::OnActivateView(bool activate)
+{
+    if (m_pApp)
+        m_pApp->m_bProductionMode = false;
+    if (m_pDoc)
+        m_pDoc->m_bMonitorActive = activate;
+}
+
+void CKVZMonitorView::OnUpdate(CViewBase*, long hint, void*)
+{
+    if (hint != HintLanguage)
+        return;
+    m_wndMonitorSheet->SetTabTitles();
+    if (CMonitorPage* page = m_wndMonitorSheet->GetActivePage())
+        page->OnReset();
+    for (int i = 0; i < m_wndMonitorSheet->count(); ++i) {
+        CMonitorPage* page = m_wndMonitorSheet->Page(i);
+        const TabKind kind = m_wndMonitorSheet->KindAt(i);
+        if (page != m_wndMonitorSheet->GetActivePage() && kind != TabKind::Model && kind != TabKind::Harmonic)
+            page->OnReset();
+    }
+}
+
+void CKVZMonitorView::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), QColor(173, 173, 173));
+}
+
+CViewClass MonitorViewClass(CSDIMVDocTemplate& docTemplate, CKVZSetApp& app)
+{
+    return CViewClass{QStringLiteral("CKVZMonitorView"), [&docTemplate, &app]() -> CView* {
+                          CKVZSetDoc* doc = KVZSetDocOf(docTemplate.GetOnlyDocument());
+                          MonitorEnv env;
+                          env.link = &app.m_link;
+                          env.doc = doc;
+                          env.model = doc ? static_cast<const ModelContext&>(doc->Model())
+                                          : static_cast<const ModelContext&>(app);
+                          env.connected = [&app] { return app.m_bConnected.load(); };
+                          env.language = [&app] { return app.m_nLanguage; };
+                          env.disconnect = [] {
+                              if (CMainFrame* frame = GetMainFrame())
+                                  frame->OnDisconnect();
+                          };
+                          env.command = [](RelayCommand command) {
+                              CMainFrame* frame = GetMainFrame();
+                              if (!frame)
+                                  return;
+                              using C = RelayCommand;
+                              switch (command) {
+                              case C::Cb1Open: frame->OnCb1Open(); break;
+                              case C::Cb1Close: frame->OnCb1Close(); break;
+                              case C::Cb2Open: frame->OnCb2Open(); break;
+                              case C::Cb2Close: frame->OnCb2Close(); break;
+                              case C::ActiveGroup1: frame->OnActiveGroup1(); break;
+                              case C::ActiveGroup2: frame->OnActiveGroup2(); break;
+                              case C::ActiveGroup3: frame->OnActiveGroup3(); break;
+                              case C::ActiveGroup4: frame->OnActiveGroup4(); break;
+                              case C::ResetAnnunciator: frame->OnResetAnnunciator(); break;
+                              case C::ThermalClear: frame->OnThermalClear(); break;
+                              case C::ResetFc: frame->OnResetFc(); break;
+                              case C::ClearCbWear: frame->OnClearCbWear(); break;
+                              }
+                          };
+                          return new CKVZMonitorView(doc, env, &app);
+                      }};
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/doctemplate/View.h"
+#include "monitor/ui/MonitorSheet.h"
+
+#include <QPointer>
+
+class CKVZSetApp;
+class CKVZSetDoc;
+class CSDIMVDocTemplate;
+
+// The monitor view: the monitor sheet of the document's model. Its
+// activation gates the polls (the document's monitor-active flag) and ends
+// the factory mode; a language switch re-titles the tabs and the pages;
+// Read and Save go to the record page shown.
+class CKVZMonitorView : public CView {
+    Q_OBJECT
+public:
+    CKVZMonitorView(CKVZSetDoc* doc, const monitor::MonitorEnv& env, CKVZSetApp* app, QWidget* parent = nullptr);
+    ~CKVZMonitorView() override;
+
+    QString ViewClassName() const override { return QStringLiteral("CKVZMonitorView"); }
+    void OnInitialUpdate() override;
+    void OnActivateView(bool activate) override;
+    void OnUpdate(CViewBase* sender, long hint, void* hintObject) override;
+
+    CMonitorSheet& Sheet() { return *m_wndMonitorSheet; }
+    // Whether Save acts on the page shown.
+    bool IsSaveEnabled() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void RegisterCommands();
+
+    QPointer<CKVZSetDoc> m_pDoc;
+    CKVZSetApp* m_pApp;
+    CMonitorSheet* m_wndMonitorSheet;
+    bool m_bInitialUpdateDone = false;
+};
+
+// How the document template makes the monitor view: bound to the
+// template's document, polling on the application's relay link, with the
+// main frame's commands and disconnect.
+CViewClass MonitorViewClass(CSDIMVDocTemplate& docTemplate, CKVZSetApp& app);
