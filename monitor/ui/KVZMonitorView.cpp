@@ -44,11 +44,9 @@ CKVZMonitorView::~CKVZMonitorView()
 void CKVZMonitorView::RegisterCommands()
 {
     // The record pages download through the record views for now: Read and
-    // Save find nothing to do on any page of this sheet.
-    OnCommand(cmd::Read, [] {});
-    OnCommand(cmd::FileSave, [] {});
-    OnUpdateCommand(cmd::Read, [this](CCmdUI* ui) { ui->Enable(m_pApp && m_pApp->m_bConnected.load()); });
-    OnUpdateCommand(cmd::FileSave, [this](CCmdUI* ui) { ui->Enable(IsSaveEnabled()); });
+    // Save have nothing to do on any page of this sheet, so they stay off.
+    OnUpdateCommand(cmd::Read, [](CCmdUI* ui) { ui->Enable(false); });
+    OnUpdateCommand(cmd::FileSave, [](CCmdUI* ui) { ui->Enable(false); });
     OnUpdateCommand(cmd::Report, [](CCmdUI* ui) { ui->Enable(false); });
     OnUpdateCommand(cmd::FileSaveAs, [](CCmdUI* ui) { ui->Enable(false); });
     for (int id : {cmd::CalibrationView, cmd::ProductionTovbView, cmd::ProductionView})
