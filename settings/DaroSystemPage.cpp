@@ -112,13 +112,9 @@ Group ptFuseMonitor()
 
 Group breaker()
 {
-    Row trip = named(rows::tripPulse(kBreakerBit), "Trip Pulse");
-    trip.rangeLabel = 1311;
-    trip.unitLabel = 1312;
+    Row trip = named(rows::tripPulse(kBreakerBit, rows::PulseLabels::Own), "Trip Pulse");
     // The template's spelling.
-    Row close = named(rows::closePulse(kBreakerBit), "Colse Pulse");
-    close.rangeLabel = 1313;
-    close.unitLabel = 1314;
+    Row close = named(rows::closePulse(kBreakerBit, rows::PulseLabels::Own), "Colse Pulse");
     return Group{.control = 2626, .caption = ui::literal("Circuit Breaker Control"), .column = 1,
                  .rows = {trip, close}};
 }

@@ -69,12 +69,8 @@ PageTable buildSettingTable()
 {
     Row frequency = rows::frequency(kPowerBit);
     frequency.unitLabel = 1046;
-    Row tripPulse = rows::tripPulse(kBreakerBit);
-    tripPulse.rangeLabel = 1311;
-    tripPulse.unitLabel = 1312;
-    Row closePulse = rows::closePulse(kBreakerBit);
-    closePulse.rangeLabel = 1313;
-    closePulse.unitLabel = 1314;
+    const Row tripPulse = rows::tripPulse(kBreakerBit, rows::PulseLabels::Own);
+    const Row closePulse = rows::closePulse(kBreakerBit, rows::PulseLabels::Own);
     Group waveform = rows::waveformGroup(ListId::WaveformOther, false, kWaveformBit);
     waveform.column = 1;
     waveform.rows[1].unitLabel = 2659;

@@ -76,14 +76,10 @@ Group powerSystem()
 
 Group breaker()
 {
-    Row trip = rows::tripPulse(kBreakerBit);
+    Row trip = rows::tripPulse(kBreakerBit, rows::PulseLabels::Own);
     trip.caption = ui::literal("Trip Pulse");
-    trip.rangeLabel = 1311;
-    trip.unitLabel = 1312;
-    Row close = rows::closePulse(kBreakerBit);
+    Row close = rows::closePulse(kBreakerBit, rows::PulseLabels::Own);
     close.caption = ui::literal("Colse Pulse");
-    close.rangeLabel = 1313;
-    close.unitLabel = 1314;
     return Group{.control = 2626, .caption = txt::Breaker, .rows = {trip, close}};
 }
 

@@ -151,18 +151,20 @@ Row tripRelay(std::uint32_t bit, bool turkish)
                .reg = 2679, .list = ListId::TripRelay, .turkishList = turkish, .bit = bit};
 }
 
-Row tripPulse(std::uint32_t bit)
+Row tripPulse(std::uint32_t bit, PulseLabels labels)
 {
+    const bool own = labels == PulseLabels::Own;
     return Row{.control = 2265, .kind = Kind::Double, .label = 2657, .caption = txt::TripPulse,
-               .reg = 2680, .range = {.min = 0.1, .max = 5.0}, .rangeLabel = 1196, .rangeText = "(0.1~5.0)",
-               .unitLabel = 1201, .unit = "sec", .bit = bit};
+               .reg = 2680, .range = {.min = 0.1, .max = 5.0}, .rangeLabel = own ? 1311 : 1196,
+               .rangeText = "(0.1~5.0)", .unitLabel = own ? 1312 : 1201, .unit = "sec", .bit = bit};
 }
 
-Row closePulse(std::uint32_t bit)
+Row closePulse(std::uint32_t bit, PulseLabels labels)
 {
+    const bool own = labels == PulseLabels::Own;
     return Row{.control = 2220, .kind = Kind::Double, .label = 2442, .caption = txt::ClosePulse,
-               .reg = 2681, .range = {.min = 0.1, .max = 5.0}, .rangeLabel = 1199, .rangeText = "(0.1~5.0)",
-               .unitLabel = 1202, .unit = "sec", .bit = bit};
+               .reg = 2681, .range = {.min = 0.1, .max = 5.0}, .rangeLabel = own ? 1313 : 1199,
+               .rangeText = "(0.1~5.0)", .unitLabel = own ? 1314 : 1202, .unit = "sec", .bit = bit};
 }
 
 } // namespace settings::rows

@@ -48,7 +48,10 @@ Row frequency(std::uint32_t bit);
 Row phaseCtRatio(std::uint32_t bit, std::vector<LimitsCase> ranges);
 Row groundCtRatio(std::uint32_t bit, std::vector<LimitsCase> ranges);
 Row tripRelay(std::uint32_t bit, bool turkish);
-Row tripPulse(std::uint32_t bit);
-Row closePulse(std::uint32_t bit);
+// The pulses' range and unit labels: those of the four-group template, or
+// the ids most other templates give them (1311-1314).
+enum class PulseLabels { Shared, Own };
+Row tripPulse(std::uint32_t bit, PulseLabels labels = PulseLabels::Shared);
+Row closePulse(std::uint32_t bit, PulseLabels labels = PulseLabels::Shared);
 
 } // namespace settings::rows

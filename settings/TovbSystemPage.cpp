@@ -28,12 +28,8 @@ PageTable buildTable()
     // The shared rows with this dialog's own label ids.
     Row frequency = rows::frequency(kPowerBit);
     frequency.unitLabel = 1046;
-    Row tripPulse = rows::tripPulse(kBreakerBit);
-    tripPulse.rangeLabel = 1311;
-    tripPulse.unitLabel = 1312;
-    Row closePulse = rows::closePulse(kBreakerBit);
-    closePulse.rangeLabel = 1313;
-    closePulse.unitLabel = 1314;
+    const Row tripPulse = rows::tripPulse(kBreakerBit, rows::PulseLabels::Own);
+    const Row closePulse = rows::closePulse(kBreakerBit, rows::PulseLabels::Own);
     Group waveform = rows::waveformGroup(ListId::WaveformTOVB, true, kWaveformBit);
     waveform.rows[1].unitLabel = 1328;
     Row com = rows::comFunction(kComBit, true);

@@ -8,7 +8,7 @@
 CSystemDAROPage::CSystemDAROPage(QWidget* parent)
     : CTablePage(
           settings::daroSystemPageTable(),
-          [](CKVZSetDoc& doc) { return PageBinding{doc.m_pInfoSetting.get()}; }, parent)
+          settingBlockOf, parent)
 {
     // A primary's high part is right-aligned against its low part, so the
     // two read as one voltage.

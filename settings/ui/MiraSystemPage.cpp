@@ -4,22 +4,13 @@
 #include "settings/MiraSystemPage.h"
 #include "settings/ui/PageFonts.h"
 
-namespace {
-
-PageBinding infoSetting(CKVZSetDoc& doc)
-{
-    return PageBinding{doc.m_pInfoSetting.get()};
-}
-
-} // namespace
-
 CSystemMIRAPage1::CSystemMIRAPage1(QWidget* parent)
-    : CTablePage(settings::miraSettingPageTable(), infoSetting, parent)
+    : CTablePage(settings::miraSettingPageTable(), settingBlockOf, parent)
 {
 }
 
 CSystemMIRAPage2::CSystemMIRAPage2(QWidget* parent)
-    : CTablePage(settings::miraCommPageTable(), infoSetting, parent)
+    : CTablePage(settings::miraCommPageTable(), settingBlockOf, parent)
 {
 }
 

@@ -9,11 +9,6 @@
 
 namespace {
 
-PageBinding infoSetting(CKVZSetDoc& doc)
-{
-    return PageBinding{doc.m_pInfoSetting.get()};
-}
-
 QStringList nevaTabTitles(const ModelContext&)
 {
     return {ui::str(txt::Setting), QStringLiteral("Setting2")};
@@ -22,12 +17,12 @@ QStringList nevaTabTitles(const ModelContext&)
 } // namespace
 
 CSystemNEVAPage1::CSystemNEVAPage1(QWidget* parent)
-    : CTablePage(settings::nevaSystemPage1Table(), infoSetting, parent)
+    : CTablePage(settings::nevaSystemPage1Table(), settingBlockOf, parent)
 {
 }
 
 CSystemNEVAPage2::CSystemNEVAPage2(QWidget* parent)
-    : CTablePage(settings::nevaSystemPage2Table(), infoSetting, parent)
+    : CTablePage(settings::nevaSystemPage2Table(), settingBlockOf, parent)
 {
 }
 

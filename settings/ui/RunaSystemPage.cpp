@@ -6,6 +6,6 @@
 CSystemRUNAPage::CSystemRUNAPage(QWidget* parent)
     : CTablePage(
           settings::runaSystemPageTable(),
-          [](CKVZSetDoc& doc) { return PageBinding{doc.m_pInfoSetting.get()}; }, parent)
+          settingBlockOf, parent)
 {
 }

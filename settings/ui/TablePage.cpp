@@ -55,6 +55,11 @@ void fillCombo(QComboBox* combo, const QStringList& entries)
 
 } // namespace
 
+PageBinding settingBlockOf(CKVZSetDoc& doc)
+{
+    return PageBinding{doc.m_pInfoSetting.get()};
+}
+
 CTablePage::CTablePage(const PageTable& table, BindingOf binding, QWidget* parent, bool arrange)
     : CSettingPage(parent), m_table(table), m_binding(std::move(binding))
 {
@@ -428,20 +433,20 @@ bool CTablePage::eventFilter(QObject* watched, QEvent* event)
 CSystemTOVKPage::CSystemTOVKPage(QWidget* parent)
     : CTablePage(
           tovkSystemPageTable(),
-          [](CKVZSetDoc& doc) { return PageBinding{doc.m_pInfoSetting.get()}; }, parent)
+          settingBlockOf, parent)
 {
 }
 
 CSystemTOVAPage::CSystemTOVAPage(QWidget* parent)
     : CTablePage(
           tovaSystemPageTable(),
-          [](CKVZSetDoc& doc) { return PageBinding{doc.m_pInfoSetting.get()}; }, parent)
+          settingBlockOf, parent)
 {
 }
 
 CSystemTOVBPage::CSystemTOVBPage(QWidget* parent)
     : CTablePage(
           tovbSystemPageTable(),
-          [](CKVZSetDoc& doc) { return PageBinding{doc.m_pInfoSetting.get()}; }, parent)
+          settingBlockOf, parent)
 {
 }

@@ -37,6 +37,8 @@ struct PageBinding {
     std::uint32_t bit = 0;
 };
 using BindingOf = std::function<PageBinding(CKVZSetDoc&)>;
+// The binding of the system pages: the document's setting block.
+PageBinding settingBlockOf(CKVZSetDoc& doc);
 
 // Shows any page table: per row a label, the control, a range text and a
 // unit, in group boxes laid out in the table's columns. One data exchange

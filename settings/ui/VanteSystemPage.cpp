@@ -7,7 +7,7 @@
 CSystemVANTEPage::CSystemVANTEPage(QWidget* parent)
     : CTablePage(
           settings::vanteSystemPageTable(),
-          [](CKVZSetDoc& doc) { return PageBinding{doc.m_pInfoSetting.get()}; }, parent)
+          settingBlockOf, parent)
 {
     SetBoxFonts();
 }
