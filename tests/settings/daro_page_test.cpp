@@ -1,3 +1,4 @@
+#include "PageLookup.h"
 #include "model/ModelContext.h"
 #include "model/ProtectionElements.h"
 #include "model/SignalTables.h"
@@ -33,19 +34,12 @@ ModelContext daro(int code, const char* options = "L0E1T2D1P1O1", bool frequency
 
 const Row& rowOf(int control)
 {
-    for (const Group& g : daroSystemPageTable().groups)
-        for (const Row& r : g.rows)
-            if (r.control == control)
-                return r;
-    throw std::runtime_error("no such control");
+    return pagetest::rowOf(daroSystemPageTable(), control);
 }
 
 const Group& groupOf(int control)
 {
-    for (const Group& g : daroSystemPageTable().groups)
-        if (g.control == control)
-            return g;
-    throw std::runtime_error("no such group");
+    return pagetest::groupOf(daroSystemPageTable(), control);
 }
 
 struct Expected {

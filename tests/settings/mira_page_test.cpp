@@ -1,3 +1,4 @@
+#include "PageLookup.h"
 #include "model/ModelContext.h"
 #include "model/maps/InfoSetting.h"
 #include "settings/Binder.h"
@@ -33,21 +34,10 @@ PageEnv envOf(const ModelContext& ctx, CInfoSetting& block)
 // The row of a control on either page.
 const Row& rowOf(int control)
 {
-    for (const PageTable* t : {&miraSettingPageTable(), &miraCommPageTable()})
-        for (const Group& g : t->groups)
-            for (const Row& r : g.rows)
-                if (r.control == control)
-                    return r;
-    throw std::runtime_error("no such control");
+    return pagetest::rowOf({&miraSettingPageTable(), &miraCommPageTable()}, control);
 }
 
-const Group& groupOf(const PageTable& table, int control)
-{
-    for (const Group& g : table.groups)
-        if (g.control == control)
-            return g;
-    throw std::runtime_error("no such group");
-}
+using pagetest::groupOf;
 
 struct Expected {
     int reg;

@@ -1,3 +1,4 @@
+#include "PageLookup.h"
 #include "app/framework/RangeHelpers.h"
 #include "model/ModelContext.h"
 #include "model/SignalTables.h"
@@ -24,22 +25,8 @@ ModelContext neva(int code, const char* options = "L0E1T2D1P0O1")
     return sim::contextOf(code, id);
 }
 
-const Row& rowOf(const PageTable& table, int control)
-{
-    for (const Group& g : table.groups)
-        for (const Row& r : g.rows)
-            if (r.control == control)
-                return r;
-    throw std::runtime_error("no such control");
-}
-
-const Group& groupOf(const PageTable& table, int control)
-{
-    for (const Group& g : table.groups)
-        if (g.control == control)
-            return g;
-    throw std::runtime_error("no such group");
-}
+using pagetest::rowOf;
+using pagetest::groupOf;
 
 PageEnv envOf(const ModelContext& ctx, CInfoSetting& block, const SignalTables* tables = nullptr)
 {

@@ -1,3 +1,4 @@
+#include "PageLookup.h"
 #include "model/ModelContext.h"
 #include "model/maps/InfoSetting.h"
 #include "settings/Binder.h"
@@ -28,19 +29,12 @@ ModelContext runa(int code, const char* options = "L0E1T2D1P0O1", int ctSecondar
 
 const Row& rowOf(int control)
 {
-    for (const Group& g : runaSystemPageTable().groups)
-        for (const Row& r : g.rows)
-            if (r.control == control)
-                return r;
-    throw std::runtime_error("no such control");
+    return pagetest::rowOf(runaSystemPageTable(), control);
 }
 
 const Group& groupOf(int control)
 {
-    for (const Group& g : runaSystemPageTable().groups)
-        if (g.control == control)
-            return g;
-    throw std::runtime_error("no such group");
+    return pagetest::groupOf(runaSystemPageTable(), control);
 }
 
 struct Expected {

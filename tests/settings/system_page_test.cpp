@@ -1,3 +1,4 @@
+#include "PageLookup.h"
 #include "model/ModelContext.h"
 #include "model/SignalTables.h"
 #include "model/maps/InfoSetting.h"
@@ -26,19 +27,12 @@ ModelContext tovk(int code, int ctSecondary = 5, bool dnp = true)
 
 const Row& fieldOf(int control)
 {
-    for (const auto& g : tovkSystemPageTable().groups)
-        for (const auto& f : g.rows)
-            if (f.control == control)
-                return f;
-    throw std::runtime_error("no such control");
+    return pagetest::rowOf(tovkSystemPageTable(), control);
 }
 
 const Group& groupOf(int control)
 {
-    for (const auto& g : tovkSystemPageTable().groups)
-        if (g.control == control)
-            return g;
-    throw std::runtime_error("no such group");
+    return pagetest::groupOf(tovkSystemPageTable(), control);
 }
 
 PageEnv envOf(const ModelContext& ctx, CInfoSetting& block, int language = 0,
