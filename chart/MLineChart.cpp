@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 using glyndt::ScaleMap;
 
@@ -453,12 +454,59 @@ void CMLineChart::DrawPlot()
         p.setRenderHint(QPainter::Antialiasing, false);
 
         if (!m_bStepMode) {
+            // A missing value (NaN) ends the line; the next value starts a new one.
             glyndt::ColumnReducer line;
-            for (int i = 0; i < count; ++i)
-                line.add(QPoint(map.x(i), map.y(v[i])));
-            const std::vector<QPoint> pts = line.finish();
-            if (pts.size() >= 2)
-                p.drawPolyline(pts.data(), int(pts.size()));
+            auto flush = [&] {
+                const std::vector<QPoint> pts = line.finish();
+                if (pts.size() >= 2)
+                    p.drawPolyline(pts.data(), int(pts.size()));
+                else if (pts.size() == 1)
+                    p.drawPoint(pts.front());
+                line = glyndt::ColumnReducer();
+            };
+            const double dx = map.dx();
+            if (dx > 0.0 && dx < 0.5) {
+                // Many samples per pixel column: only each column's first, lowest,
+                // highest and last value become points.
+                int i = 0;
+                while (i < count) {
+                    const int x = map.x(i);
+                    // The column's samples end where x changes: estimated, then corrected.
+                    int j = std::clamp(int(std::ceil((x + 0.5 - map.x(0)) / dx)), i + 1, count);
+                    while (j > i + 1 && map.x(j - 1) != x)
+                        --j;
+                    while (j < count && map.x(j) == x)
+                        ++j;
+                    double first = std::nan(""), last = first, lo = INFINITY, hi = -INFINITY;
+                    for (int k = i; k < j; ++k) {
+                        const double y = v[k];
+                        if (std::isnan(y))
+                            continue;
+                        if (std::isnan(first))
+                            first = y;
+                        last = y;
+                        lo = std::min(lo, y);
+                        hi = std::max(hi, y);
+                    }
+                    if (std::isnan(first)) {
+                        flush();
+                    } else {
+                        if (std::isnan(v[i]))
+                            flush();
+                        for (double y : {first, lo, hi, last})
+                            line.add(QPoint(x, map.y(y)));
+                    }
+                    i = j;
+                }
+            } else {
+                for (int i = 0; i < count; ++i) {
+                    if (std::isnan(v[i]))
+                        flush();
+                    else
+                        line.add(QPoint(map.x(i), map.y(v[i])));
+                }
+            }
+            flush();
         } else {
             const int m = glyndt::toPixel(0.2 * std::abs(map.y(1.0) - plot.bottom));
             const QColor colour = toQColor(m_crSeries[s]);

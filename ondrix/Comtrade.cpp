@@ -258,15 +258,31 @@ DATA SampleStore::operator[](size_t i) const
     DATA d;
     d.n = i < n.size() ? n[i] : 0;
     d.timestamp = i < timestamp.size() ? timestamp[i] : 0;
+    if (i >= m_count)
+        return d;
     if (!value.empty())
-        d.value = std::span<const double>(value.data() + i * size_t(m_nA), size_t(m_nA));
+        d.value = Strided<double>(value.data() + i, m_count, size_t(m_nA));
     if (!digital.empty())
         d.digital = std::span<const std::uint16_t>(digital.data() + i * size_t(m_nD), size_t(m_nD));
     if (!raw.empty())
-        d.raw = std::span<const std::int16_t>(raw.data() + i * size_t(m_nA), size_t(m_nA));
+        d.raw = Strided<std::int16_t>(raw.data() + i, m_count, size_t(m_nA));
     if (!state.empty())
         d.state = std::span<const std::uint8_t>(state.data() + i * size_t(m_nD), size_t(m_nD));
     return d;
+}
+
+std::span<const double> SampleStore::valueChannel(int c) const
+{
+    if (c < 0 || c >= m_nA || value.size() < size_t(m_nA) * m_count)
+        return {};
+    return std::span<const double>(value.data() + size_t(c) * m_count, m_count);
+}
+
+std::span<const std::int16_t> SampleStore::rawChannel(int c) const
+{
+    if (c < 0 || c >= m_nA || raw.size() < size_t(m_nA) * m_count)
+        return {};
+    return std::span<const std::int16_t>(raw.data() + size_t(c) * m_count, m_count);
 }
 
 // Keeps the capacity: the next record of a similar size reuses the memory.
@@ -328,11 +344,16 @@ QString comtradeText(const std::string& bytes)
 
 // ---------------------------------------------------------------------------
 
+namespace {
+constexpr double AsciiGap = 99999.0;
+constexpr std::int16_t BinaryGap = -32768;
+} // namespace
+
 double CCOMTRADE::RawValue(size_t i, int c) const
 {
     if (i >= data.size() || c < 0 || c >= data.analogCount())
         return 0.0;
-    const size_t k = i * size_t(data.analogCount()) + size_t(c);
+    const size_t k = size_t(c) * data.size() + i;
     if (m_dataType == DataType::Ascii)
         return data.value[k];
     if (m_dataType == DataType::Binary)
@@ -340,11 +361,59 @@ double CCOMTRADE::RawValue(size_t i, int c) const
     return 0.0;
 }
 
+bool CCOMTRADE::IsGap(size_t i, int c) const
+{
+    if (i >= data.size() || c < 0 || c >= data.analogCount())
+        return false;
+    const size_t k = size_t(c) * data.size() + i;
+    if (m_dataType == DataType::Ascii)
+        return data.value[k] == AsciiGap;
+    if (m_dataType == DataType::Binary)
+        return data.raw[k] == BinaryGap;
+    return false;
+}
+
 double CCOMTRADE::Value(size_t i, int c) const
 {
     if (c < 0 || size_t(c) >= achcfg.size())
         return 0.0;
+    if (IsGap(i, c))
+        return std::numeric_limits<double>::quiet_NaN();
     return achcfg[size_t(c)].a * RawValue(i, c) + achcfg[size_t(c)].b;
+}
+
+std::span<const double> CCOMTRADE::Scaled(int c) const
+{
+    if (c < 0 || size_t(c) >= achcfg.size() || c >= data.analogCount())
+        return {};
+    if (m_scaled.size() != achcfg.size())
+        m_scaled.assign(achcfg.size(), {});
+    std::vector<double>& out = m_scaled[size_t(c)];
+    if (out.size() == data.size())
+        return out;
+    const double a = achcfg[size_t(c)].a;
+    const double b = achcfg[size_t(c)].b;
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    out.resize(data.size());
+    if (m_dataType == DataType::Binary) {
+        const std::span<const std::int16_t> raw = data.rawChannel(c);
+        for (size_t i = 0; i < raw.size(); ++i)
+            out[i] = raw[i] == BinaryGap ? nan : a * raw[i] + b;
+    } else if (m_dataType == DataType::Ascii) {
+        const std::span<const double> v = data.valueChannel(c);
+        for (size_t i = 0; i < v.size(); ++i)
+            out[i] = v[i] == AsciiGap ? nan : a * v[i] + b;
+    } else {
+        std::fill(out.begin(), out.end(), b);
+    }
+    return out;
+}
+
+double CCOMTRADE::TimeStampMicros(size_t i) const
+{
+    if (i >= data.timestamp.size())
+        return 0.0;
+    return double(data.timestamp[i]) * m_dTimeMult;
 }
 
 bool CCOMTRADE::fail(const QString& text)
@@ -384,6 +453,7 @@ int CCOMTRADE::ReadComtrade(const QString& path)
     dchcfg.clear();
     sampcfg.clear();
     data.clear();
+    m_scaled.clear();
     m_dataType = DataType::None;
 
     if (!readConfiguration(cfgPath, cfg.bytes()))
@@ -548,6 +618,7 @@ bool CCOMTRADE::readConfiguration(const QString& cfgPath, std::string_view bytes
     // month first, later ones the day.
     const bool monthFirst = rev_year == "1991";
     trigger_fraction.clear();
+    start_fraction.clear();
     for (std::array<int, 7>* stamp : {&start_time, &trigger_time}) {
         stamp->fill(0);
         if (next >= lines.size()) {
@@ -559,8 +630,7 @@ bool CCOMTRADE::readConfiguration(const QString& cfgPath, std::string_view bytes
         for (size_t i = 0; i < v.size(); ++i)
             if (!intField(f, i, v[i]))
                 return false;
-        if (stamp == &trigger_time)
-            trigger_fraction = fractionDigits(removeChar(f.raw(6), '_'));
+        (stamp == &trigger_time ? trigger_fraction : start_fraction) = fractionDigits(removeChar(f.raw(6), '_'));
         (*stamp)[0] = monthFirst ? v[0] : v[1];
         (*stamp)[1] = monthFirst ? v[1] : v[0];
         for (size_t i = 2; i < v.size(); ++i)
@@ -570,10 +640,20 @@ bool CCOMTRADE::readConfiguration(const QString& cfgPath, std::string_view bytes
     // 8, 9: data file type and time-stamp multiplier.
     ft.clear();
     timemult = 0;
+    m_dTimeMult = 0.0;
     if (next < lines.size())
         ft = lineFields(false).text(0);
-    if (next < lines.size() && !intField(lineFields(false), 0, timemult))
-        return false;
+    if (next < lines.size()) {
+        const CfgFields f = lineFields(false);
+        if (!realField(f, 0, m_dTimeMult))
+            return false;
+        if (!(std::abs(m_dTimeMult) <= MaxTimeMult))
+            return fail(QStringLiteral("Configuration file %1: the time-stamp multiplier %2 is outside -%3..%3.")
+                            .arg(name)
+                            .arg(m_dTimeMult)
+                            .arg(MaxTimeMult));
+        timemult = int(std::trunc(m_dTimeMult));
+    }
 
     if (ft.starts_with("ASCII"))
         m_dataType = DataType::Ascii;
@@ -640,12 +720,11 @@ bool CCOMTRADE::readAscii(const QString& datPath, std::string_view bytes)
         };
         if (!fields[1].empty() && numberPrefix(fields[1]) == 0)
             return bad(1);
-        const std::int64_t ts = leadingInteger(fields[1]) * std::int64_t(timemult);
-        data.timestamp[i] = std::int32_t(std::uint32_t(std::uint64_t(ts) & 0xFFFFFFFFu));
-        double* values = data.value.data() + i * size_t(nA);
+        data.timestamp[i] = toInt(leadingInteger(fields[1]));
+        double* values = data.value.data() + i;
         for (int c = 0; c < nA; ++c) {
             const std::string_view f = fields[2 + size_t(c)];
-            if (!f.empty() && !leadingReal(f, values[c]))
+            if (!f.empty() && !leadingReal(f, values[size_t(c) * N]))
                 return bad(2 + size_t(c));
         }
         std::uint16_t* digital = data.digital.data() + i * size_t(nD);
@@ -731,13 +810,8 @@ bool CCOMTRADE::readBinary(const QString& datPath, QFile& file)
                 data.n[i] = 0;
                 data.timestamp[i] = 0;
             }
-            if constexpr (std::endian::native == std::endian::little) {
-                std::memcpy(raw, p, 2 * size_t(nA));
-            } else {
-                for (int c = 0; c < nA; ++c)
-                    raw[c] = std::int16_t(le16(p + 2 * c));
-            }
-            raw += nA;
+            for (int c = 0; c < nA; ++c)
+                raw[size_t(c) * N + i] = std::int16_t(le16(p + 2 * c));
             p += 2 * size_t(nA);
             for (size_t w = 0; w < fullWords; ++w, p += 2) {
                 const std::uint16_t word = le16(p);
