@@ -472,28 +472,41 @@ void CMLineChart::DrawPlot()
                 while (i < count) {
                     const int x = map.x(i);
                     // The column's samples end where x changes: estimated, then corrected.
-                    int j = std::clamp(int(std::ceil((x + 0.5 - map.x(0)) / dx)), i + 1, count);
+                    int j = std::clamp(int(std::ceil((x + 1 - map.x(0)) / dx)), i + 1, count);
                     while (j > i + 1 && map.x(j - 1) != x)
                         --j;
                     while (j < count && map.x(j) == x)
                         ++j;
-                    double first = std::nan(""), last = first, lo = INFINITY, hi = -INFINITY;
-                    for (int k = i; k < j; ++k) {
-                        const double y = v[k];
-                        if (std::isnan(y))
-                            continue;
-                        if (std::isnan(first))
-                            first = y;
-                        last = y;
-                        lo = std::min(lo, y);
-                        hi = std::max(hi, y);
+                    // NaN fails every comparison, so the extremes pass over gaps by themselves.
+                    double lo[4] = {INFINITY, INFINITY, INFINITY, INFINITY};
+                    double hi[4] = {-INFINITY, -INFINITY, -INFINITY, -INFINITY};
+                    int k = i;
+                    for (; k + 4 <= j; k += 4)
+                        for (int u = 0; u < 4; ++u) {
+                            const double y = v[k + u];
+                            lo[u] = y < lo[u] ? y : lo[u];
+                            hi[u] = y > hi[u] ? y : hi[u];
+                        }
+                    for (; k < j; ++k) {
+                        lo[0] = v[k] < lo[0] ? v[k] : lo[0];
+                        hi[0] = v[k] > hi[0] ? v[k] : hi[0];
+                    }
+                    const double low = std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3]));
+                    const double high = std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3]));
+                    double first = std::nan("");
+                    double last = first;
+                    if (low <= high) {
+                        for (int f = i; f < j && std::isnan(first); ++f)
+                            first = v[f];
+                        for (int l = j - 1; l >= i && std::isnan(last); --l)
+                            last = v[l];
                     }
                     if (std::isnan(first)) {
                         flush();
                     } else {
                         if (std::isnan(v[i]))
                             flush();
-                        for (double y : {first, lo, hi, last})
+                        for (double y : {first, low, high, last})
                             line.add(QPoint(x, map.y(y)));
                     }
                     i = j;

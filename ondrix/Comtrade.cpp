@@ -174,6 +174,32 @@ int toInt(std::int64_t v)
     return int(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+bool leadingReal(std::string_view s, double& out);
+
+// leadingReal's result, parsed in one pass when the field is a plain number.
+bool fastReal(std::string_view s, double& out)
+{
+    std::string_view num = s;
+    if (!num.empty() && num.front() == '+')
+        num.remove_prefix(1);
+    // Whole numbers of up to 15 digits are exact in a double: read them directly.
+    {
+        size_t i = !num.empty() && num.front() == '-' ? 1 : 0;
+        const size_t first = i;
+        std::int64_t v = 0;
+        while (i < num.size() && i - first < 15 && num[i] >= '0' && num[i] <= '9')
+            v = v * 10 + (num[i++] - '0');
+        if (i == num.size() && i > first) {
+            out = double(first ? -v : v);
+            return true;
+        }
+    }
+    const auto r = std::from_chars(num.data(), num.data() + num.size(), out);
+    if (r.ec == std::errc() && std::isfinite(out))
+        return true;
+    return leadingReal(s, out);
+}
+
 bool leadingReal(std::string_view s, double& out)
 {
     const size_t len = numberPrefix(s);
@@ -684,26 +710,41 @@ bool CCOMTRADE::readAscii(const QString& datPath, std::string_view bytes)
                         .arg(std::min(countLines(bytes), N))
                         .arg(N));
 
-    const std::vector<std::string_view> lines = splitLines(bytes, N);
     data.resizeAscii(N, nA, nD);
     status_or.assign((size_t(nD) + 15) / 16, 0);
     if (m_bDataLogger)
         return true;  // layout of data-logger ASCII lines is not known: values stay 0
 
+    // Lines as splitLines gives them, taken one at a time.
+    std::string_view text = bytes;
+    if (const size_t eof = text.find('\x1a'); eof != std::string_view::npos)
+        text = text.substr(0, eof);
+    size_t pos = 0;
+    auto nextLine = [&] {
+        const char* start = text.data() + pos;
+        const void* nl = std::memchr(start, '\n', text.size() - pos);
+        const size_t len = nl ? size_t(static_cast<const char*>(nl) - start) : text.size() - pos;
+        pos += nl ? len + 1 : len;
+        std::string_view line(start, len);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        return line;
+    };
+
     std::vector<std::string_view> fields;
     fields.reserve(columns + 1);
     for (size_t i = 0; i < N; ++i) {
-        const std::string_view line = lines[i];
+        const std::string_view line = nextLine();
         fields.clear();
-        size_t pos = 0;
+        const char* p = line.data();
+        const char* const end = p + line.size();
         for (;;) {
-            const size_t comma = line.find(',', pos);
-            if (comma == std::string_view::npos) {
-                fields.push_back(trimBlanks(line.substr(pos)));
+            const void* comma = std::memchr(p, ',', size_t(end - p));
+            const char* stop = comma ? static_cast<const char*>(comma) : end;
+            fields.push_back(trimBlanks(std::string_view(p, size_t(stop - p))));
+            if (!comma)
                 break;
-            }
-            fields.push_back(trimBlanks(line.substr(pos, comma - pos)));
-            pos = comma + 1;
+            p = stop + 1;
         }
         if (fields.size() < columns)
             return fail(QStringLiteral("Data file %1, line %2: %3 values expected, %4 found.")
@@ -724,16 +765,20 @@ bool CCOMTRADE::readAscii(const QString& datPath, std::string_view bytes)
         double* values = data.value.data() + i;
         for (int c = 0; c < nA; ++c) {
             const std::string_view f = fields[2 + size_t(c)];
-            if (!f.empty() && !leadingReal(f, values[size_t(c) * N]))
+            if (!f.empty() && !fastReal(f, values[size_t(c) * N]))
                 return bad(2 + size_t(c));
         }
         std::uint16_t* digital = data.digital.data() + i * size_t(nD);
         for (int c = 0; c < nD; ++c) {
             const size_t k = 2 + size_t(nA) + size_t(c);
             const std::string_view f = fields[k];
-            if (!f.empty() && numberPrefix(f) == 0)
-                return bad(k);
-            digital[c] = std::uint16_t(leadingInteger(f));
+            if (f.size() == 1 && (f[0] == '0' || f[0] == '1')) {
+                digital[c] = std::uint16_t(f[0] - '0');
+            } else {
+                if (!f.empty() && numberPrefix(f) == 0)
+                    return bad(k);
+                digital[c] = std::uint16_t(leadingInteger(f));
+            }
             if (digital[c])
                 status_or[size_t(c) / 16] |= std::uint16_t(1u << (c % 16));
         }

@@ -293,9 +293,9 @@ void COndrixDocData::readDifCur(const IniFile& ini, bool writeDefaults, IniFile*
     const QString value = ini.getString(kPreference, kDifCur, QStringLiteral("-1"));
     if (!writeDefaults && fieldInt(value) >= 0) {
         const QStringList fields = value.split(u',');
+        // A stored entry wins over the default; channels the key does not reach keep it.
         for (size_t i = 0; i < m_difCur.size() && i < size_t(fields.size()); ++i)
-            if (fieldInt(fields[qsizetype(i)]) > 0)
-                m_difCur[i] = 1;
+            m_difCur[i] = fieldInt(fields[qsizetype(i)]) > 0 ? 1 : 0;
     } else if (out && (writeDefaults || value.trimmed() == QStringLiteral("-1"))) {
         out->setString(kPreference, kDifCur, joinInts(m_difCur));
     }

@@ -170,6 +170,11 @@ int COndrixView::LoadRecord(const QString& path)
     const CCOMTRADE& rec = doc.m_comtrade;
     if (theApp())
         theApp()->m_bDataLogger = rec.m_bDataLogger;
+    if (rec.nA == 0)
+        ui::messageBox(QStringLiteral("The record %1 has no analog channel: its digital channels are shown, "
+                                      "there is nothing to evaluate at the cursor.")
+                           .arg(doc.m_strRecordName),
+                       ui::Icon::Information);
 
     const auto& t = rec.trigger_time;
     m_strRecordLine = QStringLiteral("%1 : %2, %3 : %4 %5")

@@ -64,7 +64,15 @@ ACHEVAL ComputePhasor(std::span<const double> samples, long s, const ChannelPara
     w.fftIm.resize(size_t(N));
 
     const double ratio = conversionRatio(p);
-    const double step = 2.0 * std::numbers::pi / double(N);
+    if (w.cosTable.size() != size_t(N)) {
+        const double step = 2.0 * std::numbers::pi / double(N);
+        w.cosTable.resize(size_t(N));
+        w.sinTable.resize(size_t(N));
+        for (int k = 0; k < N; ++k) {
+            w.cosTable[size_t(k)] = std::cos(step * double(k));
+            w.sinTable[size_t(k)] = std::sin(step * double(k));
+        }
+    }
     double re = 0.0;
     double im = 0.0;
     for (int k = 0; k < N; ++k) {
@@ -77,9 +85,8 @@ ACHEVAL ComputePhasor(std::span<const double> samples, long s, const ChannelPara
             x /= ratio;
         else if (p.conversion == Conversion::ToPrimary)
             x *= ratio;
-        const double theta = step * double(k);
-        re += x * std::cos(theta);
-        im += x * std::sin(theta);
+        re += x * w.cosTable[size_t(k)];
+        im += x * w.sinTable[size_t(k)];
         w.samples[size_t(k)] = x;
     }
     re /= half;
@@ -162,7 +169,7 @@ CursorEvaluation EvaluateChannels(std::span<const ChannelInput> channels, long s
     if (nA == 0)
         return out;
 
-    PhasorWorkspace w;
+    thread_local PhasorWorkspace w;  // reused: its tables depend only on the cycle length
     for (size_t c = 0; c < nA; ++c)
         out.channels[c] = ComputePhasor(channels[c].samples, s, channels[c].params, w);
 

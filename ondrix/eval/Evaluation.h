@@ -58,6 +58,7 @@ struct ACHEVAL {
 // Reusable buffers of one cycle; sized by the caller's first use.
 struct PhasorWorkspace {
     std::vector<double> samples, imagIn, fftRe, fftIm;
+    std::vector<double> cosTable, sinTable;  // of the cycle length last used
 };
 
 // First sample of the window at sample s, or -1 when the record cannot hold

@@ -156,8 +156,8 @@ TEST_F(DocumentTest, ExistingPreferenceFile)
     auto doc = open(unitsRecord(std::vector<std::string>(7, "Hz")));
     EXPECT_EQ(doc->m_scaleGroup, (std::vector<int>{2, 1, 0, 0, 0, 0, 0}));
     EXPECT_EQ(doc->m_analogShown, (std::vector<int>{0, 1, 1, 0, 0, 0, 0}));
-    // A stored 0 does not clear a default 1.
-    EXPECT_EQ(doc->m_difCur, std::vector<int>(7, 1));
+    // The stored entries win over the defaults: a stored 0 clears a default 1.
+    EXPECT_EQ(doc->m_difCur, (std::vector<int>{0, 0, 0, 0, 0, 0, 1}));
     EXPECT_EQ(doc->m_colors[0], Blue);
     EXPECT_EQ(doc->m_colors[1], 0);
     EXPECT_EQ(doc->m_scaleWindow[0], 20);
