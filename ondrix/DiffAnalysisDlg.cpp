@@ -7,6 +7,7 @@
 #include "ondrix/PhasorWnd.h"
 
 #include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -67,6 +68,7 @@ void CBlinkStatic::applyColours()
 CIdIrPlotWnd::CIdIrPlotWnd(QWidget* parent) : QWidget(parent)
 {
     setMinimumSize(268, 212);
+    setMouseTracking(true);
     ResetPointBuffers(5000);
 }
 
@@ -186,6 +188,7 @@ void CIdIrPlotWnd::paintEvent(QPaintEvent*)
         p.drawPolyline(pts, 5);
     }
     for (int ph = 0; ph < 3; ++ph) {
+        m_pScreen[size_t(ph)].clear();
         if (!m_bShow[size_t(ph)])
             continue;
         const QColor c = toQColor(m_arrColors[size_t(ph)]);
@@ -193,6 +196,7 @@ void CIdIrPlotWnd::paintEvent(QPaintEvent*)
         p.setBrush(c);
         for (size_t i = 0; i < m_arrId[size_t(ph)].size(); ++i) {
             const QPointF q = at(m_arrIr[size_t(ph)][i], m_arrId[size_t(ph)][i]);
+            m_pScreen[size_t(ph)].push_back(q);
             const QRectF box(q.x() - 3, q.y() - 3, 6, 6);
             if (ph == 0)
                 p.drawRect(box);
@@ -200,6 +204,35 @@ void CIdIrPlotWnd::paintEvent(QPaintEvent*)
                 p.drawEllipse(box);
         }
     }
+    if (!m_strReadout.isEmpty()) {
+        p.setPen(Qt::white);
+        p.drawText(QRect(m_ptReadout, QSize(220, 60)), Qt::AlignLeft | Qt::AlignTop, m_strReadout);
+    }
+}
+
+void CIdIrPlotWnd::ShowReadout(QPoint at)
+{
+    QStringList lines;
+    for (size_t ph = 0; ph < 3; ++ph) {
+        if (!m_bShow[ph])
+            continue;
+        for (size_t i = 0; i < m_pScreen[ph].size() && i < m_arrId[ph].size(); ++i) {
+            const QPointF d = m_pScreen[ph][i] - QPointF(at);
+            if ((d.x() * d.x() + d.y() * d.y()) / 9.0 <= 1.0) {
+                lines << QString::asprintf("[%s] Id=%.2f, Ir=%.2f", qPrintable(m_arrPhaseNames.value(int(ph))),
+                                           m_arrId[ph][i], m_arrIr[ph][i]);
+                break;
+            }
+        }
+    }
+    m_strReadout = lines.join(u'\n');
+    m_ptReadout = at;
+    update();
+}
+
+void CIdIrPlotWnd::mouseMoveEvent(QMouseEvent* event)
+{
+    ShowReadout(event->position().toPoint());
 }
 
 void CIdIrPlotWnd::contextMenuEvent(QContextMenuEvent* event)

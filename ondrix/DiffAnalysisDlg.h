@@ -54,10 +54,17 @@ public:
     std::array<COLORREF, 6> m_arrColors{};
     QStringList m_arrPhaseNames;
     std::array<bool, 3> m_bShow{true, true, true};
+    // Screen positions of the points as drawn last, per phase.
+    std::array<std::vector<QPointF>, 3> m_pScreen;
+    // The values of the points under the mouse, one line per phase hit.
+    QString m_strReadout;
+    QPoint m_ptReadout;
+    void ShowReadout(QPoint p);
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     QRect plotRect() const;

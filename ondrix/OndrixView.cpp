@@ -240,15 +240,19 @@ void COndrixView::computeTrigger()
     m_dTriggerSample = 0.0;
     if (timeBase() != nav::TimeBase::Rate || m_nSampRate <= 0)
         return;
-    auto seconds = [](const std::array<int, 7>& t, const std::string& fraction) {
+    // Whole days apart, then the seconds of the day: a day number in seconds would eat the microseconds.
+    auto day = [](const std::array<int, 7>& t) {
         const QDate d(t[2], t[0], t[1]);
-        const double day = d.isValid() ? double(d.toJulianDay()) * 86400.0 : 0.0;
+        return d.isValid() ? d.toJulianDay() : 0;
+    };
+    auto seconds = [](const std::array<int, 7>& t, const std::string& fraction) {
         double f = 0.0;
         if (!fraction.empty())
             f = double(std::stoll(fraction.substr(0, 15))) / std::pow(10.0, double(std::min<size_t>(fraction.size(), 15)));
-        return day + t[3] * 3600.0 + t[4] * 60.0 + t[5] + f;
+        return t[3] * 3600.0 + t[4] * 60.0 + t[5] + f;
     };
-    const double dt = seconds(rec.trigger_time, rec.trigger_fraction) - seconds(rec.start_time, rec.start_fraction);
+    const double dt = double(day(rec.trigger_time) - day(rec.start_time)) * 86400.0 +
+                      (seconds(rec.trigger_time, rec.trigger_fraction) - seconds(rec.start_time, rec.start_fraction));
     const double s = dt * m_nSampRate + 1.0;
     if (std::isfinite(s) && s >= 1.0 && s <= m_nEndSamp)
         m_dTriggerSample = s;

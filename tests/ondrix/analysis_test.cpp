@@ -94,6 +94,8 @@ TEST_F(AnalysisTest, CursorsMeterViewAnalysisAndCsv)
     for (int id : {ID_GRAPH, ID_HARMONIC, ID_ANALYSIS_87, ID_MOVE_RIGHT, ID_ZOOM_IN, ID_NEXT_PLAY, ID_FILE_SAVE_EXCEL})
         EXPECT_TRUE(frame->action(id)->isEnabled()) << id;
     EXPECT_LE(frame->findChild<QToolBar*>("toolbar128")->sizeHint().width(), 1280);
+    // The trigger 99.75 ms after the first sample, at 3840 samples per second.
+    EXPECT_NEAR(view->m_dTriggerSample, 0.09975 * 3840 + 1, 1e-6);
 
     // Cursor 1 on a sample past the first cycle, cursor 2 a cycle later.
     const CRect plot = doc->m_frChart.CalcPlotRect();

@@ -162,6 +162,18 @@ TEST(IdIrPlot, ScalesAndCapacity)
     EXPECT_DOUBLE_EQ(plot.YMax(), 5.56);
     EXPECT_EQ(CIdIrPlotWnd::LabelStep(plot.YMax()), 1);
     EXPECT_EQ(CIdIrPlotWnd::LabelStep(45), 6);
+    // The values of a point under the mouse; a hidden phase shows none.
+    plot.resize(400, 300);
+    (void)plot.grab();
+    ASSERT_EQ(plot.m_pScreen[0].size(), 1u);
+    plot.ShowReadout((plot.m_pScreen[0][0] + QPointF(2, 1)).toPoint());
+    EXPECT_EQ(plot.m_strReadout, "[A] Id=2.00, Ir=3.00\n[B] Id=2.00, Ir=3.00\n[C] Id=2.00, Ir=3.00");
+    plot.m_bShow[1] = false;
+    (void)plot.grab();
+    plot.ShowReadout((plot.m_pScreen[0][0]).toPoint());
+    EXPECT_FALSE(plot.m_strReadout.contains("[B]"));
+    plot.ShowReadout((plot.m_pScreen[0][0] + QPointF(4, 0)).toPoint());
+    EXPECT_TRUE(plot.m_strReadout.isEmpty());
     plot.ResetPointBuffers(3);
     for (int i = 0; i < 5; ++i)
         plot.AddPoint(1, 1, 1, 1, 1, 1);
