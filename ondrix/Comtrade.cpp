@@ -738,11 +738,13 @@ bool CCOMTRADE::readAscii(const QString& datPath, std::string_view bytes)
         fields.clear();
         const char* p = line.data();
         const char* const end = p + line.size();
+        // Fields are short: a plain scan beats a library call per comma.
         for (;;) {
-            const void* comma = std::memchr(p, ',', size_t(end - p));
-            const char* stop = comma ? static_cast<const char*>(comma) : end;
+            const char* stop = p;
+            while (stop != end && *stop != ',')
+                ++stop;
             fields.push_back(trimBlanks(std::string_view(p, size_t(stop - p))));
-            if (!comma)
+            if (stop == end)
                 break;
             p = stop + 1;
         }

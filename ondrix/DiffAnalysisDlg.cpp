@@ -292,9 +292,13 @@ CDiffAnalysisDlg::CDiffAnalysisDlg(COndrixView* view) : QDialog(view, Qt::Tool),
     for (int grp = 0; grp < 2; ++grp) {
         auto* labels = new QGridLayout;
         for (int i = 0; i < 6; ++i) {
+            auto* legend = new QLabel(this);
+            legend->setFixedSize(34, 16);
             auto* l = new CBlinkStatic(QStringLiteral("A%1").arg(grp * 6 + i + 1), this);
             (grp == 0 ? m_arrLabels1 : m_arrLabels2)[size_t(i)] = l;
-            labels->addWidget(l, i / 3, i % 3);
+            (grp == 0 ? m_arrLegends1 : m_arrLegends2)[size_t(i)] = legend;
+            labels->addWidget(legend, i / 3, 2 * (i % 3));
+            labels->addWidget(l, i / 3, 2 * (i % 3) + 1);
         }
         layout->addLayout(labels, 3, grp);
     }
@@ -398,6 +402,18 @@ void CDiffAnalysisDlg::UpdatePhasors()
     UpdateLabels(0);
 }
 
+QPixmap CDiffAnalysisDlg::LegendBitmap(COLORREF c, bool striped)
+{
+    QPixmap pm(34, 16);
+    pm.fill(toQColor(c));
+    if (striped) {
+        QPainter p(&pm);
+        for (int x = 2; x < pm.width(); x += 4)
+            p.fillRect(x, 0, 2, pm.height(), Qt::white);
+    }
+    return pm;
+}
+
 void CDiffAnalysisDlg::UpdateLabels(int mode)
 {
     const COLORREF backs[6] = {Red, Yellow, Blue, Green, Red, Yellow};
@@ -413,11 +429,17 @@ void CDiffAnalysisDlg::UpdateLabels(int mode)
     for (int i = 0; i < 6; ++i) {
         const QString name = size_t(i) < r.rows.size() ? QString::fromStdString(r.rows[size_t(i)].name) : QString();
         const COLORREF c = size_t(i) < r.rows.size() ? COLORREF(r.rows[size_t(i)].color) : 0u;
+        const bool known = c == Red || c == Yellow || c == Blue || c == Green;
         for (CBlinkStatic* l : {m_arrLabels1[size_t(i)], m_arrLabels2[size_t(i)]}) {
             l->setText(name);
-            // The row's colour marks the label: solid for winding 1, the same colour for winding 2.
-            l->SetBkColor(c == Red || c == Yellow || c == Blue || c == Green ? c : RGB(255, 255, 255));
+            l->SetBkColor(RGB(255, 255, 255));
             l->setVisible(true);
+        }
+        for (QLabel* legend : {m_arrLegends1[size_t(i)], m_arrLegends2[size_t(i)]}) {
+            if (known)
+                legend->setPixmap(LegendBitmap(c, i >= 3));
+            else
+                legend->clear();
         }
     }
 }

@@ -91,6 +91,11 @@ public:
     CIdIrPlotWnd* m_wndIdIrPlot;
     std::array<CBlinkStatic*, 6> m_arrLabels1{};
     std::array<CBlinkStatic*, 6> m_arrLabels2{};
+    // Legends beside the labels: a swatch of the row's colour, striped for winding 2.
+    std::array<QLabel*, 6> m_arrLegends1{};
+    std::array<QLabel*, 6> m_arrLegends2{};
+    // The swatch of a colour (34 x 16; striped: white stripes two pixels wide every four).
+    static QPixmap LegendBitmap(COLORREF c, bool striped);
     QStringList m_arrSeqNames;
 
 protected:

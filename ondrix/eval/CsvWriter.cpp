@@ -1,6 +1,7 @@
 #include "ondrix/eval/CsvWriter.h"
 
 #include <charconv>
+#include <type_traits>
 
 namespace ondrix::csv {
 
@@ -20,29 +21,32 @@ std::string Header(const std::vector<std::string>& names)
 
 namespace {
 
+// Longest text of one value: a 64-bit number, or a double in its shortest form.
 template <class T>
-void put(std::string& out, T v)
-{
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, r.ptr);
-}
+constexpr size_t MaxText = std::is_floating_point_v<T> ? 32 : 24;
 
 template <class T>
 void appendRows(std::string& out, size_t from, size_t to, std::span<const std::int32_t> stamps,
                 const std::vector<std::span<const T>>& channels)
 {
-    out.reserve(out.size() + (to - from) * (12 + 8 * channels.size()));
+    if (to <= from)
+        return;
+    // Written in place into room for the longest lines, then cut to what was written.
+    const size_t start = out.size();
+    out.resize(start + (to - from) * (2 * MaxText<long long> + channels.size() * (MaxText<T> + 1) + 1));
+    char* p = out.data() + start;
+    char* const end = out.data() + out.size();
     for (size_t i = from; i < to; ++i) {
-        put(out, static_cast<unsigned long long>(i + 1));
-        out += ',';
-        put(out, i < stamps.size() ? stamps[i] : 0);
+        p = std::to_chars(p, end, static_cast<unsigned long long>(i + 1)).ptr;
+        *p++ = ',';
+        p = std::to_chars(p, end, i < stamps.size() ? stamps[i] : 0).ptr;
         for (const auto& ch : channels) {
-            out += ',';
-            put(out, i < ch.size() ? ch[i] : T(0));
+            *p++ = ',';
+            p = std::to_chars(p, end, i < ch.size() ? ch[i] : T(0)).ptr;
         }
-        out += '\n';
+        *p++ = '\n';
     }
+    out.resize(size_t(p - out.data()));
 }
 
 } // namespace

@@ -143,6 +143,14 @@ TEST_F(AnalysisTest, CursorsMeterViewAnalysisAndCsv)
     EXPECT_NEAR(doc->m_diff.seqMag[0], 100 / std::sqrt(2.0), 0.01);
     EXPECT_NEAR(doc->m_diff.seqMag[1], 0.0, 0.01);
     EXPECT_EQ(diff->m_wndIdIrPlot->m_nPoints, 1);
+    // Labels name the six currents; legends show their colours, striped for winding 2.
+    EXPECT_EQ(diff->m_arrLabels1[3]->text(), "IA2");
+    const QImage solid = diff->m_arrLegends1[0]->pixmap().toImage();
+    const QImage striped = diff->m_arrLegends1[3]->pixmap().toImage();
+    ASSERT_FALSE(solid.isNull());
+    EXPECT_EQ(solid.pixelColor(2, 5), QColor(255, 0, 0));
+    EXPECT_EQ(striped.pixelColor(2, 5), QColor(255, 255, 255));
+    EXPECT_EQ(striped.pixelColor(0, 5), QColor(255, 0, 0));
 
     // Harmonic list: one row per channel, the fundamental at 100 %.
     frame->OnCommand(ID_HARMONIC);
