@@ -27,6 +27,8 @@ const COLORREF Red = RGB(255, 0, 0), Yellow = RGB(255, 255, 0), Blue = RGB(0, 0,
 // An angle brought once into 0..360.
 double wrapped(double a)
 {
+    if (std::abs(a) < 1e-9)
+        return 0.0;  // rounding noise of a zero angle is no turn
     if (a < 0.0)
         return a + 360.0;
     if (a > 360.0)
@@ -285,6 +287,9 @@ CDiffAnalysisDlg::CDiffAnalysisDlg(COndrixView* view) : QDialog(view, Qt::Tool),
     layout->addWidget(new QLabel(QStringLiteral("Compensation Current Vector Diagram"), this), 1, 1);
     m_wndPhasorInput = new CPhasorWnd(this);
     m_wndPhasorComp = new CPhasorWnd(this);
+    for (CPhasorWnd* w : {m_wndPhasorInput, m_wndPhasorComp})
+        w->setFixedSize(220, 220);
+    m_listValues->setMinimumWidth(760);
     layout->addWidget(m_wndPhasorInput, 2, 0);
     layout->addWidget(m_wndPhasorComp, 2, 1);
     m_wndIdIrPlot = new CIdIrPlotWnd(this);
@@ -305,7 +310,7 @@ CDiffAnalysisDlg::CDiffAnalysisDlg(COndrixView* view) : QDialog(view, Qt::Tool),
     UpdateLabels(1);
     RefreshPlot();
     UpdatePhasors();
-    resize(1100, 620);
+    resize(1160, 640);
 }
 
 void CDiffAnalysisDlg::reject()

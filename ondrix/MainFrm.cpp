@@ -202,8 +202,10 @@ void CMainFrame::OnCreateClient()
     m_pMeterView = new CMeterView(m_pDoc, m_wndSplitter);
     m_wndSplitter->addWidget(m_pView);
     m_wndSplitter->addWidget(m_pMeterView);
-    m_wndSplitter->setStretchFactor(0, 3);
-    m_wndSplitter->setStretchFactor(1, 1);
+    m_wndSplitter->setStretchFactor(0, 1);
+    m_wndSplitter->setStretchFactor(1, 0);
+    m_pMeterView->setMaximumWidth(420);
+    m_wndSplitter->setSizes({880, 340});
     setCentralWidget(m_wndSplitter);
     connect(m_pView, &COndrixView::documentUpdated, m_pMeterView, &CMeterView::OnUpdate);
     connect(m_pView, &COndrixView::recordOpened, this, [this](const QString& name) {

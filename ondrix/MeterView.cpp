@@ -44,10 +44,13 @@ CMeterView::CMeterView(COndrixDoc* doc, QWidget* parent) : QWidget(parent), m_pD
     layout->addWidget(title);
     m_lstMeter = new CGroupCheckListBox(this);
     m_lstMeter->setObjectName(QStringLiteral("meterList"));
-    layout->addWidget(m_lstMeter, 2);
+    layout->addWidget(m_lstMeter, 1);
     m_wndPhasor = new CPhasorWnd(this);
     m_wndPhasor->setObjectName(QStringLiteral("meterPhasor"));
-    layout->addWidget(m_wndPhasor, 3);
+    QSizePolicy square(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    square.setHeightForWidth(true);
+    m_wndPhasor->setSizePolicy(square);
+    layout->addWidget(m_wndPhasor, 0);
     auto* time = new QGroupBox(ui::str(txt::MeterTime), this);
     auto* grid = new QGridLayout(time);
     m_t1 = new QLabel(time);

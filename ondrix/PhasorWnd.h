@@ -40,6 +40,10 @@ public:
     static QPoint LabelOffset(const PHASORVECTOR& v);
     double GroupMaxMag(int first, double start) const;
 
+    // Laid out square, so that the diagram's circle fits.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override { return w; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -210,6 +210,9 @@ CursorEvaluation EvaluateChannels(std::span<const ChannelInput> channels, long s
             A = 240.0;
         } else {
             A = (ftuRule && c != 0) ? e.angle - (a1 - 240.0) - k : e.angle - ref - k;
+            // The reference against itself differs from 0 by rounding only: no turn.
+            if (std::abs(A) < 1e-9)
+                A = 0.0;
             A = WrapOnce(A);
         }
         out.angle[c] = out.rms[c] > 0.0 ? A : 0.0;

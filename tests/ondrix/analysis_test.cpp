@@ -143,6 +143,8 @@ TEST_F(AnalysisTest, CursorsMeterViewAnalysisAndCsv)
     EXPECT_NEAR(doc->m_diff.seqMag[0], 100 / std::sqrt(2.0), 0.01);
     EXPECT_NEAR(doc->m_diff.seqMag[1], 0.0, 0.01);
     EXPECT_EQ(diff->m_wndIdIrPlot->m_nPoints, 1);
+    if (const QByteArray png = qgetenv("ONDRIX_TEST_87_PNG"); !png.isEmpty())
+        diff->grab().save(QString::fromLocal8Bit(png));
     // Labels name the six currents; legends show their colours, striped for winding 2.
     EXPECT_EQ(diff->m_arrLabels1[3]->text(), "IA2");
     const QImage solid = diff->m_arrLegends1[0]->pixmap().toImage();
