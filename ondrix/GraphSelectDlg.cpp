@@ -85,7 +85,7 @@ void CGraphSelectDlg::OnInitDialog()
     int A = 0;
     if (doc.m_nSortMode == 2) {
         A = doc.m_nScaleGroups;
-        for (int g = 0; g < A && g < charts.GetChartCount(); ++g) {
+        for (int g = 0; g < A && g < charts.GetChartCount() && size_t(g) < doc.m_groupChannels.size(); ++g) {
             const CMLineChart& c = *charts.GetChart(g);
             const std::vector<int>& members = doc.m_groupChannels[size_t(g)];
             const QString name = size_t(g) < doc.m_groupNames.size() ? doc.m_groupNames[size_t(g)] : QString();
@@ -96,8 +96,9 @@ void CGraphSelectDlg::OnInitDialog()
                 states.push_back(c.m_bSeriesVisible[k]);
             m_lstAnalog->AddGroup(name, derived(states));
             for (size_t k = 0; k < states.size(); ++k)
-                m_lstAnalog->AddItem(name, comtradeText(doc.m_comtrade.achcfg[size_t(members[k] - 1)].ch_id),
-                                     states[k] ? 1 : 0, RGB(255, 255, 255));
+                if (members[k] >= 1 && size_t(members[k]) <= doc.m_comtrade.achcfg.size())
+                    m_lstAnalog->AddItem(name, comtradeText(doc.m_comtrade.achcfg[size_t(members[k] - 1)].ch_id),
+                                         states[k] ? 1 : 0, RGB(255, 255, 255));
         }
     } else {
         A = nA;
@@ -167,7 +168,8 @@ void CGraphSelectDlg::OnOK()
     if (doc.m_nSortMode == 2) {
         doc.m_groupNamesCopy.assign(size_t(doc.m_nScaleGroups), QString());
         doc.m_groupCheck.resize(size_t(doc.m_nScaleGroups), 0);
-        for (size_t g = 0; g < size_t(doc.m_nScaleGroups) && g < doc.m_groupNames.size(); ++g) {
+        for (size_t g = 0; g < size_t(doc.m_nScaleGroups) && g < doc.m_groupNames.size() && g < doc.m_groupChannels.size();
+             ++g) {
             const QString name = doc.m_groupNames[g];
             if (name.isEmpty() || !m_lstAnalog->FindGroup(name))
                 continue;

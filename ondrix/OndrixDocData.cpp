@@ -602,6 +602,7 @@ void COndrixDocData::DetectDevice()
 {
     const auto& rec = m_comtrade;
     const bool pixol = rec.station_name == "PIXOL" || rec.station_name == "VQX-PIXOL";
+    m_nBaseChannelRefused = -1;
     const size_t nA = std::min(size_t(std::max(m_nAnalogChannels, 0)), rec.achcfg.size());
     for (size_t i = 0; i < nA; ++i) {
         const ACHCFG& ch = rec.achcfg[i];
@@ -634,9 +635,13 @@ void COndrixDocData::ReadBaseChannel()
 {
     const IniFile ini(QDir(m_strSystemFolder).filePath(kBaseChannelFile));
     m_nBaseChannel = ini.getInt(QStringLiteral("BaseChannel"), QStringLiteral("BC"), 0);
-    // The index picks a channel of the record: keep it inside the record.
-    if (m_nBaseChannel < 0 || m_nBaseChannel >= std::max(m_nAnalogChannels, 1))
+    // The index picks a channel of the record: keep it inside the record, and
+    // keep what the file asked for so that the view can say so.
+    m_nBaseChannelRefused = -1;
+    if (m_nBaseChannel < 0 || m_nBaseChannel >= std::max(m_nAnalogChannels, 1)) {
+        m_nBaseChannelRefused = m_nBaseChannel;
         m_nBaseChannel = 0;
+    }
 }
 
 void COndrixDocData::ExchangeUserConfig(int write)

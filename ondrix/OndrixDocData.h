@@ -144,6 +144,8 @@ public:
     int m_bRecordLoaded = 0;
     int m_bRecordShown = 0;
     int m_nBaseChannel = 0;
+    // The channel "BaseCh.ini" named when the record has no such channel; -1 otherwise.
+    int m_nBaseChannelRefused = -1;
     int m_nUserConfig = 0;
     int m_bOwnPreferences = 0;
 

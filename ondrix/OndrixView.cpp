@@ -218,10 +218,13 @@ int COndrixView::LoadRecord(const QString& path)
         charts.GetChart(charts.GetChartCount() - 1)->m_nFlags |= CMLineChart::FlagXLabels;
     charts.SetWindow(1, m_nEndSamp);
     doc.DetectDevice();
-    if (doc.m_nAnalogChannels > 0 && (doc.m_nBaseChannel < 0 || doc.m_nBaseChannel >= doc.m_nAnalogChannels)) {
-        ui::messageBox(QStringLiteral("The reference channel %1 does not exist in this record of %2 analog channels; "
-                                      "angles are referred to channel 0.")
-                           .arg(doc.m_nBaseChannel)
+    const int refused = doc.m_nBaseChannelRefused >= 0 ? doc.m_nBaseChannelRefused
+                        : doc.m_nBaseChannel >= doc.m_nAnalogChannels && doc.m_nAnalogChannels > 0 ? doc.m_nBaseChannel
+                                                                                                   : -1;
+    if (refused >= 0 && doc.m_nAnalogChannels > 0) {
+        ui::messageBox(QStringLiteral("BaseCh.ini names the reference channel %1, which this record of %2 analog "
+                                      "channels does not have; angles are referred to channel 0.")
+                           .arg(refused)
                            .arg(doc.m_nAnalogChannels),
                        ui::Icon::Warning);
         doc.m_nBaseChannel = 0;
@@ -355,6 +358,8 @@ void COndrixView::FillChartData()
     for (int a = 0; a < A && a < charts.GetChartCount(); ++a) {
         CMLineChart& c = *charts.GetChart(a);
         if (doc.m_nSortMode == 2) {
+            if (size_t(a) >= doc.m_groupChannels.size())
+                continue;
             const std::vector<int>& members = doc.m_groupChannels[size_t(a)];
             for (size_t k = 0; k < members.size() && k < size_t(CMLineChart::MaxSeries); ++k)
                 fill(c.m_Series[k], members[k] - 1);
@@ -481,7 +486,8 @@ void COndrixView::ApplySelection()
         CMLineChart& c = *charts.GetChart(a);
         if (doc.m_nSortMode == 2) {
             bool any = false;
-            const std::vector<int>& members = doc.m_groupChannels[size_t(a)];
+            static const std::vector<int> none;
+            const std::vector<int>& members = size_t(a) < doc.m_groupChannels.size() ? doc.m_groupChannels[size_t(a)] : none;
             for (size_t k = 0; k < members.size() && k < size_t(CMLineChart::MaxSeries); ++k) {
                 c.m_bSeriesVisible[k] = selected(members[k] - 1);
                 any = any || c.m_bSeriesVisible[k];

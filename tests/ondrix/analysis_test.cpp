@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace ondrix;
 
@@ -256,6 +257,51 @@ TEST_F(AnalysisTest, PlayStopsAtThePlotEdge)
     EXPECT_TRUE(view->m_bPlayReverse);
     frame->OnCommand(ID_MOVE_FIRST);
     EXPECT_FALSE(view->IsPlaying());
+}
+
+// Indexes from a file are bounded: a clear message, never a crash.
+TEST_F(AnalysisTest, BadIndexesFromFilesAreRefusedClearly)
+{
+    struct Case {
+        const char* name;
+        std::function<void(testrec::Record&)> change;
+        const char* message;
+    } cases[] = {
+        {"nolf", [](testrec::Record& r) { r.lf = 0; }, "line frequency 0 Hz"},
+        {"digital",
+         [](testrec::Record& r) {
+             r.analog.clear();
+             for (auto& s : r.samples)
+                 s.analog.clear();
+         },
+         "no analog channel"},
+        {"base",
+         [](testrec::Record& r) {
+             // Voltages without a numbered name and no current: the reference comes from BaseCh.ini.
+             for (auto& a : r.analog)
+                 a.unit = "V";
+         },
+         "reference channel 9"},
+    };
+    QDir().mkpath(dir.filePath("prog"));
+    testrec::writeFile(QDir(dir.filePath("prog")).filePath("BaseCh.ini"), "[BaseChannel]\r\nBC=9\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        testrec::Record r = record("BINARY");
+        c.change(r);
+        testrec::write(dir.filePath(c.name), r);
+        auto app = start(dir.filePath(QString(c.name) + ".dat"));
+        COndrixDoc* doc = app->GetDocument();
+        ASSERT_TRUE(doc->m_bRecordShown);
+        ASSERT_EQ(boxes.size(), 1) << boxes.join('\n').toStdString();
+        EXPECT_TRUE(boxes[0].contains(c.message)) << boxes[0].toStdString();
+        // The cursors and the evaluation still work.
+        COndrixView* view = app->GetMainFrame()->GetView();
+        view->OnNextStep();
+        EXPECT_EQ(doc->m_arrRms.size(), size_t(doc->m_nAnalogChannels));
+        EXPECT_TRUE(view->ExportCsv(dir.filePath(QString(c.name) + ".csv")));
+    }
 }
 
 } // namespace
