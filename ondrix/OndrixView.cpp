@@ -1,5 +1,6 @@
 #include "ondrix/OndrixView.h"
 
+#include "common/IniFile.h"
 #include "common/TextIds.h"
 #include "common/TimeText.h"
 #include "common/UserMessages.h"
@@ -11,17 +12,13 @@
 #include "ondrix/PreferenceDlg.h"
 #include "ondrix/eval/CsvWriter.h"
 
-#include "common/IniFile.h"
-
 #include <QDate>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QSaveFile>
-#include <QScrollBar>
 #include <QTimer>
 
 #include <cmath>
@@ -40,11 +37,6 @@ constexpr int CursorGrip = 5;
 // Smallest band a visible chart gets, so that its labels are never clipped.
 constexpr int MinBandHeight = 56;
 constexpr size_t CsvChunkSamples = 65536;
-
-bool isVoltageUnit(const std::string& u)
-{
-    return u == "V" || u == "mV" || u == "kV" || u == "MV";
-}
 
 } // namespace
 
