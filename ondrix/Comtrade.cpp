@@ -731,54 +731,62 @@ bool CCOMTRADE::readAscii(const QString& datPath, std::string_view bytes)
         return line;
     };
 
-    std::vector<std::string_view> fields;
-    fields.reserve(columns + 1);
     for (size_t i = 0; i < N; ++i) {
         const std::string_view line = nextLine();
-        fields.clear();
+        // Fields are taken one by one as the line is scanned.
         const char* p = line.data();
         const char* const end = p + line.size();
-        // Fields are short: a plain scan beats a library call per comma.
-        for (;;) {
+        bool more = true;
+        size_t taken = 0;
+        auto next = [&](std::string_view& f) {
+            if (!more)
+                return false;
             const char* stop = p;
             while (stop != end && *stop != ',')
                 ++stop;
-            fields.push_back(trimBlanks(std::string_view(p, size_t(stop - p))));
-            if (stop == end)
-                break;
-            p = stop + 1;
-        }
-        if (fields.size() < columns)
+            f = trimBlanks(std::string_view(p, size_t(stop - p)));
+            more = stop != end;
+            p = more ? stop + 1 : end;
+            ++taken;
+            return true;
+        };
+        auto shortLine = [&] {
+            const size_t found = size_t(std::count(line.begin(), line.end(), ',')) + 1;
             return fail(QStringLiteral("Data file %1, line %2: %3 values expected, %4 found.")
                             .arg(name)
                             .arg(i + 1)
                             .arg(columns)
-                            .arg(fields.size()));
-        auto bad = [&](size_t k) {
+                            .arg(found));
+        };
+        auto bad = [&](size_t k, std::string_view f) {
             return fail(QStringLiteral("Data file %1, line %2: field %3 (\"%4\") is not a number.")
                             .arg(name)
                             .arg(i + 1)
                             .arg(k + 1)
-                            .arg(comtradeText(std::string(fields[k]))));
+                            .arg(comtradeText(std::string(f))));
         };
-        if (!fields[1].empty() && numberPrefix(fields[1]) == 0)
-            return bad(1);
-        data.timestamp[i] = toInt(leadingInteger(fields[1]));
+        std::string_view f;
+        if (!next(f) || !next(f))
+            return shortLine();
+        if (!f.empty() && numberPrefix(f) == 0)
+            return bad(1, f);
+        data.timestamp[i] = toInt(leadingInteger(f));
         double* values = data.value.data() + i;
         for (int c = 0; c < nA; ++c) {
-            const std::string_view f = fields[2 + size_t(c)];
+            if (!next(f))
+                return shortLine();
             if (!f.empty() && !fastReal(f, values[size_t(c) * N]))
-                return bad(2 + size_t(c));
+                return bad(taken - 1, f);
         }
         std::uint16_t* digital = data.digital.data() + i * size_t(nD);
         for (int c = 0; c < nD; ++c) {
-            const size_t k = 2 + size_t(nA) + size_t(c);
-            const std::string_view f = fields[k];
+            if (!next(f))
+                return shortLine();
             if (f.size() == 1 && (f[0] == '0' || f[0] == '1')) {
                 digital[c] = std::uint16_t(f[0] - '0');
             } else {
                 if (!f.empty() && numberPrefix(f) == 0)
-                    return bad(k);
+                    return bad(taken - 1, f);
                 digital[c] = std::uint16_t(leadingInteger(f));
             }
             if (digital[c])
