@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 using glyndt::ScaleMap;
 
@@ -453,12 +454,72 @@ void CMLineChart::DrawPlot()
         p.setRenderHint(QPainter::Antialiasing, false);
 
         if (!m_bStepMode) {
+            // A missing value (NaN) ends the line; the next value starts a new one.
             glyndt::ColumnReducer line;
-            for (int i = 0; i < count; ++i)
-                line.add(QPoint(map.x(i), map.y(v[i])));
-            const std::vector<QPoint> pts = line.finish();
-            if (pts.size() >= 2)
-                p.drawPolyline(pts.data(), int(pts.size()));
+            auto flush = [&] {
+                const std::vector<QPoint> pts = line.finish();
+                if (pts.size() >= 2)
+                    p.drawPolyline(pts.data(), int(pts.size()));
+                else if (pts.size() == 1)
+                    p.drawPoint(pts.front());
+                line = glyndt::ColumnReducer();
+            };
+            const double dx = map.dx();
+            if (dx > 0.0 && dx < 0.5) {
+                // Many samples per pixel column: only each column's first, lowest,
+                // highest and last value become points.
+                int i = 0;
+                while (i < count) {
+                    const int x = map.x(i);
+                    // The column's samples end where x changes: estimated, then corrected.
+                    int j = std::clamp(int(std::ceil((x + 1 - map.x(0)) / dx)), i + 1, count);
+                    while (j > i + 1 && map.x(j - 1) != x)
+                        --j;
+                    while (j < count && map.x(j) == x)
+                        ++j;
+                    // NaN fails every comparison, so the extremes pass over gaps by themselves.
+                    double lo[4] = {INFINITY, INFINITY, INFINITY, INFINITY};
+                    double hi[4] = {-INFINITY, -INFINITY, -INFINITY, -INFINITY};
+                    int k = i;
+                    for (; k + 4 <= j; k += 4)
+                        for (int u = 0; u < 4; ++u) {
+                            const double y = v[k + u];
+                            lo[u] = y < lo[u] ? y : lo[u];
+                            hi[u] = y > hi[u] ? y : hi[u];
+                        }
+                    for (; k < j; ++k) {
+                        lo[0] = v[k] < lo[0] ? v[k] : lo[0];
+                        hi[0] = v[k] > hi[0] ? v[k] : hi[0];
+                    }
+                    const double low = std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3]));
+                    const double high = std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3]));
+                    double first = std::nan("");
+                    double last = first;
+                    if (low <= high) {
+                        for (int f = i; f < j && std::isnan(first); ++f)
+                            first = v[f];
+                        for (int l = j - 1; l >= i && std::isnan(last); --l)
+                            last = v[l];
+                    }
+                    if (std::isnan(first)) {
+                        flush();
+                    } else {
+                        if (std::isnan(v[i]))
+                            flush();
+                        for (double y : {first, low, high, last})
+                            line.add(QPoint(x, map.y(y)));
+                    }
+                    i = j;
+                }
+            } else {
+                for (int i = 0; i < count; ++i) {
+                    if (std::isnan(v[i]))
+                        flush();
+                    else
+                        line.add(QPoint(map.x(i), map.y(v[i])));
+                }
+            }
+            flush();
         } else {
             const int m = glyndt::toPixel(0.2 * std::abs(map.y(1.0) - plot.bottom));
             const QColor colour = toQColor(m_crSeries[s]);

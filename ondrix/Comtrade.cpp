@@ -174,6 +174,32 @@ int toInt(std::int64_t v)
     return int(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+bool leadingReal(std::string_view s, double& out);
+
+// leadingReal's result, parsed in one pass when the field is a plain number.
+bool fastReal(std::string_view s, double& out)
+{
+    std::string_view num = s;
+    if (!num.empty() && num.front() == '+')
+        num.remove_prefix(1);
+    // Whole numbers of up to 15 digits are exact in a double: read them directly.
+    {
+        size_t i = !num.empty() && num.front() == '-' ? 1 : 0;
+        const size_t first = i;
+        std::int64_t v = 0;
+        while (i < num.size() && i - first < 15 && num[i] >= '0' && num[i] <= '9')
+            v = v * 10 + (num[i++] - '0');
+        if (i == num.size() && i > first) {
+            out = double(first ? -v : v);
+            return true;
+        }
+    }
+    const auto r = std::from_chars(num.data(), num.data() + num.size(), out);
+    if (r.ec == std::errc() && std::isfinite(out))
+        return true;
+    return leadingReal(s, out);
+}
+
 bool leadingReal(std::string_view s, double& out)
 {
     const size_t len = numberPrefix(s);
@@ -258,15 +284,31 @@ DATA SampleStore::operator[](size_t i) const
     DATA d;
     d.n = i < n.size() ? n[i] : 0;
     d.timestamp = i < timestamp.size() ? timestamp[i] : 0;
+    if (i >= m_count)
+        return d;
     if (!value.empty())
-        d.value = std::span<const double>(value.data() + i * size_t(m_nA), size_t(m_nA));
+        d.value = Strided<double>(value.data() + i, m_count, size_t(m_nA));
     if (!digital.empty())
         d.digital = std::span<const std::uint16_t>(digital.data() + i * size_t(m_nD), size_t(m_nD));
     if (!raw.empty())
-        d.raw = std::span<const std::int16_t>(raw.data() + i * size_t(m_nA), size_t(m_nA));
+        d.raw = Strided<std::int16_t>(raw.data() + i, m_count, size_t(m_nA));
     if (!state.empty())
         d.state = std::span<const std::uint8_t>(state.data() + i * size_t(m_nD), size_t(m_nD));
     return d;
+}
+
+std::span<const double> SampleStore::valueChannel(int c) const
+{
+    if (c < 0 || c >= m_nA || value.size() < size_t(m_nA) * m_count)
+        return {};
+    return std::span<const double>(value.data() + size_t(c) * m_count, m_count);
+}
+
+std::span<const std::int16_t> SampleStore::rawChannel(int c) const
+{
+    if (c < 0 || c >= m_nA || raw.size() < size_t(m_nA) * m_count)
+        return {};
+    return std::span<const std::int16_t>(raw.data() + size_t(c) * m_count, m_count);
 }
 
 // Keeps the capacity: the next record of a similar size reuses the memory.
@@ -328,11 +370,16 @@ QString comtradeText(const std::string& bytes)
 
 // ---------------------------------------------------------------------------
 
+namespace {
+constexpr double AsciiGap = 99999.0;
+constexpr std::int16_t BinaryGap = -32768;
+} // namespace
+
 double CCOMTRADE::RawValue(size_t i, int c) const
 {
     if (i >= data.size() || c < 0 || c >= data.analogCount())
         return 0.0;
-    const size_t k = i * size_t(data.analogCount()) + size_t(c);
+    const size_t k = size_t(c) * data.size() + i;
     if (m_dataType == DataType::Ascii)
         return data.value[k];
     if (m_dataType == DataType::Binary)
@@ -340,11 +387,59 @@ double CCOMTRADE::RawValue(size_t i, int c) const
     return 0.0;
 }
 
+bool CCOMTRADE::IsGap(size_t i, int c) const
+{
+    if (i >= data.size() || c < 0 || c >= data.analogCount())
+        return false;
+    const size_t k = size_t(c) * data.size() + i;
+    if (m_dataType == DataType::Ascii)
+        return data.value[k] == AsciiGap;
+    if (m_dataType == DataType::Binary)
+        return data.raw[k] == BinaryGap;
+    return false;
+}
+
 double CCOMTRADE::Value(size_t i, int c) const
 {
     if (c < 0 || size_t(c) >= achcfg.size())
         return 0.0;
+    if (IsGap(i, c))
+        return std::numeric_limits<double>::quiet_NaN();
     return achcfg[size_t(c)].a * RawValue(i, c) + achcfg[size_t(c)].b;
+}
+
+std::span<const double> CCOMTRADE::Scaled(int c) const
+{
+    if (c < 0 || size_t(c) >= achcfg.size() || c >= data.analogCount())
+        return {};
+    if (m_scaled.size() != achcfg.size())
+        m_scaled.assign(achcfg.size(), {});
+    std::vector<double>& out = m_scaled[size_t(c)];
+    if (out.size() == data.size())
+        return out;
+    const double a = achcfg[size_t(c)].a;
+    const double b = achcfg[size_t(c)].b;
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    out.resize(data.size());
+    if (m_dataType == DataType::Binary) {
+        const std::span<const std::int16_t> raw = data.rawChannel(c);
+        for (size_t i = 0; i < raw.size(); ++i)
+            out[i] = raw[i] == BinaryGap ? nan : a * raw[i] + b;
+    } else if (m_dataType == DataType::Ascii) {
+        const std::span<const double> v = data.valueChannel(c);
+        for (size_t i = 0; i < v.size(); ++i)
+            out[i] = v[i] == AsciiGap ? nan : a * v[i] + b;
+    } else {
+        std::fill(out.begin(), out.end(), b);
+    }
+    return out;
+}
+
+double CCOMTRADE::TimeStampMicros(size_t i) const
+{
+    if (i >= data.timestamp.size())
+        return 0.0;
+    return double(data.timestamp[i]) * m_dTimeMult;
 }
 
 bool CCOMTRADE::fail(const QString& text)
@@ -384,6 +479,7 @@ int CCOMTRADE::ReadComtrade(const QString& path)
     dchcfg.clear();
     sampcfg.clear();
     data.clear();
+    m_scaled.clear();
     m_dataType = DataType::None;
 
     if (!readConfiguration(cfgPath, cfg.bytes()))
@@ -548,6 +644,7 @@ bool CCOMTRADE::readConfiguration(const QString& cfgPath, std::string_view bytes
     // month first, later ones the day.
     const bool monthFirst = rev_year == "1991";
     trigger_fraction.clear();
+    start_fraction.clear();
     for (std::array<int, 7>* stamp : {&start_time, &trigger_time}) {
         stamp->fill(0);
         if (next >= lines.size()) {
@@ -559,8 +656,7 @@ bool CCOMTRADE::readConfiguration(const QString& cfgPath, std::string_view bytes
         for (size_t i = 0; i < v.size(); ++i)
             if (!intField(f, i, v[i]))
                 return false;
-        if (stamp == &trigger_time)
-            trigger_fraction = fractionDigits(removeChar(f.raw(6), '_'));
+        (stamp == &trigger_time ? trigger_fraction : start_fraction) = fractionDigits(removeChar(f.raw(6), '_'));
         (*stamp)[0] = monthFirst ? v[0] : v[1];
         (*stamp)[1] = monthFirst ? v[1] : v[0];
         for (size_t i = 2; i < v.size(); ++i)
@@ -570,10 +666,20 @@ bool CCOMTRADE::readConfiguration(const QString& cfgPath, std::string_view bytes
     // 8, 9: data file type and time-stamp multiplier.
     ft.clear();
     timemult = 0;
+    m_dTimeMult = 0.0;
     if (next < lines.size())
         ft = lineFields(false).text(0);
-    if (next < lines.size() && !intField(lineFields(false), 0, timemult))
-        return false;
+    if (next < lines.size()) {
+        const CfgFields f = lineFields(false);
+        if (!realField(f, 0, m_dTimeMult))
+            return false;
+        if (!(std::abs(m_dTimeMult) <= MaxTimeMult))
+            return fail(QStringLiteral("Configuration file %1: the time-stamp multiplier %2 is outside -%3..%3.")
+                            .arg(name)
+                            .arg(m_dTimeMult)
+                            .arg(MaxTimeMult));
+        timemult = int(std::trunc(m_dTimeMult));
+    }
 
     if (ft.starts_with("ASCII"))
         m_dataType = DataType::Ascii;
@@ -604,57 +710,85 @@ bool CCOMTRADE::readAscii(const QString& datPath, std::string_view bytes)
                         .arg(std::min(countLines(bytes), N))
                         .arg(N));
 
-    const std::vector<std::string_view> lines = splitLines(bytes, N);
     data.resizeAscii(N, nA, nD);
     status_or.assign((size_t(nD) + 15) / 16, 0);
     if (m_bDataLogger)
         return true;  // layout of data-logger ASCII lines is not known: values stay 0
 
-    std::vector<std::string_view> fields;
-    fields.reserve(columns + 1);
+    // Lines as splitLines gives them, taken one at a time.
+    std::string_view text = bytes;
+    if (const size_t eof = text.find('\x1a'); eof != std::string_view::npos)
+        text = text.substr(0, eof);
+    size_t pos = 0;
+    auto nextLine = [&] {
+        const char* start = text.data() + pos;
+        const void* nl = std::memchr(start, '\n', text.size() - pos);
+        const size_t len = nl ? size_t(static_cast<const char*>(nl) - start) : text.size() - pos;
+        pos += nl ? len + 1 : len;
+        std::string_view line(start, len);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        return line;
+    };
+
     for (size_t i = 0; i < N; ++i) {
-        const std::string_view line = lines[i];
-        fields.clear();
-        size_t pos = 0;
-        for (;;) {
-            const size_t comma = line.find(',', pos);
-            if (comma == std::string_view::npos) {
-                fields.push_back(trimBlanks(line.substr(pos)));
-                break;
-            }
-            fields.push_back(trimBlanks(line.substr(pos, comma - pos)));
-            pos = comma + 1;
-        }
-        if (fields.size() < columns)
+        const std::string_view line = nextLine();
+        // Fields are taken one by one as the line is scanned.
+        const char* p = line.data();
+        const char* const end = p + line.size();
+        bool more = true;
+        size_t taken = 0;
+        auto next = [&](std::string_view& f) {
+            if (!more)
+                return false;
+            const char* stop = p;
+            while (stop != end && *stop != ',')
+                ++stop;
+            f = trimBlanks(std::string_view(p, size_t(stop - p)));
+            more = stop != end;
+            p = more ? stop + 1 : end;
+            ++taken;
+            return true;
+        };
+        auto shortLine = [&] {
+            const size_t found = size_t(std::count(line.begin(), line.end(), ',')) + 1;
             return fail(QStringLiteral("Data file %1, line %2: %3 values expected, %4 found.")
                             .arg(name)
                             .arg(i + 1)
                             .arg(columns)
-                            .arg(fields.size()));
-        auto bad = [&](size_t k) {
+                            .arg(found));
+        };
+        auto bad = [&](size_t k, std::string_view f) {
             return fail(QStringLiteral("Data file %1, line %2: field %3 (\"%4\") is not a number.")
                             .arg(name)
                             .arg(i + 1)
                             .arg(k + 1)
-                            .arg(comtradeText(std::string(fields[k]))));
+                            .arg(comtradeText(std::string(f))));
         };
-        if (!fields[1].empty() && numberPrefix(fields[1]) == 0)
-            return bad(1);
-        const std::int64_t ts = leadingInteger(fields[1]) * std::int64_t(timemult);
-        data.timestamp[i] = std::int32_t(std::uint32_t(std::uint64_t(ts) & 0xFFFFFFFFu));
-        double* values = data.value.data() + i * size_t(nA);
+        std::string_view f;
+        if (!next(f) || !next(f))
+            return shortLine();
+        if (!f.empty() && numberPrefix(f) == 0)
+            return bad(1, f);
+        data.timestamp[i] = toInt(leadingInteger(f));
+        double* values = data.value.data() + i;
         for (int c = 0; c < nA; ++c) {
-            const std::string_view f = fields[2 + size_t(c)];
-            if (!f.empty() && !leadingReal(f, values[c]))
-                return bad(2 + size_t(c));
+            if (!next(f))
+                return shortLine();
+            if (!f.empty() && !fastReal(f, values[size_t(c) * N]))
+                return bad(taken - 1, f);
         }
         std::uint16_t* digital = data.digital.data() + i * size_t(nD);
         for (int c = 0; c < nD; ++c) {
-            const size_t k = 2 + size_t(nA) + size_t(c);
-            const std::string_view f = fields[k];
-            if (!f.empty() && numberPrefix(f) == 0)
-                return bad(k);
-            digital[c] = std::uint16_t(leadingInteger(f));
+            if (!next(f))
+                return shortLine();
+            if (f.size() == 1 && (f[0] == '0' || f[0] == '1')) {
+                digital[c] = std::uint16_t(f[0] - '0');
+            } else {
+                if (!f.empty() && numberPrefix(f) == 0)
+                    return bad(taken - 1, f);
+                digital[c] = std::uint16_t(leadingInteger(f));
+            }
             if (digital[c])
                 status_or[size_t(c) / 16] |= std::uint16_t(1u << (c % 16));
         }
@@ -731,13 +865,8 @@ bool CCOMTRADE::readBinary(const QString& datPath, QFile& file)
                 data.n[i] = 0;
                 data.timestamp[i] = 0;
             }
-            if constexpr (std::endian::native == std::endian::little) {
-                std::memcpy(raw, p, 2 * size_t(nA));
-            } else {
-                for (int c = 0; c < nA; ++c)
-                    raw[c] = std::int16_t(le16(p + 2 * c));
-            }
-            raw += nA;
+            for (int c = 0; c < nA; ++c)
+                raw[size_t(c) * N + i] = std::int16_t(le16(p + 2 * c));
             p += 2 * size_t(nA);
             for (size_t w = 0; w < fullWords; ++w, p += 2) {
                 const std::uint16_t word = le16(p);

@@ -45,14 +45,30 @@ struct SAMPCFG {
     int endsamp = 0;       // last sample number at this rate
 };
 
+// The values of one sample across the channels of a channel-major store.
+template <class T>
+class Strided {
+public:
+    Strided() = default;
+    Strided(const T* first, size_t stride, size_t count) : m_p(first), m_stride(stride), m_n(count) {}
+    size_t size() const { return m_n; }
+    bool empty() const { return m_n == 0; }
+    const T& operator[](size_t c) const { return m_p[c * m_stride]; }
+
+private:
+    const T* m_p = nullptr;
+    size_t m_stride = 0;
+    size_t m_n = 0;
+};
+
 // One sample: a view into the record's sample store. Exactly one pair is
 // filled by the data file type: value/digital (ASCII) or raw/state (BINARY).
 struct DATA {
     int n = 0;             // sample number, BINARY only
-    int timestamp = 0;
-    std::span<const double> value;
+    int timestamp = 0;     // as stored; times timemult gives microseconds
+    Strided<double> value;
     std::span<const std::uint16_t> digital;
-    std::span<const std::int16_t> raw;
+    Strided<std::int16_t> raw;
     std::span<const std::uint8_t> state;
 };
 
@@ -81,7 +97,9 @@ template <class T>
 using SampleVector = std::vector<T, DefaultInitAllocator<T>>;
 
 // The samples of a record, kept as flat arrays so that a record of a million
-// samples costs a handful of allocations instead of four per sample.
+// samples costs a handful of allocations instead of four per sample. Analog
+// values are channel-major (channel c's samples are one contiguous run),
+// digital values sample-major.
 class SampleStore {
 public:
     size_t size() const { return m_count; }
@@ -89,6 +107,9 @@ public:
     DATA operator[](size_t i) const;
 
     int analogCount() const { return m_nA; }
+    // The stored values of analog channel c; empty outside the record or for the other layout.
+    std::span<const double> valueChannel(int c) const;
+    std::span<const std::int16_t> rawChannel(int c) const;
     int digitalCount() const { return m_nD; }
 
     void clear();
@@ -99,9 +120,9 @@ public:
 
     SampleVector<std::int32_t> n;
     SampleVector<std::int32_t> timestamp;
-    SampleVector<double> value;           // count * nA, ASCII
+    SampleVector<double> value;           // nA * count, ASCII, channel-major
     SampleVector<std::uint16_t> digital;  // count * nD, ASCII
-    SampleVector<std::int16_t> raw;       // count * nA, BINARY
+    SampleVector<std::int16_t> raw;       // nA * count, BINARY, channel-major
     SampleVector<std::uint8_t> state;     // count * nD, BINARY
 
 private:
@@ -140,8 +161,10 @@ public:
     // The digits of the trigger's fraction of a second as the file writes
     // them: the fraction above drops their leading zeros and their count.
     std::string trigger_fraction;
+    std::string start_fraction;
     std::string ft;
-    int timemult = 0;
+    int timemult = 0;            // integer part of the multiplier
+    double m_dTimeMult = 0.0;    // the multiplier as written
     SampleStore data;
     std::vector<std::uint16_t> status_or;       // per status word, OR over all samples
     std::array<std::uint16_t, 32> status_mask{};  // the same for the first 32 words
@@ -158,13 +181,23 @@ public:
     // Stored value x of analog channel c at sample i: the ASCII value or the
     // signed BINARY word; 0 outside the record.
     double RawValue(size_t i, int c) const;
-    // The value in the channel's units: a * x + b.
+    // The value in the channel's units: a * x + b; NaN for a missing value.
     double Value(size_t i, int c) const;
+    // Stored value marking a missing sample: 99999 (ASCII), -32768 (BINARY).
+    bool IsGap(size_t i, int c) const;
+    // Channel c's values in its units, one per sample, NaN where the record
+    // has none; computed on first use and kept until the next read.
+    std::span<const double> Scaled(int c) const;
+    // Time stamp of sample i times timemult (microseconds).
+    double TimeStampMicros(size_t i) const;
+    // Largest multiplier accepted: stamp x multiplier stays finite and exact enough.
+    static constexpr double MaxTimeMult = 1e9;
 
     // Largest configuration file read; larger ones are refused.
     static constexpr qint64 MaxCfgSize = 16 * 1024 * 1024;
 
 private:
+    mutable std::vector<std::vector<double>> m_scaled;
     bool fail(const QString& text);
     bool readConfiguration(const QString& cfgPath, std::string_view bytes);
     bool readAscii(const QString& datPath, std::string_view bytes);

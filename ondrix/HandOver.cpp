@@ -16,6 +16,10 @@ QString ReadHandOverFile(const QString& folder)
     QByteArray bytes = f.read(MaxHandOverPath);
     if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
         bytes.truncate(nul);
+    // A file written by hand ends its line; the line end is not part of the path.
+    for (const char eol : {'\r', '\n'})
+        if (const qsizetype at = bytes.indexOf(eol); at >= 0)
+            bytes.truncate(at);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString record = utf8.decode(bytes);
     if (utf8.hasError())

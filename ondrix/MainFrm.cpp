@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int StepComboWidth = 205;
+constexpr int StepComboWidth = 120;  // narrow enough for the toolbar to fit 1280 pixels
 const int kSteps[] = {1, 2, 4, 8, 16, 32, 64};
 
 struct Button {
@@ -199,11 +199,54 @@ void CMainFrame::OnCreateClient()
 {
     m_wndSplitter = new QSplitter(Qt::Horizontal, this);
     m_pView = new COndrixView(m_pDoc, m_wndSplitter);
-    m_pMeterView = new CMeterView(m_wndSplitter);
+    m_pMeterView = new CMeterView(m_pDoc, m_wndSplitter);
     m_wndSplitter->addWidget(m_pView);
     m_wndSplitter->addWidget(m_pMeterView);
-    m_wndSplitter->setSizes({1, 0});
+    m_wndSplitter->setStretchFactor(0, 1);
+    m_wndSplitter->setStretchFactor(1, 0);
+    m_pMeterView->setMaximumWidth(420);
+    m_wndSplitter->setSizes({880, 340});
     setCentralWidget(m_wndSplitter);
+    connect(m_pView, &COndrixView::documentUpdated, m_pMeterView, &CMeterView::OnUpdate);
+    connect(m_pView, &COndrixView::recordOpened, this, [this](const QString& name) {
+        setWindowTitle(QStringLiteral("%1 - Ondrix").arg(name));
+        SelectStep(m_pDoc->m_nStep);
+        UpdateCommandUI();
+    });
+    m_pMeterView->OnInitialUpdate();
+
+    COndrixView* v = m_pView;
+    using ondrix::nav::Move;
+    const std::pair<int, std::function<void()>> handlers[] = {
+        {ID_FILE_OPEN, [v] { v->OnFileOpen(); }},
+        {ID_FILE_SAVE_EXCEL, [v] { v->OnExportCsv(); }},
+        {ID_GRAPH, [v] { v->OnGraph(); }},
+        {ID_HARMONIC, [v] { v->OnHarmonic(); }},
+        {ID_MOVE_FIRST, [v] { v->OnMove(Move::First); }},
+        {ID_MOVE_DOUBLE_LEFT, [v] { v->OnMove(Move::DoubleLeft); }},
+        {ID_MOVE_LEFT, [v] { v->OnMove(Move::Left); }},
+        {ID_MOVE_RIGHT, [v] { v->OnMove(Move::Right); }},
+        {ID_MOVE_DOUBLE_RIGHT, [v] { v->OnMove(Move::DoubleRight); }},
+        {ID_MOVE_END, [v] { v->OnMove(Move::End); }},
+        {ID_ZOOM_IN, [v] { v->OnZoomIn(); }},
+        {ID_ZOOM_OUT, [v] { v->OnZoomOut(); }},
+        {ID_ZOOM_ALL, [v] { v->OnMove(Move::All); }},
+        {ID_NEXT_PLAY, [v] { v->OnNextPlay(); }},
+        {ID_NEXT_STEP, [v] { v->OnNextStep(); }},
+        {ID_REVERSE_STEP, [v] { v->OnReverseStep(); }},
+        {ID_REVERSE_PLAY, [v] { v->OnReversePlay(); }},
+        {ID_SORT_ONE_SIGNAL, [v] { v->OnSortOneSignal(); }},
+        {ID_SORT_GROUP_SIGNAL, [v] { v->OnSortGroupSignal(); }},
+        {ID_MENU_ONE_SIGNAL, [v] { v->OnSortOneSignal(); }},
+        {ID_MENU_GROUP_SIGNAL, [v] { v->OnSortGroupSignal(); }},
+        {ID_PREFERENCE, [v] { v->OnPreference(); }},
+        {ID_PREFERENCE_BUTTON, [v] { v->OnPreferenceButton(); }},
+        {ID_ANALYSIS_87, [v] { v->On87Analysis(); }},
+    };
+    for (const auto& [id, run] : handlers)
+        SetCommandHandler(id, run);
+    action(ID_NEXT_PLAY)->setCheckable(true);
+    action(ID_REVERSE_PLAY)->setCheckable(true);
 }
 
 bool CMainFrame::OnCommand(int id)
@@ -234,20 +277,25 @@ bool CMainFrame::IsCommandEnabled(int id, bool recordShown) const
                               : HasCommandHandler(id);
     if (!runnable)
         return false;
+    // Commands that act on a record are enabled while one is shown.
     switch (id) {
-    case ID_PREFERENCE_BUTTON:
-    case ID_SIGNAL_DROPDOWN:
-    case ID_FILE_SAVE_EXCEL:
-    case ID_PREFERENCE:
-        return recordShown;
-    default:
+    case ID_FILE_OPEN:
+    case ID_APP_EXIT:
+    case ID_APP_ABOUT:
+    case ID_REVISION_HISTORY:
         return true;
+    default:
+        return recordShown;
     }
 }
 
 void CMainFrame::UpdateCommandUI()
 {
     const bool shown = m_pView && m_pView->IsRecordShown();
+    if (m_pView) {
+        action(ID_NEXT_PLAY)->setChecked(m_pView->m_bPlayNext && !m_pView->m_bPlayReverse);
+        action(ID_REVERSE_PLAY)->setChecked(m_pView->m_bPlayReverse && !m_pView->m_bPlayNext);
+    }
     for (const auto& [id, a] : m_actions)
         a->setEnabled(IsCommandEnabled(id, shown));
     m_aboutItem->setEnabled(action(ID_APP_ABOUT)->isEnabled());
@@ -287,7 +335,9 @@ void CMainFrame::OnStepComboChanged(int index)
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    // Nothing to save: the document writes the record's preference file when it goes.
+    // Nothing to ask: the record's preferences are written as the program ends.
+    if (m_pDoc->m_bRecordShown)
+        m_pDoc->WritePreferences();
     event->accept();
 }
 

@@ -7,6 +7,8 @@
 #include "ondrix/OndrixView.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QStandardPaths>
 
 namespace {
 COndrixApp* g_app = nullptr;
@@ -26,7 +28,9 @@ COndrixApp::COndrixApp()
 
 COndrixApp::~COndrixApp()
 {
-    // The views go before the document, whose destruction writes the preferences.
+    // The program ends: the shown record keeps its preferences.
+    if (m_pDocument && m_pDocument->m_bRecordShown)
+        m_pDocument->WritePreferences();
     m_pMainFrame.reset();
     m_pDocument.reset();
     if (g_app == this)
@@ -46,6 +50,9 @@ bool COndrixApp::InitInstance(const QStringList& arguments)
     m_pDocument = std::make_unique<COndrixDoc>();
     m_pDocument->m_strProgramFolder = m_strProgramFolder;
     m_pDocument->m_strSystemFolder = m_strProgramFolder;
+    if (m_strConfigFolder.isEmpty())
+        m_strConfigFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    m_pDocument->m_strConfigFolder = m_strConfigFolder;
     m_pDocument->OnNewDocument();
     m_pMainFrame = std::make_unique<CMainFrame>(m_pDocument.get());
     m_pMainFrame->resize(1280, 800);
@@ -61,8 +68,11 @@ bool COndrixApp::InitInstance(const QStringList& arguments)
     }
     // A handed-over record starts with default preferences; a .hdr file that
     // Ondrix did not write is the record's own header and stays.
-    m_pDocument->m_strPrefPath = ondrix::PreferencePath(start.path);
-    ondrix::RemoveOwnPreferenceFile(m_pDocument->m_strPrefPath);
+    m_pDocument->m_strPrefPath = m_pDocument->PreferencePathFor(start.path);
+    if (m_pDocument->m_strPrefPath.endsWith(QStringLiteral(".hdr")))
+        ondrix::RemoveOwnPreferenceFile(m_pDocument->m_strPrefPath);
+    else
+        QFile::remove(m_pDocument->m_strPrefPath);
     COndrixView* view = m_pMainFrame->GetView();
     if (view->LoadRecord(start.path))
         view->RebuildCharts(true);

@@ -31,6 +31,10 @@ public:
     // Folder of "datfile.ini", "SetUserConfig.ini" and the revision history;
     // the executable's folder unless set before InitInstance.
     QString m_strProgramFolder;
+    // Folder of the files Ondrix writes ("SetUserConfig.ini", preferences of
+    // records with a header file of their own); the user's configuration
+    // folder unless set before InitInstance.
+    QString m_strConfigFolder;
 
     bool m_bDataLogger = false;
     QString m_strStatusText;

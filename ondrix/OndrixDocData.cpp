@@ -5,6 +5,8 @@
 #include "common/UserMessages.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QStandardPaths>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -163,12 +165,10 @@ COndrixDocData::COndrixDocData()
     if (QCoreApplication::instance())
         m_strProgramFolder = QCoreApplication::applicationDirPath();
     m_strSystemFolder = m_strProgramFolder;
+    m_strConfigFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
 }
 
-COndrixDocData::~COndrixDocData()
-{
-    WritePreferences();
-}
+COndrixDocData::~COndrixDocData() = default;
 
 void COndrixDocData::OnNewDocument()
 {
@@ -192,9 +192,31 @@ bool COndrixDocData::PreferencesWritable() const
     return !QFileInfo::exists(m_strPrefPath) || ondrix::IsOwnPreferenceFile(m_strPrefPath);
 }
 
+// The user's configuration folder first; the program's folder is read when
+// the user has none yet.
 QString COndrixDocData::userConfigPath() const
 {
-    return QDir(m_strProgramFolder).filePath(kUserConfigFile);
+    const QString own = userConfigWritePath();
+    if (QFileInfo::exists(own) || m_strProgramFolder.isEmpty())
+        return own;
+    const QString beside = QDir(m_strProgramFolder).filePath(kUserConfigFile);
+    return QFileInfo::exists(beside) ? beside : own;
+}
+
+QString COndrixDocData::userConfigWritePath() const
+{
+    return QDir(m_strConfigFolder).filePath(kUserConfigFile);
+}
+
+QString COndrixDocData::PreferencePathFor(const QString& recordPath) const
+{
+    const QString hdr = ondrix::PreferencePath(recordPath);
+    if (!QFileInfo::exists(hdr) || ondrix::IsOwnPreferenceFile(hdr) || m_strConfigFolder.isEmpty())
+        return hdr;
+    const QString abs = QFileInfo(recordPath).absoluteFilePath();
+    const QByteArray key = QCryptographicHash::hash(abs.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return QDir(m_strConfigFolder).filePath(QStringLiteral("records/%1-%2.ini")
+                                                .arg(QFileInfo(recordPath).completeBaseName(), QString::fromLatin1(key)));
 }
 
 int COndrixDocData::OpenRecord(const QString& path)
@@ -218,7 +240,10 @@ int COndrixDocData::OpenRecord(const QString& path)
         return 0;
 
     m_bRecordLoaded = 1;
-    m_strPrefPath = ondrix::PreferencePath(path);
+    m_strRecordPath = path;
+    m_strPrefPath = PreferencePathFor(path);
+    if (!m_strPrefPath.endsWith(QStringLiteral(".hdr")))
+        QDir().mkpath(QFileInfo(m_strPrefPath).absolutePath());
     const QString station = comtradeText(m_comtrade.station_name);
     m_bUserSelection = m_bUserSelection && station == m_strStation ? 1 : 0;
     m_bReapplySelection = m_bUserSelection;
@@ -268,9 +293,9 @@ void COndrixDocData::readDifCur(const IniFile& ini, bool writeDefaults, IniFile*
     const QString value = ini.getString(kPreference, kDifCur, QStringLiteral("-1"));
     if (!writeDefaults && fieldInt(value) >= 0) {
         const QStringList fields = value.split(u',');
+        // A stored entry wins over the default; channels the key does not reach keep it.
         for (size_t i = 0; i < m_difCur.size() && i < size_t(fields.size()); ++i)
-            if (fieldInt(fields[qsizetype(i)]) > 0)
-                m_difCur[i] = 1;
+            m_difCur[i] = fieldInt(fields[qsizetype(i)]) > 0 ? 1 : 0;
     } else if (out && (writeDefaults || value.trimmed() == QStringLiteral("-1"))) {
         out->setString(kPreference, kDifCur, joinInts(m_difCur));
     }
@@ -577,6 +602,7 @@ void COndrixDocData::DetectDevice()
 {
     const auto& rec = m_comtrade;
     const bool pixol = rec.station_name == "PIXOL" || rec.station_name == "VQX-PIXOL";
+    m_nBaseChannelRefused = -1;
     const size_t nA = std::min(size_t(std::max(m_nAnalogChannels, 0)), rec.achcfg.size());
     for (size_t i = 0; i < nA; ++i) {
         const ACHCFG& ch = rec.achcfg[i];
@@ -609,19 +635,25 @@ void COndrixDocData::ReadBaseChannel()
 {
     const IniFile ini(QDir(m_strSystemFolder).filePath(kBaseChannelFile));
     m_nBaseChannel = ini.getInt(QStringLiteral("BaseChannel"), QStringLiteral("BC"), 0);
-    // The index picks a channel of the record: keep it inside the record.
-    if (m_nBaseChannel < 0 || m_nBaseChannel >= std::max(m_nAnalogChannels, 1))
+    // The index picks a channel of the record: keep it inside the record, and
+    // keep what the file asked for so that the view can say so.
+    m_nBaseChannelRefused = -1;
+    if (m_nBaseChannel < 0 || m_nBaseChannel >= std::max(m_nAnalogChannels, 1)) {
+        m_nBaseChannelRefused = m_nBaseChannel;
         m_nBaseChannel = 0;
+    }
 }
 
 void COndrixDocData::ExchangeUserConfig(int write)
 {
-    m_strUserConfigPath = userConfigPath();
     const size_t nA = size_t(std::max(m_nAnalogChannels, 0));
     if (write) {
+        m_strUserConfigPath = userConfigWritePath();
         if (!m_bRecordShown)
             return;
-        IniFile ini(m_strUserConfigPath);
+        // Starts from what was read, so that keys of other records stay.
+        IniFile ini(userConfigPath());
+        QDir().mkpath(QFileInfo(m_strUserConfigPath).absolutePath());
         ini.setInt(QStringLiteral("CONFIG"), QStringLiteral("SET USER CONFIG"), m_nUserConfig);
         ini.setString(QStringLiteral("CHANNEL"), QStringLiteral("CH"),
                       QStringLiteral("%1,%2,%3").arg(m_nTotalChannels).arg(m_nAnalogChannels).arg(m_nDigitalChannels));
@@ -631,7 +663,8 @@ void COndrixDocData::ExchangeUserConfig(int write)
         return;
     }
 
-    const IniFile ini(m_strUserConfigPath);
+    const IniFile ini(userConfigPath());
+    m_strUserConfigPath = userConfigWritePath();
     const int flag = ini.getInt(QStringLiteral("CONFIG"), QStringLiteral("SET USER CONFIG"), 0);
     m_nUserConfig = flag == 0 || flag == 1 ? flag : 0;
     const QStringList ch = ini.getString(QStringLiteral("CHANNEL"), QStringLiteral("CH"), QStringLiteral("-1")).split(u',');

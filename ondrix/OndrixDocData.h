@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ondrix/Comtrade.h"
+#include "ondrix/eval/Differential.h"
+#include "ondrix/eval/Evaluation.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,15 +30,71 @@ bool RemoveOwnPreferenceFile(const QString& path);
 
 } // namespace ondrix
 
-// The data of Ondrix's one document: the record, the per-channel display
-// settings kept in the record's preference file, the scale groups, the
-// reference channel, the power-system and differential settings, and the
-// working fields that the views share. The program's document adds the
-// chart set.
-class COndrixDocData {
+// What a record's preference file keeps: the per-channel display settings,
+// the step and the power-system and differential settings.
+struct OndrixPreferences {
+    int m_nStep = 1;
+
+    // Per analog channel.
+    std::vector<int> m_scaleGroup;
+    std::vector<int> m_analogShown;
+    std::vector<int> m_difCur;
+    std::vector<int> m_colors;  // colorRef values
+    std::vector<int> m_displayTitle;
+    std::vector<int> m_displayLegend;
+    std::vector<int> m_scaleWindow;
+
+    // Power system and differential settings.
+    int m_nTransType = 1;
+    int m_nW1W2Phase = 0;
+    double m_dW1RateVolt = 154.0;
+    double m_dW1RateLoad = 60.0;
+    double m_dW2RateVolt = 22.9;
+    double m_dW2RateLoad = 60.0;
+    int m_nSrc1PhsCtPri = 1200;
+    int m_nSrc1PhsCtSec = 5;
+    int m_nSrc1GndCtPri = 5;
+    int m_nSrc1GndCtSec = 5;
+    int m_nSrc2PhsCtPri = 2000;
+    int m_nSrc2PhsCtSec = 5;
+    int m_nSrc2GndCtPri = 2000;
+    int m_nSrc2GndCtSec = 5;
+    double m_d5087Pickup = 4.56;
+    double m_d87Pickup = 0.25;
+    int m_nSlope1 = 40;
+    int m_nSlope2 = 40;
+    double m_dKneePoint = 11.25;
+};
+
+// The two cursors: sample positions (two decimals) and times (ms).
+struct OndrixCursors {
+    double m_dCursor1Sample = 0.0;
+    double m_dCursor2Sample = 0.0;
+    double m_dCursor1Time = 0.0;
+    double m_dCursor2Time = 0.0;
+    double m_dDeltaT = 0.0;
+};
+
+// Results of the last evaluation at cursor 1.
+struct OndrixResults {
+    std::vector<double> m_arrRms;
+    std::vector<double> m_arrAngle;  // degrees, referred and skew-corrected
+    std::vector<double> m_arrThd;    // percent
+    // Per channel: the evaluation's status (gaps) and harmonics.
+    ondrix::eval::CursorEvaluation m_eval;
+    // The differential computation's last results.
+    ondrix::eval::DiffResult m_diff;
+};
+
+// The data of Ondrix's one document: the record, its preferences, the
+// cursors and the evaluation results, the scale groups and the working
+// fields that the views share. The program's document adds the chart set.
+// Nothing is written when it goes: the program writes the preferences when
+// it opens another record and when it closes.
+class COndrixDocData : public OndrixPreferences, public OndrixCursors, public OndrixResults {
 public:
     COndrixDocData();
-    virtual ~COndrixDocData();  // writes the preference file of a loaded record
+    virtual ~COndrixDocData();
 
     COndrixDocData(const COndrixDocData&) = delete;
     COndrixDocData& operator=(const COndrixDocData&) = delete;
@@ -59,15 +117,20 @@ public:
     void ReadBaseChannel();
     void ExchangeUserConfig(int write);
 
-    // Folders that stand in for the executable's folder ("SetUserConfig.ini")
-    // and the Windows folder ("BaseCh.ini"); both default to the executable's.
+    // Folders that stand in for the executable's folder ("SetUserConfig.ini"
+    // read as a fallback) and the Windows folder ("BaseCh.ini"); both
+    // default to the executable's. The user's configuration folder holds the
+    // files Ondrix writes: "SetUserConfig.ini" and the preferences of records
+    // whose .hdr file is the record's own header.
     QString m_strProgramFolder;
     QString m_strSystemFolder;
+    QString m_strConfigFolder;
 
     QString m_strTitle;
 
     CCOMTRADE m_comtrade;
     QString m_strRecordName;
+    QString m_strRecordPath;   // the data file opened
     QString m_strPrefPath;
     QString m_strUserConfigPath;
     int m_nSamples = 5400;
@@ -81,18 +144,10 @@ public:
     int m_bRecordLoaded = 0;
     int m_bRecordShown = 0;
     int m_nBaseChannel = 0;
+    // The channel "BaseCh.ini" named when the record has no such channel; -1 otherwise.
+    int m_nBaseChannelRefused = -1;
     int m_nUserConfig = 0;
     int m_bOwnPreferences = 0;
-    int m_nStep = 1;
-
-    // Per analog channel.
-    std::vector<int> m_scaleGroup;
-    std::vector<int> m_analogShown;
-    std::vector<int> m_difCur;
-    std::vector<int> m_colors;  // colorRef values
-    std::vector<int> m_displayTitle;
-    std::vector<int> m_displayLegend;
-    std::vector<int> m_scaleWindow;
 
     // Analog scale groups and the digital group.
     int m_nScaleGroups = 0;
@@ -105,32 +160,7 @@ public:
     std::vector<int> m_digitalGroupSize;
     std::vector<QString> m_digitalGroupName;
 
-    // Power system and differential settings.
-    int m_nTransType = 1;
-    int m_nW1W2Phase = 0;
-    double m_dW1RateVolt = 154.0;
-    double m_dW1RateLoad = 60.0;
-    double m_dW2RateVolt = 22.9;
-    double m_dW2RateLoad = 60.0;
-    int m_nSrc1PhsCtPri = 1200;
-    int m_nSrc1PhsCtSec = 5;
-    int m_nSrc1GndCtPri = 5;
-    int m_nSrc1GndCtSec = 5;
-    int m_nSrc2PhsCtPri = 2000;
-    int m_nSrc2PhsCtSec = 5;
-    int m_nSrc2GndCtPri = 2000;
-    int m_nSrc2GndCtSec = 5;
-    double m_d5087Pickup = 4.56;
-    double m_d87Pickup = 0.25;
-    int m_nSlope1 = 40;
-    int m_nSlope2 = 40;
-    double m_dKneePoint = 11.25;
-
-    // Working fields of the views and the evaluation.
-    double m_dCursor1Sample = 0.0;
-    double m_dCursor2Sample = 0.0;
-    double m_dCursor1Time = 0.0;
-    double m_dCursor2Time = 0.0;
+    // Working fields of the views.
     std::vector<unsigned> m_analogSel;
     std::vector<unsigned> m_digitalSel;
     int m_nSortMode = 1;
@@ -140,20 +170,20 @@ public:
     int m_bShowPlot = 1;
     int m_bInitSelection = 0;
     int m_bRebuildCharts = 0;
-    std::vector<double> m_arrRms;
-    std::vector<double> m_arrAngle;
-    std::vector<double> m_arrThd;
     std::vector<QString> m_arrHarm2;
     std::vector<QString> m_arrDiffHarm2;
     int m_bUserSelection = 0;
     int m_bReapplySelection = 0;
     std::vector<unsigned> m_groupCheck;
-    double m_dDeltaT = 0.0;
 
     // The settings to their defaults.
     void ResetSettings();
     // A preference file may be written: it does not exist yet or is ours.
     bool PreferencesWritable() const;
+    // Where a record keeps its preferences: "<record>.hdr", or, when that is
+    // the record's own header file, a file in the configuration folder named
+    // after the record's path.
+    QString PreferencePathFor(const QString& recordPath) const;
 
 private:
     void writePreferenceKeys(IniFile& ini);
@@ -162,4 +192,5 @@ private:
     void defaultDifCur();
     void readDifCur(const IniFile& ini, bool writeDefaults, IniFile* out);
     QString userConfigPath() const;
+    QString userConfigWritePath() const;
 };

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <span>
 
 namespace {
 
@@ -80,7 +82,8 @@ TEST_F(ComtradeTest, AsciiRecordExactValues)
     ASSERT_EQ(rec.data.size(), 1u);
     EXPECT_EQ(rec.m_dataType, CCOMTRADE::DataType::Ascii);
     const DATA d = rec.data[0];
-    EXPECT_EQ(d.timestamp, 200);
+    EXPECT_EQ(d.timestamp, 100);  // as stored; the multiplier applies to the time
+    EXPECT_DOUBLE_EQ(rec.TimeStampMicros(0), 200.0);
     ASSERT_EQ(d.value.size(), 2u);
     EXPECT_DOUBLE_EQ(d.value[0], 1.5);
     EXPECT_DOUBLE_EQ(d.value[1], -2.0);
@@ -222,7 +225,7 @@ TEST_F(ComtradeTest, BinaryRecordExactValues)
     EXPECT_EQ(rec.data[1].raw[1], -32768);
     EXPECT_DOUBLE_EQ(rec.Value(0, 0), 0.01 * 100 + 0.5);
     EXPECT_DOUBLE_EQ(rec.Value(0, 1), -2468.0);
-    EXPECT_DOUBLE_EQ(rec.Value(1, 1), -65536.0);
+    EXPECT_TRUE(std::isnan(rec.Value(1, 1)));  // 0x8000 marks a missing value
     for (int k = 0; k < 20; ++k) {
         EXPECT_EQ(rec.data[0].state[size_t(k)], k == 17 ? 1 : 0) << k;
         EXPECT_EQ(rec.data[1].state[size_t(k)], k == 3 || k == 19 ? 1 : 0) << k;
@@ -426,3 +429,79 @@ TEST_F(ComtradeTest, BadRecordsFailClearly)
 }
 
 } // namespace
+
+// Each channel's samples lie together; missing values are gaps in the scaled span.
+TEST_F(ComtradeTest, ChannelSpansAndGaps)
+{
+    for (const char* type : {"ASCII", "BINARY"}) {
+        SCOPED_TRACE(type);
+        testrec::Record r;
+        r.type = type;
+        r.analog = {{.name = "IA", .a = 2.0, .b = 1.0}, {.name = "IB"}};
+        const bool ascii = std::string(type) == "ASCII";
+        const double gap = ascii ? 99999 : -32768;
+        r.samples = {{0, {10, 20}, {}}, {1, {11, gap}, {}}, {2, {12, 22}, {}}};
+        testrec::write(base(), r);
+        CCOMTRADE rec;
+        ASSERT_EQ(rec.ReadComtrade(base()), 1) << rec.m_strError.toStdString();
+        const std::span<const double> ia = rec.Scaled(0);
+        ASSERT_EQ(ia.size(), 3u);
+        EXPECT_EQ(std::vector<double>(ia.begin(), ia.end()), (std::vector<double>{21, 23, 25}));
+        const std::span<const double> ib = rec.Scaled(1);
+        ASSERT_EQ(ib.size(), 3u);
+        EXPECT_EQ(ib[0], 20.0);
+        EXPECT_TRUE(std::isnan(ib[1]));
+        EXPECT_EQ(ib[2], 22.0);
+        EXPECT_TRUE(rec.IsGap(1, 1));
+        EXPECT_FALSE(rec.IsGap(1, 0));
+        EXPECT_EQ(rec.data[1].raw.size() + rec.data[1].value.size(), 2u);
+        if (ascii) {
+            EXPECT_EQ(std::vector<double>(rec.data.valueChannel(0).begin(), rec.data.valueChannel(0).end()),
+                      (std::vector<double>{10, 11, 12}));
+            EXPECT_EQ(rec.data[2].value[1], 22.0);
+        } else {
+            EXPECT_EQ(std::vector<std::int16_t>(rec.data.rawChannel(1).begin(), rec.data.rawChannel(1).end()),
+                      (std::vector<std::int16_t>{20, -32768, 22}));
+            EXPECT_EQ(rec.data[2].raw[1], 22);
+        }
+        EXPECT_TRUE(rec.Scaled(2).empty());
+        EXPECT_TRUE(rec.Scaled(-1).empty());
+    }
+}
+
+// The multiplier is a real number and applies to both formats; one that
+// would overflow the time is refused.
+TEST_F(ComtradeTest, TimeMultiplier)
+{
+    for (const char* type : {"ASCII", "BINARY"}) {
+        SCOPED_TRACE(type);
+        testrec::Record r;
+        r.type = type;
+        r.analog = {{.name = "IA"}};
+        r.timemult = "0.5";
+        r.samples = {{0, {1}, {}}, {2147483647, {2}, {}}};
+        testrec::write(base(), r);
+        CCOMTRADE rec;
+        ASSERT_EQ(rec.ReadComtrade(base()), 1) << rec.m_strError.toStdString();
+        EXPECT_DOUBLE_EQ(rec.m_dTimeMult, 0.5);
+        EXPECT_EQ(rec.timemult, 0);
+        EXPECT_DOUBLE_EQ(rec.TimeStampMicros(1), 2147483647 * 0.5);
+
+        r.timemult = "1e300";
+        testrec::write(base(), r);
+        boxes.boxes.clear();
+        EXPECT_EQ(rec.ReadComtrade(base()), 0);
+        ASSERT_EQ(boxes.boxes.size(), 1);
+        EXPECT_TRUE(boxes.boxes[0].contains("multiplier"));
+    }
+    // A stamp beyond 32 bits in an ASCII file is saturated, never wrapped.
+    testrec::Record r;
+    r.analog = {{.name = "IA"}};
+    r.samples = {{0, {1}, {}}};
+    testrec::write(base(), r);
+    testrec::writeFile(base() + ".dat", "1,99999999999999999999,1\r\n");
+    CCOMTRADE rec;
+    ASSERT_EQ(rec.ReadComtrade(base()), 1) << rec.m_strError.toStdString();
+    EXPECT_EQ(rec.data[0].timestamp, 2147483647);
+}
+

@@ -61,6 +61,7 @@ protected:
         auto doc = std::make_unique<COndrixDocData>();
         doc->m_strProgramFolder = dir.filePath("prog");
         doc->m_strSystemFolder = dir.filePath("sys");
+        doc->m_strConfigFolder = dir.filePath("config");
         return doc;
     }
     // Writes the record as name.cfg/name.dat and opens it in a new document.
@@ -155,8 +156,8 @@ TEST_F(DocumentTest, ExistingPreferenceFile)
     auto doc = open(unitsRecord(std::vector<std::string>(7, "Hz")));
     EXPECT_EQ(doc->m_scaleGroup, (std::vector<int>{2, 1, 0, 0, 0, 0, 0}));
     EXPECT_EQ(doc->m_analogShown, (std::vector<int>{0, 1, 1, 0, 0, 0, 0}));
-    // A stored 0 does not clear a default 1.
-    EXPECT_EQ(doc->m_difCur, std::vector<int>(7, 1));
+    // The stored entries win over the defaults: a stored 0 clears a default 1.
+    EXPECT_EQ(doc->m_difCur, (std::vector<int>{0, 0, 0, 0, 0, 0, 1}));
     EXPECT_EQ(doc->m_colors[0], Blue);
     EXPECT_EQ(doc->m_colors[1], 0);
     EXPECT_EQ(doc->m_scaleWindow[0], 20);
@@ -226,11 +227,23 @@ TEST_F(DocumentTest, ForeignHeaderFileIsNeverTouched)
     {
         auto doc = open(unitsRecord({"A", "A"}));
         EXPECT_EQ(doc->m_analogShown, (std::vector<int>{1, 1}));  // defaults in memory
-        EXPECT_FALSE(doc->PreferencesWritable());
+        EXPECT_NE(doc->m_strPrefPath, hdr());  // the header is the record's, not ours
+        EXPECT_TRUE(doc->PreferencesWritable());
         doc->m_nStep = 8;
         doc->WritePreferences();
         EXPECT_FALSE(ondrix::RemoveOwnPreferenceFile(hdr()));
-    }  // the destructor writes preferences too
+    }
+    EXPECT_EQ(readAll(hdr()), QByteArray::fromStdString(header));
+
+    // The record's preferences live in a file of Ondrix's own and come back at the next load.
+    {
+        auto again = open(unitsRecord({"A", "A"}));
+        EXPECT_EQ(again->m_nStep, 8);
+        EXPECT_TRUE(again->m_strPrefPath.startsWith(dir.filePath("config")));
+        again->m_nStep = 4;
+        again->WritePreferences();
+    }
+    EXPECT_EQ(open(unitsRecord({"A", "A"}))->m_nStep, 4);
     EXPECT_EQ(readAll(hdr()), QByteArray::fromStdString(header));
 
     // The file Ondrix wrote itself is recognised and may go.
@@ -330,7 +343,7 @@ TEST_F(DocumentTest, ReferenceChannel)
 
 TEST_F(DocumentTest, UserConfiguration)
 {
-    const QString userConfig = QDir(dir.filePath("prog")).filePath("SetUserConfig.ini");
+    const QString userConfig = QDir(dir.filePath("config")).filePath("SetUserConfig.ini");
     const testrec::Record eight = unitsRecord(std::vector<std::string>(8, "Hz"));
     {
         auto doc = open(eight, "first");
@@ -342,6 +355,7 @@ TEST_F(DocumentTest, UserConfiguration)
         doc->m_scaleWindow.assign(8, 50);
         doc->m_nStep = 4;
         doc->m_dW1RateLoad = 75.5;
+        doc->WritePreferences();  // as the program does when it ends
     }
     const IniFile ini(userConfig);
     EXPECT_EQ(ini.getString("CONFIG", "SET USER CONFIG"), "1");
@@ -372,6 +386,20 @@ TEST_F(DocumentTest, UserConfiguration)
     EXPECT_EQ(bare->m_analogShown, std::vector<int>(8, 1));
     EXPECT_EQ(bare->m_scaleWindow, std::vector<int>(8, 20));
     EXPECT_EQ(bare->m_difCur, (std::vector<int>{1, 1, 1, 1, 1, 1, 0, 0}));
+
+    // Without a file of the user's own, the one beside the program is read; writing goes to the user's folder.
+    QFile::remove(userConfig);
+    const QString beside = QDir(dir.filePath("prog")).filePath("SetUserConfig.ini");
+    testrec::writeFile(beside, "[CONFIG]\r\nSET USER CONFIG=1\r\n[CHANNEL]\r\nCH=8,8,0\r\n[COLOR]\r\n0=255\r\n");
+    {
+        auto fallback = open(eight, "sixth");
+        EXPECT_EQ(fallback->m_nUserConfig, 1);
+        EXPECT_EQ(fallback->m_colors[0], 255);
+        fallback->m_bRecordShown = 1;
+        fallback->WritePreferences();
+    }
+    EXPECT_TRUE(QFile::exists(userConfig));
+    EXPECT_EQ(readAll(beside), QByteArray("[CONFIG]\r\nSET USER CONFIG=1\r\n[CHANNEL]\r\nCH=8,8,0\r\n[COLOR]\r\n0=255\r\n"));
 
     // A flag other than 1 leaves the record's own preferences.
     testrec::writeFile(userConfig, "[CONFIG]\r\nSET USER CONFIG=2\r\n[CHANNEL]\r\nCH=8,8,0\r\n");

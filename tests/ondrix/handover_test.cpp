@@ -51,6 +51,12 @@ TEST(HandOver, HandOverFileUsesAtMost259Bytes)
     testrec::writeFile(QDir(dir.path()).filePath("datfile.ini"), path);
     EXPECT_EQ(ondrix::ReadHandOverFile(dir.path()), QString::fromStdString(path.substr(0, 259)));
     EXPECT_TRUE(ondrix::ReadHandOverFile(dir.filePath("none")).isEmpty());
+
+    // Written by hand with a line end: the line end is no part of the path.
+    for (const char* eol : {"\r\n", "\n", "\r"}) {
+        testrec::writeFile(QDir(dir.path()).filePath("datfile.ini"), std::string("/rec/a.dat") + eol);
+        EXPECT_EQ(ondrix::ReadHandOverFile(dir.path()), "/rec/a.dat");
+    }
 }
 
 } // namespace

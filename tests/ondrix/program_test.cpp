@@ -57,6 +57,7 @@ protected:
     void TearDown() override { ui::setHooks({}); }
 
     QString prog() const { return dir.filePath("prog"); }
+    QString config() const { return dir.filePath("config"); }
 
     QTemporaryDir dir;
     QStringList boxes;
@@ -69,12 +70,13 @@ TEST_F(ProgramTest, CommandLineRecordIsShownOnCharts)
     {
         COndrixApp app;
         app.m_strProgramFolder = prog();
+        app.m_strConfigFolder = config();
         ASSERT_TRUE(app.InitInstance({dir.filePath("rec.cfg")}));
         CMainFrame* frame = app.GetMainFrame();
         COndrixDoc* doc = app.GetDocument();
         ASSERT_TRUE(doc->m_bRecordShown) << boxes.join('\n').toStdString();
         EXPECT_TRUE(boxes.isEmpty());
-        EXPECT_EQ(frame->windowTitle(), "Ondrix");
+        EXPECT_EQ(frame->windowTitle(), "rec - Ondrix");
         EXPECT_EQ(frame->statusPaneText(), "File Name : rec, Trigger Time : 2023/02/01 10:11:12.100250");
 
         const CGlyndtChart& charts = doc->m_frChart;
@@ -96,7 +98,7 @@ TEST_F(ProgramTest, CommandLineRecordIsShownOnCharts)
         EXPECT_EQ(charts.m_nWindowEnd, 256);
 
         EXPECT_TRUE(frame->stepCombo()->isEnabled());
-        EXPECT_FALSE(frame->action(ID_ZOOM_IN)->isEnabled());
+        EXPECT_TRUE(frame->action(ID_ZOOM_IN)->isEnabled());
 
         // The IA trace is drawn in red inside its band.
         const QImage image = frame->GetView()->grabStack();
@@ -120,7 +122,8 @@ TEST_F(ProgramTest, CommandLineRecordIsShownOnCharts)
     // Closing wrote the record's preferences and the user configuration.
     EXPECT_EQ(IniFile(dir.filePath("rec.hdr")).getString("Preference", "Analog Channel"), "1,1,1");
     EXPECT_EQ(IniFile(dir.filePath("rec.hdr")).getString("Preference", "SAMPLE RATE"), "16");
-    EXPECT_EQ(IniFile(QDir(prog()).filePath("SetUserConfig.ini")).getString("CHANNEL", "CH"), "5,3,2");
+    EXPECT_EQ(IniFile(QDir(config()).filePath("SetUserConfig.ini")).getString("CHANNEL", "CH"), "5,3,2");
+    EXPECT_FALSE(QFile::exists(QDir(prog()).filePath("SetUserConfig.ini")));  // the program's folder stays as it is
 }
 
 TEST_F(ProgramTest, HandOverFileAndForeignHeader)
@@ -131,6 +134,7 @@ TEST_F(ProgramTest, HandOverFileAndForeignHeader)
     {
         COndrixApp app;
         app.m_strProgramFolder = prog();
+        app.m_strConfigFolder = config();
         app.InitInstance({dir.filePath("missing.dat")});
         EXPECT_TRUE(app.GetDocument()->m_bRecordShown);
         EXPECT_EQ(app.GetDocument()->m_strRecordName, "rec");
@@ -151,27 +155,29 @@ TEST_F(ProgramTest, EveryCommandIsOfferedExactlyWhenItRuns)
         bool empty;
         bool record;
     };
+    // Every command that acts on a record is live exactly while one is shown.
     const Row rows[] = {
-        {ID_FILE_OPEN, false, false},         {ID_FILE_SAVE_EXCEL, false, false},
-        {ID_APP_EXIT, true, true},            {ID_GRAPH, false, false},
-        {ID_HARMONIC, false, false},          {ID_ANALYSIS_87, false, false},
-        {ID_BUTTON_32803, false, false},      {ID_MOVE_FIRST, false, false},
-        {ID_MOVE_DOUBLE_LEFT, false, false},  {ID_MOVE_LEFT, false, false},
-        {ID_MOVE_RIGHT, false, false},        {ID_MOVE_DOUBLE_RIGHT, false, false},
-        {ID_MOVE_END, false, false},          {ID_ZOOM_IN, false, false},
-        {ID_ZOOM_OUT, false, false},          {ID_ZOOM_ALL, false, false},
-        {ID_REVERSE_PLAY, false, false},      {ID_REVERSE_STEP, false, false},
-        {ID_NEXT_STEP, false, false},         {ID_NEXT_PLAY, false, false},
-        {ID_STEP_COMBO, false, true},         {ID_PREFERENCE_BUTTON, false, false},
-        {ID_SIGNAL_DROPDOWN, false, false},   {ID_MENU_ONE_SIGNAL, false, false},
-        {ID_MENU_GROUP_SIGNAL, false, false}, {ID_SORT_ONE_SIGNAL, false, false},
-        {ID_SORT_GROUP_SIGNAL, false, false}, {ID_PREFERENCE, false, false},
+        {ID_FILE_OPEN, true, true},           {ID_FILE_SAVE_EXCEL, false, true},
+        {ID_APP_EXIT, true, true},            {ID_GRAPH, false, true},
+        {ID_HARMONIC, false, true},           {ID_ANALYSIS_87, false, true},
+        {ID_BUTTON_32803, false, false},      {ID_MOVE_FIRST, false, true},
+        {ID_MOVE_DOUBLE_LEFT, false, true},   {ID_MOVE_LEFT, false, true},
+        {ID_MOVE_RIGHT, false, true},         {ID_MOVE_DOUBLE_RIGHT, false, true},
+        {ID_MOVE_END, false, true},           {ID_ZOOM_IN, false, true},
+        {ID_ZOOM_OUT, false, true},           {ID_ZOOM_ALL, false, true},
+        {ID_REVERSE_PLAY, false, true},       {ID_REVERSE_STEP, false, true},
+        {ID_NEXT_STEP, false, true},          {ID_NEXT_PLAY, false, true},
+        {ID_STEP_COMBO, false, true},         {ID_PREFERENCE_BUTTON, false, true},
+        {ID_SIGNAL_DROPDOWN, false, true},    {ID_MENU_ONE_SIGNAL, false, true},
+        {ID_MENU_GROUP_SIGNAL, false, true},  {ID_SORT_ONE_SIGNAL, false, true},
+        {ID_SORT_GROUP_SIGNAL, false, true},  {ID_PREFERENCE, false, true},
         {ID_APP_ABOUT, true, true},           {ID_REVISION_HISTORY, true, true},
     };
     for (const bool withRecord : {false, true}) {
         SCOPED_TRACE(withRecord ? "record shown" : "no record");
         COndrixApp app;
         app.m_strProgramFolder = prog();
+        app.m_strConfigFolder = config();
         app.InitInstance(withRecord ? QStringList{dir.filePath("rec.cfg")} : QStringList{});
         ASSERT_EQ(app.GetDocument()->m_bRecordShown != 0, withRecord);
         CMainFrame* frame = app.GetMainFrame();
@@ -218,8 +224,8 @@ TEST_F(ProgramTest, EveryCommandIsOfferedExactlyWhenItRuns)
             EXPECT_EQ(enabled, withRecord ? row->record : row->empty) << "command " << id;
         }
         // A command without a handler does nothing when it is run anyway.
-        EXPECT_FALSE(frame->OnCommand(ID_MENU_GROUP_SIGNAL));
-        EXPECT_FALSE(frame->OnCommand(ID_PREFERENCE_BUTTON));
+        EXPECT_FALSE(frame->OnCommand(ID_BUTTON_32803));
+        EXPECT_FALSE(frame->OnCommand(ID_FILE_NEW));
     }
 }
 
@@ -249,6 +255,7 @@ TEST_F(ProgramTest, TriggerTimeShowsEveryFieldAtItsWidth)
         testrec::write(dir.filePath("time"), r);
         COndrixApp app;
         app.m_strProgramFolder = prog();
+        app.m_strConfigFolder = config();
         app.InitInstance({dir.filePath("time.cfg")});
         ASSERT_TRUE(app.GetDocument()->m_bRecordShown) << boxes.join('\n').toStdString();
         EXPECT_EQ(app.GetMainFrame()->statusPaneText(),
@@ -262,6 +269,7 @@ TEST_F(ProgramTest, StartsEmptyWithoutRecord)
     {
         COndrixApp app;
         app.m_strProgramFolder = prog();
+        app.m_strConfigFolder = config();
         app.InitInstance({});
         EXPECT_FALSE(app.GetDocument()->m_bRecordShown);
         EXPECT_TRUE(app.GetMainFrame()->statusPaneText().startsWith("File not loading!"));
@@ -275,6 +283,7 @@ TEST_F(ProgramTest, StartsEmptyWithoutRecord)
     testrec::writeFile(dir.filePath("rec.cfg"), "BROKEN\r\n");
     COndrixApp app;
     app.m_strProgramFolder = prog();
+        app.m_strConfigFolder = config();
     app.InitInstance({dir.filePath("rec.cfg")});
     EXPECT_FALSE(app.GetDocument()->m_bRecordShown);
     ASSERT_EQ(boxes.size(), 1);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "chart/GlyndtGlobal.h"
+
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+// A phasor diagram of up to 32 vectors in eight groups of four; the owner
+// writes the public members and repaints. Groups 0-3 are drawn at 0.9 of
+// the radius, groups 4-7 at 0.7, all to one normalisation.
+class CPhasorWnd : public QWidget {
+    Q_OBJECT
+public:
+    struct PHASORVECTOR {
+        double dMag = 0.0;
+        double dAngle = 0.0;      // degrees, counter-clockwise from the right
+        QString strLabel;
+        bool bShow = false;       // honoured in groups 4 and 5
+        Qt::PenStyle nPenStyle = Qt::SolidLine;
+        int nPenWidth = 2;
+    };
+
+    explicit CPhasorWnd(QWidget* parent = nullptr);
+
+    std::array<PHASORVECTOR, 32> m_Vector;
+    COLORREF m_crBackground = 0xC0C0C0;
+    COLORREF m_crAxis = 0;
+    std::array<COLORREF, 32> m_crVector{};
+    std::array<bool, 8> m_bGroupOn{};
+    bool m_bInnerCircle = false;
+    double m_dMaxMag = 0.0;
+    QPoint m_ptCenter;
+    double m_dScale = 1.0;
+
+    QPoint VectorTip(const PHASORVECTOR& v) const;
+    static QPoint PolarOffset(double length, double angleDeg);
+    static QPoint LabelOffset(const PHASORVECTOR& v);
+    double GroupMaxMag(int first, double start) const;
+
+    // Laid out square, so that the diagram's circle fits.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override { return w; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void DrawVector(QPainter& p, const PHASORVECTOR& v, COLORREF colour);
+};

@@ -1,0 +1,307 @@
+// Opens a record as a user would: cursors, evaluation, meter view, 87
+// analysis, navigation and the CSV export, on the offscreen platform.
+
+#include "ondrix/DiffAnalysisDlg.h"
+#include "ondrix/GroupCheckListBox.h"
+#include "ondrix/HarmonicListDlg.h"
+#include "ondrix/MainFrm.h"
+#include "ondrix/MeterView.h"
+#include "ondrix/OndrixApp.h"
+#include "ondrix/OndrixDoc.h"
+#include "ondrix/OndrixView.h"
+
+#include "common/UserMessages.h"
+#include "ondrix/RecordWriter.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using namespace ondrix;
+
+namespace {
+
+constexpr int N = 64;  // 3840 samples per second at 60 Hz
+
+class AnalysisTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ui::Hooks h;
+        h.box = [this](const QString& text, ui::Icon, ui::Buttons) {
+            boxes << text;
+            return int(ui::IdOk);
+        };
+        ui::setHooks(h);
+    }
+    void TearDown() override { ui::setHooks({}); }
+
+    // Six currents (two windings) and three voltages, whole cycles; a = 0.01.
+    testrec::Record record(const std::string& type) const
+    {
+        testrec::Record r;
+        r.type = type;
+        for (const char* n : {"IA1", "IB1", "IC1", "IA2", "IB2", "IC2"})
+            r.analog.push_back({.name = n, .a = 0.01});
+        for (const char* n : {"VA", "VB", "VC"})
+            r.analog.push_back({.name = n, .unit = "V", .a = 0.01});
+        r.digital = {"TRIP"};
+        for (int i = 0; i < 8 * N; ++i) {
+            testrec::Sample s;
+            for (int c = 0; c < 9; ++c) {
+                const double peak = c < 3 ? 10000 : c < 6 ? 5000 : 20000;
+                const double phase = -2 * M_PI * (c % 3) / 3.0;
+                s.analog.push_back(std::round(peak * std::cos(2 * M_PI * i / N + phase)));
+            }
+            s.digital = {i >= 4 * N ? 1 : 0};
+            s.timestamp = i * 260;
+            r.samples.push_back(s);
+        }
+        return r;
+    }
+
+    std::unique_ptr<COndrixApp> start(const QString& record)
+    {
+        auto app = std::make_unique<COndrixApp>();
+        QDir().mkpath(dir.filePath("prog"));
+        app->m_strProgramFolder = dir.filePath("prog");
+        app->m_strConfigFolder = dir.filePath("config");
+        app->InitInstance({record});
+        return app;
+    }
+
+    QTemporaryDir dir;
+    QStringList boxes;
+};
+
+TEST_F(AnalysisTest, CursorsMeterViewAnalysisAndCsv)
+{
+    testrec::write(dir.filePath("fault"), record("BINARY"));
+    auto app = start(dir.filePath("fault.dat"));
+    CMainFrame* frame = app->GetMainFrame();
+    COndrixDoc* doc = app->GetDocument();
+    COndrixView* view = frame->GetView();
+    ASSERT_TRUE(doc->m_bRecordShown) << boxes.join('\n').toStdString();
+    EXPECT_EQ(frame->windowTitle(), "fault - Ondrix");
+    frame->UpdateCommandUI();
+    for (int id : {ID_GRAPH, ID_HARMONIC, ID_ANALYSIS_87, ID_MOVE_RIGHT, ID_ZOOM_IN, ID_NEXT_PLAY, ID_FILE_SAVE_EXCEL})
+        EXPECT_TRUE(frame->action(id)->isEnabled()) << id;
+    EXPECT_LE(frame->findChild<QToolBar*>("toolbar128")->sizeHint().width(), 1280);
+    // The trigger 99.75 ms after the first sample, at 3840 samples per second.
+    EXPECT_NEAR(view->m_dTriggerSample, 0.09975 * 3840 + 1, 1e-6);
+
+    // Cursor 1 on a sample past the first cycle, cursor 2 a cycle later.
+    const CRect plot = doc->m_frChart.CalcPlotRect();
+    const nav::Geometry g{plot.left, plot.right, 1, 8 * N};
+    const int x1 = nav::XFromPosition(3 * N, g);
+    view->OnLButtonDown({x1, plot.top + 5});
+    view->OnLButtonUp({x1, plot.top + 5});
+    const double pos1 = doc->m_dCursor1Sample;
+    EXPECT_GT(pos1, 2 * N);
+    const int x2 = nav::XFromPosition(4 * N, g);
+    view->OnRButtonDown({x2, plot.top + 5});
+    view->OnRButtonUp({x2, plot.top + 5});
+    EXPECT_NEAR(doc->m_dCursor2Time - doc->m_dCursor1Time, (doc->m_dCursor2Sample - pos1) * 1000.0 / 3840, 1e-9);
+
+    // RMS of the whole-cycle sines, balanced angles referred to IA1.
+    ASSERT_EQ(doc->m_arrRms.size(), 9u);
+    EXPECT_NEAR(doc->m_arrRms[0], 100 / std::sqrt(2.0), 0.01);
+    EXPECT_NEAR(doc->m_arrRms[3], 50 / std::sqrt(2.0), 0.01);
+    EXPECT_NEAR(doc->m_arrRms[6], 200 / std::sqrt(2.0), 0.01);
+    EXPECT_NEAR(doc->m_arrAngle[0], 0.0, 0.05);
+    EXPECT_NEAR(doc->m_arrAngle[1], 240.0, 0.05);
+    EXPECT_NEAR(doc->m_arrAngle[2], 120.0, 0.05);
+    EXPECT_LT(doc->m_arrThd[0], 0.1);
+
+    // The meter view lists every channel with its value, and draws its phasors.
+    CMeterView* meter = frame->findChild<CMeterView*>("meterView");
+    ASSERT_NE(meter, nullptr);
+    ASSERT_EQ(meter->m_arrRmsText.size(), 9);
+    EXPECT_TRUE(meter->m_arrRmsText[0].startsWith("IA1     ")) << meter->m_arrRmsText[0].toStdString();
+    EXPECT_TRUE(meter->m_arrRmsText[0].contains("70.71")) << meter->m_arrRmsText[0].toStdString();
+    EXPECT_EQ(meter->m_lstMeter->GetGroupCount(), 2);
+    EXPECT_EQ(meter->m_lstMeter->count(), 2 + 2 * 9);
+    EXPECT_EQ(meter->m_strT1, QString::asprintf("%.03f", doc->m_dCursor1Time));
+
+    // 87 Analysis: the default DIF_CUR marks the six currents.
+    frame->OnCommand(ID_ANALYSIS_87);
+    CDiffAnalysisDlg* diff = view->diffAnalysisDialog();
+    ASSERT_TRUE(diff->isVisible()) << boxes.join('\n').toStdString();
+    EXPECT_EQ(doc->m_diff.nCurrent, 6);
+    EXPECT_EQ(doc->m_diff.nVoltage, 3);
+    EXPECT_EQ(diff->m_listValues->rowCount(), 9);  // six currents and the three voltages
+    EXPECT_EQ(diff->m_listValues->item(6, 0)->text(), "VA");
+    EXPECT_EQ(diff->m_listSequence->rowCount(), 9);
+    // Balanced sets: the positive sequence carries all, the negative none.
+    EXPECT_NEAR(doc->m_diff.seqMag[0], 100 / std::sqrt(2.0), 0.01);
+    EXPECT_NEAR(doc->m_diff.seqMag[1], 0.0, 0.01);
+    EXPECT_EQ(diff->m_wndIdIrPlot->m_nPoints, 1);
+    if (const QByteArray png = qgetenv("ONDRIX_TEST_87_PNG"); !png.isEmpty())
+        diff->grab().save(QString::fromLocal8Bit(png));
+    // Labels name the six currents; legends show their colours, striped for winding 2.
+    EXPECT_EQ(diff->m_arrLabels1[3]->text(), "IA2");
+    const QImage solid = diff->m_arrLegends1[0]->pixmap().toImage();
+    const QImage striped = diff->m_arrLegends1[3]->pixmap().toImage();
+    ASSERT_FALSE(solid.isNull());
+    EXPECT_EQ(solid.pixelColor(2, 5), QColor(255, 0, 0));
+    EXPECT_EQ(striped.pixelColor(2, 5), QColor(255, 255, 255));
+    EXPECT_EQ(striped.pixelColor(0, 5), QColor(255, 0, 0));
+
+    // Harmonic list: one row per channel, the fundamental at 100 %.
+    frame->OnCommand(ID_HARMONIC);
+    CHarmonicListDlg* harm = view->harmonicDialog();
+    ASSERT_TRUE(harm->isVisible());
+    EXPECT_EQ(harm->m_lstHarmonic->rowCount(), 9);
+    EXPECT_EQ(harm->m_lstHarmonic->item(0, 1)->text(), "100.00 ");
+    frame->OnCommand(ID_NEXT_STEP);
+    EXPECT_EQ(harm->m_lstHarmonic->rowCount(), 9);
+    EXPECT_DOUBLE_EQ(doc->m_dCursor1Sample, pos1 + 1);
+
+    // Move keeps each cursor's time.
+    const double t1 = doc->m_dCursor1Time;
+    frame->OnCommand(ID_ZOOM_IN);
+    EXPECT_LT(doc->m_frChart.GetWindowWidth(), 8 * N);
+    frame->OnCommand(ID_MOVE_FIRST);
+    EXPECT_DOUBLE_EQ(doc->m_dCursor1Time, t1);
+    frame->OnCommand(ID_ZOOM_ALL);
+    EXPECT_EQ(doc->m_frChart.GetWindowWidth(), 8 * N);
+
+    // CSV export: a header of the nine names and one line per sample.
+    view->m_chooseSaveFile = [&] { return dir.filePath("out.csv"); };
+    frame->OnCommand(ID_FILE_SAVE_EXCEL);
+    QFile csv(dir.filePath("out.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << boxes.join('\n').toStdString();
+    const QList<QByteArray> lines = csv.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 8 * N + 2);  // the last line end leaves an empty piece
+    EXPECT_EQ(lines[0], "Sampling,time,IA1,IB1,IC1,IA2,IB2,IC2,VA,VB,VC,");
+    EXPECT_EQ(lines[2], "2,260,9952,-4127,-5825,4976,-2064,-2912,19904,-8254,-11650");
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+
+    // A file that cannot be written is reported.
+    EXPECT_FALSE(view->ExportCsv(dir.filePath("no/such/folder/out.csv")));
+    EXPECT_EQ(boxes.size(), 1);
+}
+
+TEST_F(AnalysisTest, GapsAndAsciiRecords)
+{
+    testrec::Record r = record("ASCII");
+    // A missing value of IB1 in the third cycle.
+    r.samples[2 * N + 10].analog[1] = 99999;
+    testrec::write(dir.filePath("gap"), r);
+    auto app = start(dir.filePath("gap.cfg"));
+    CMainFrame* frame = app->GetMainFrame();
+    COndrixDoc* doc = app->GetDocument();
+    COndrixView* view = frame->GetView();
+    ASSERT_TRUE(doc->m_bRecordShown) << boxes.join('\n').toStdString();
+
+    // The gap is not drawn as a value.
+    EXPECT_TRUE(std::isnan(doc->m_frChart.GetChart(1)->m_Series[0][size_t(2 * N + 10)]));
+    EXPECT_GT(doc->m_frChart.GetChart(1)->m_dYMax, 0.0);
+    EXPECT_LT(doc->m_frChart.GetChart(1)->m_dYMax, 1000.0);
+
+    // A cursor whose cycle holds the gap says so; the others are evaluated.
+    const CRect plot = doc->m_frChart.CalcPlotRect();
+    const nav::Geometry g{plot.left, plot.right, 1, 8 * N};
+    const int x = nav::XFromPosition(3 * N + 5, g);
+    view->OnLButtonDown({x, plot.top + 5});
+    view->OnLButtonUp({x, plot.top + 5});
+    ASSERT_EQ(doc->m_eval.channels.size(), 9u);
+    EXPECT_EQ(doc->m_eval.channels[1].status, eval::PhasorStatus::Gap);
+    EXPECT_EQ(doc->m_arrRms[1], 0.0);
+    EXPECT_NEAR(doc->m_arrRms[0], 100 / std::sqrt(2.0), 0.01);
+    CMeterView* meter = frame->findChild<CMeterView*>("meterView");
+    EXPECT_TRUE(meter->m_arrRmsText[1].contains("gap")) << meter->m_arrRmsText[1].toStdString();
+
+    // The export of an ASCII record writes the values as stored.
+    ASSERT_TRUE(view->ExportCsv(dir.filePath("ascii.csv"))) << boxes.join('\n').toStdString();
+    QFile csv(dir.filePath("ascii.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().split('\n');
+    EXPECT_EQ(lines[1], "1,0,10000,-5000,-5000,5000,-2500,-2500,20000,-10000,-10000");
+    EXPECT_TRUE(lines[2 * N + 11].startsWith(QByteArray::number(2 * N + 11) + "," + QByteArray::number((2 * N + 10) * 260) + ",")) ;
+    EXPECT_TRUE(lines[2 * N + 11].contains(",99999,"));
+}
+
+TEST_F(AnalysisTest, PlayStopsAtThePlotEdge)
+{
+    testrec::write(dir.filePath("play"), record("BINARY"));
+    auto app = start(dir.filePath("play.dat"));
+    CMainFrame* frame = app->GetMainFrame();
+    COndrixView* view = frame->GetView();
+    ASSERT_TRUE(app->GetDocument()->m_bRecordShown);
+    app->GetDocument()->m_nStep = 64;
+    frame->OnCommand(ID_NEXT_PLAY);
+    EXPECT_TRUE(view->m_bPlayNext);
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(frame->action(ID_NEXT_PLAY)->isChecked());
+    // Ticks run without waiting for the timer; each moves cursor 1 by 64 samples.
+    const double before = app->GetDocument()->m_dCursor1Sample;
+    view->OnTimer(COndrixView::TimerNext);
+    EXPECT_DOUBLE_EQ(app->GetDocument()->m_dCursor1Sample, before + 64);
+    for (int i = 0; i < 100 && view->m_bPlayNext; ++i)
+        view->OnTimer(COndrixView::TimerNext);
+    EXPECT_FALSE(view->m_bPlayNext);
+    EXPECT_GE(view->m_ptCursor1.x(), app->GetDocument()->m_frChart.CalcPlotRect().right);
+    // Reverse play switches forward play off.
+    frame->OnCommand(ID_NEXT_PLAY);
+    frame->OnCommand(ID_REVERSE_PLAY);
+    EXPECT_FALSE(view->m_bPlayNext);
+    EXPECT_TRUE(view->m_bPlayReverse);
+    frame->OnCommand(ID_MOVE_FIRST);
+    EXPECT_FALSE(view->IsPlaying());
+}
+
+// Indexes from a file are bounded: a clear message, never a crash.
+TEST_F(AnalysisTest, BadIndexesFromFilesAreRefusedClearly)
+{
+    struct Case {
+        const char* name;
+        std::function<void(testrec::Record&)> change;
+        const char* message;
+    } cases[] = {
+        {"nolf", [](testrec::Record& r) { r.lf = 0; }, "line frequency 0 Hz"},
+        {"digital",
+         [](testrec::Record& r) {
+             r.analog.clear();
+             for (auto& s : r.samples)
+                 s.analog.clear();
+         },
+         "no analog channel"},
+        {"base",
+         [](testrec::Record& r) {
+             // Voltages without a numbered name and no current: the reference comes from BaseCh.ini.
+             for (auto& a : r.analog)
+                 a.unit = "V";
+         },
+         "reference channel 9"},
+    };
+    QDir().mkpath(dir.filePath("prog"));
+    testrec::writeFile(QDir(dir.filePath("prog")).filePath("BaseCh.ini"), "[BaseChannel]\r\nBC=9\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        testrec::Record r = record("BINARY");
+        c.change(r);
+        testrec::write(dir.filePath(c.name), r);
+        auto app = start(dir.filePath(QString(c.name) + ".dat"));
+        COndrixDoc* doc = app->GetDocument();
+        ASSERT_TRUE(doc->m_bRecordShown);
+        ASSERT_EQ(boxes.size(), 1) << boxes.join('\n').toStdString();
+        EXPECT_TRUE(boxes[0].contains(c.message)) << boxes[0].toStdString();
+        // The cursors and the evaluation still work.
+        COndrixView* view = app->GetMainFrame()->GetView();
+        view->OnNextStep();
+        EXPECT_EQ(doc->m_arrRms.size(), size_t(doc->m_nAnalogChannels));
+        EXPECT_TRUE(view->ExportCsv(dir.filePath(QString(c.name) + ".csv")));
+    }
+}
+
+} // namespace
