@@ -2,6 +2,7 @@
 #include "app/AutoDlg.h"
 #include "app/CommandLine.h"
 #include "app/FileCommands.h"
+#include "app/KVZSetDocument.h"
 #include "app/KVZSetApp.h"
 #include "app/MainFrame.h"
 #include "app/MessageLog.h"
@@ -10,6 +11,7 @@
 #include "app/doctemplate/DocTemplate.h"
 #include "app/framework/CommandIds.h"
 #include "common/UserMessages.h"
+#include "settings/protect/ui/ProtectGroup.h"
 #include "settings/ui/KVZSetView.h"
 #include "settings/ui/SettingViewClass.h"
 
@@ -77,6 +79,16 @@ bool CKVZSetApp::InitInstance(const QStringList& arguments)
 
     shell.frame = std::make_unique<CMainFrame>();
     CMainFrame& frame = *shell.frame;
+    // Copy Setting: the group copy on the active document.
+    OnCommand(cmd::CopySetting, [this, &frame] {
+        auto* document = dynamic_cast<CKVZSetDocument*>(frame.GetActiveDocument());
+        if (!document && m_pShell->docTemplate)
+            document = dynamic_cast<CKVZSetDocument*>(m_pShell->docTemplate->ActiveDocument());
+        if (!document)
+            return;
+        CProtGroupCopy dlg(&document->Doc(), &frame);
+        dlg.exec();
+    });
     EchoLog(*frame.m_wndMonitorBar->log());
 
     CMyCommandLineInfo cmdInfo(*this);

@@ -159,6 +159,9 @@ enum class ListId : std::uint8_t {
     ResetInput,    // the four-group family's reset inputs, by language
     ContactInputFunction,  // the functions of a contact input, by model and language
     OutputSignals, // what a logic input can take, by model and language
+    CurveList,     // the time-overcurrent curves of the single-group models
+    CurveListTOVB, // those of the dual-feeder models
+    CurveListTOVK, // those of the four-group models, "DT" first
 };
 
 // An edit's range. Step and decimals left at their defaults follow the

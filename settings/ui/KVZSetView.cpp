@@ -204,10 +204,10 @@ PageExchange CKVZSetView::UpdateActivePage(bool save)
     return result;
 }
 
-void CKVZSetView::RefreshProtectionGroup(int)
+void CKVZSetView::RefreshProtectionGroup(int group)
 {
-    // The group pages belong to the protection editor; until it is in the
-    // sheet there is nothing of a group to refresh.
+    if (m_wndSheet.GetPageIndex(&m_wndSheet.m_pageProtectGroup) >= 0)
+        m_wndSheet.m_pageProtectGroup.RefreshGroup(group);
 }
 
 bool CKVZSetView::OnLink(const std::function<bool()>& transfer)

@@ -14,11 +14,11 @@ CSettingSheet::CSettingSheet(const ModelContext& ctx, QWidget* parent)
       m_pageDARO(QStringLiteral("System")),
       m_pageNEVA(QStringLiteral("System1")),
       m_pageVANTE(QStringLiteral("System")),
-      m_pageProtect1(QStringLiteral("PROTECTION")),
-      m_pageProtect2(QStringLiteral("PROTECTION")),
+      m_pageProtect1(ctx, 0, 0),
+      m_pageProtect2(ctx, 0, 1),
       m_pageContact(ctx),
       m_pageLED(ctx),
-      m_pageProtectGroup(QStringLiteral("PROTECTION")),
+      m_pageProtectGroup(ctx),
       m_ctx(ctx)
 {
     for (SheetPage p : settings::settingSheetPages(ctx)) {
@@ -69,6 +69,10 @@ void CSettingSheet::SetDocument(CKVZSetDoc* doc)
 {
     if (CTablePage* page = SystemTablePage())
         page->SetDocument(doc);
+    for (CSettingPage* page : {static_cast<CSettingPage*>(&m_pageProtect1), static_cast<CSettingPage*>(&m_pageProtect2),
+                               static_cast<CSettingPage*>(&m_pageProtectGroup)})
+        if (GetPageIndex(page) >= 0)
+            page->SetDocument(doc);
     if (GetPageIndex(&m_pageContact) >= 0)
         m_pageContact.SetDocument(doc);
     if (GetPageIndex(&m_pageLED) >= 0)

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "settings/protect/ElementTable.h"
+#include "settings/ui/PropertySheet.h"
+#include "settings/ui/TablePage.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class CKVZSetDoc;
+class CProtectSheet;
+struct ModelContext;
+
+// One element page of the protection sheet: a page table bound to the
+// record of its element key in the sheet's setting group, plus what every
+// element page does: the curve element code it gives the curve window, the
+// Function it re-applies on activation, and its tab's colour.
+class CElementPage : public CTablePage {
+    Q_OBJECT
+
+public:
+    CElementPage(const protect::ElementInfo& info, CProtectSheet& sheet);
+
+    const protect::ElementInfo& Info() const { return m_info; }
+    QString Key() const { return QString::fromLatin1(m_info.key); }
+
+    bool OnSetActive() override;
+
+protected:
+    void OnInitDialog() override;
+    void AfterReset(const settings::PageEnv& env) override;
+
+private:
+    // The curve element code of this page in its group.
+    void SetCurveCode();
+
+    const protect::ElementInfo& m_info;
+    CProtectSheet& m_sheet;
+    std::uint32_t m_dwBit = 0;
+};
+
+// The element tabs of one setting group (and feeder): one page per element
+// key of the model's list, titled from the string table, the title red
+// while the element is enabled and the selected tab on yellow.
+class CProtectSheet : public CPropertySheet {
+    Q_OBJECT
+
+public:
+    // group: the setting group the pages edit (0 on single-group models);
+    // feeder: 1 for the second protection page of the dual-feeder models.
+    CProtectSheet(const ModelContext& ctx, int group, int feeder, QWidget* parent = nullptr);
+    ~CProtectSheet() override;
+
+    void SetDocument(CKVZSetDoc* doc);
+    CKVZSetDoc* Document() const { return m_pDoc; }
+    void SetTabTitles();
+    void UpdateEnabledMap(CKVZSetDoc* doc);
+    void ReadElementEnabled(int index, const QString& key, CKVZSetDoc* doc);
+    // The Function value shown on tab `index`: its title colour follows.
+    void SetEnabled(int index, int function);
+    bool IsEnabledTab(int index) const;
+
+    // The element key on tab `index`; empty outside the sheet.
+    QString KeyAt(int index) const;
+    QString ActiveKey() const { return KeyAt(GetActiveIndex()); }
+    CElementPage* Page(const QString& key) const;
+    CElementPage* ActiveElementPage() const;
+
+    int Group() const { return m_nGroup; }
+    int Feeder() const { return m_nFeeder; }
+    const ModelContext& Model() const { return m_ctx; }
+
+    // Tab index -> Function of its element; a tab without an entry is disabled.
+    std::map<int, int> m_mapEnabled;
+
+protected:
+    void OnInitDialog() override;
+
+private:
+    bool AddElementPage(const QString& key);
+
+    const ModelContext& m_ctx;
+    const int m_nGroup;
+    const int m_nFeeder;
+    CKVZSetDoc* m_pDoc = nullptr;
+    // One page per element of the table, added or not.
+    std::vector<std::unique_ptr<CElementPage>> m_pages;
+};
