@@ -171,6 +171,9 @@ void CKVZSetView::OnUpdate(CViewBase*, long hint, void*)
         // reactivates its page, which re-reads its texts.
         if (auto* nested = dynamic_cast<CNestedSheetPage*>(active); nested && nested->HasWindow())
             nested->OnSetActive();
+        // The protection page re-titles its element tabs and re-reads the element shown.
+        if ((dynamic_cast<CProtectPage*>(active) || dynamic_cast<CProtectPageGroup*>(active)) && active->HasWindow())
+            active->OnSetActive();
     }
     if (active && active->HasWindow())
         active->OnReset();
