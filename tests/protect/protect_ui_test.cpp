@@ -5,6 +5,7 @@
 #include "common/UserMessages.h"
 #include "model/DocumentHost.h"
 #include "model/KVZSetDoc.h"
+#include "model/ProtectionElements.h"
 #include "settings/protect/ui/LogChart.h"
 #include "settings/protect/ui/ProtectGroup.h"
 #include "settings/protect/ui/ProtectPage.h"
@@ -450,4 +451,93 @@ TEST_F(ProtectViewTest, DualFeederPagesShowTheirOwnFeeder)
     EXPECT_EQ(p2.m_nCurve, 13);
     EXPECT_TRUE(p2.m_wndCurve.m_chart.Series(0).empty());
     shoot(m_view.get(), "tovb_protection_feeder2");
+}
+
+namespace {
+
+ModelContext modelOf(int code)
+{
+    ModelContext ctx;
+    ctx.m_nDeviceCode = code;
+    ctx.m_strOptionP = QStringLiteral("P0");
+    model::BuildProtectionElementList(ctx);
+    return ctx;
+}
+
+} // namespace
+
+TEST(ProtectSheetOfEveryModel, TabsTitlesAndEnabledMap)
+{
+    for (int code = 0; code < 48; ++code) {
+        SCOPED_TRACE(code);
+        ModelContext ctx = modelOf(code);
+        DocumentState state;
+        CKVZSetDoc doc(ctx, state);
+        const int group = ctx.IsTOVK() ? 2 : 0;
+        CProtectSheet sheet(ctx, group, 0);
+        sheet.SetDocument(&doc);
+        ASSERT_EQ(sheet.count(), ctx.IsVANTE() ? 0 : int(ctx.m_arrProtectionElements.size()));
+        CInfoProtection* g = protect::protectionGroup(doc, group);
+        for (int i = 0; i < sheet.count(); ++i) {
+            const QString key = ctx.m_arrProtectionElements[i];
+            EXPECT_EQ(sheet.KeyAt(i), key);
+            EXPECT_EQ(sheet.tabText(i), ui::str(protect::elementInfo(key)->title));
+            ASSERT_NE(g, nullptr);
+            *protect::elementRecord(*g, key).function = i % 2;
+        }
+        sheet.UpdateEnabledMap(&doc);
+        for (int i = 0; i < sheet.count(); ++i) {
+            EXPECT_EQ(sheet.IsEnabledTab(i), i % 2 == 1);
+            EXPECT_EQ(sheet.tabBar()->tabTextColor(i), i % 2 ? QColor(255, 0, 0) : QColor(0, 0, 0));
+        }
+        // A Function other than 0 and 1 counts as disabled.
+        if (sheet.count() > 0) {
+            *protect::elementRecord(*g, ctx.m_arrProtectionElements[0]).function = 2;
+            sheet.UpdateEnabledMap(&doc);
+            EXPECT_FALSE(sheet.IsEnabledTab(0));
+        }
+    }
+}
+
+TEST(ProtectSheetOfEveryModel, FeedersKeepTheirOwnEnabledMaps)
+{
+    ModelContext ctx = modelOf(39);
+    DocumentState state;
+    CKVZSetDoc doc(ctx, state);
+    CInfoProtection& g = *doc.m_pInfoProtection;
+    g.m_arrIOCR[0].m_nFunction = 1;
+    g.m_arrIOCR[2].m_nFunction = 0;
+    g.m_arrTOCR[0].m_nFunction = 0;
+    g.m_arrTOCR[1].m_nFunction = 1;
+    g.m_arrINRUSH[0].m_nFunction = 1;
+    g.m_arrINRUSH[1].m_nFunction = 1;
+    CProtectSheet first(ctx, 0, 0);
+    CProtectSheet second(ctx, 0, 1);
+    for (CProtectSheet* s : {&first, &second}) {
+        s->SetDocument(&doc);
+        s->UpdateEnabledMap(&doc);
+    }
+    const int ioc1 = ctx.IndexOfProtectionElement("IOCR1");
+    const int toc = ctx.IndexOfProtectionElement("TOCR");
+    const int inrush = ctx.IndexOfProtectionElement("INRUSH");
+    EXPECT_TRUE(first.IsEnabledTab(ioc1));
+    EXPECT_FALSE(second.IsEnabledTab(ioc1));
+    EXPECT_FALSE(first.IsEnabledTab(toc));
+    EXPECT_TRUE(second.IsEnabledTab(toc));
+    EXPECT_TRUE(first.IsEnabledTab(inrush));
+    EXPECT_TRUE(second.IsEnabledTab(inrush));
+    // Unknown keys have no page and read as disabled, with the key shown.
+    QStringList boxes;
+    const ui::Hooks saved = ui::hooks();
+    ui::Hooks h = saved;
+    h.box = [&](const QString& text, ui::Icon, ui::Buttons) {
+        boxes << text;
+        return int(ui::IdOk);
+    };
+    ui::setHooks(h);
+    first.ReadElementEnabled(ioc1, QStringLiteral("NOPE"), &doc);
+    ui::setHooks(saved);
+    EXPECT_FALSE(first.IsEnabledTab(ioc1));
+    EXPECT_EQ(boxes, QStringList{"NOPE"});
+    EXPECT_EQ(first.Page("NOPE"), nullptr);
 }

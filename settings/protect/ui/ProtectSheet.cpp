@@ -2,7 +2,6 @@
 
 #include "common/UserMessages.h"
 #include "model/KVZSetDoc.h"
-#include "settings/protect/ElementPageTables.h"
 #include "settings/ui/PageFonts.h"
 
 #include <QTabBar>
@@ -11,9 +10,9 @@ using namespace protect;
 
 // --- CElementPage ----------------------------------------------------------
 
-CElementPage::CElementPage(const ElementInfo& info, CProtectSheet& sheet)
+CElementPage::CElementPage(const ElementInfo& info, const ElementPageSpec& spec, CProtectSheet& sheet)
     : CTablePage(
-          *elementPageSpec(info.key).table,
+          *spec.table,
           [this](CKVZSetDoc& doc) {
               CInfoProtection* group = protectionGroup(doc, m_sheet.Group());
               if (!group)
@@ -21,14 +20,29 @@ CElementPage::CElementPage(const ElementInfo& info, CProtectSheet& sheet)
               const ElementRecord r = elementRecord(*group, Key(), m_sheet.Feeder());
               if (!r.record)
                   return PageBinding{};
-              return PageBinding{group, r.record, m_dwBit};
+              return PageBinding{group, r.record, ElementBit()};
           },
           nullptr),
       m_info(info),
-      m_sheet(sheet),
-      m_dwBit(elementPageSpec(info.key).bit)
+      m_spec(spec),
+      m_sheet(sheet)
 {
     setWindowTitle(ui::str(info.title));
+}
+
+int CElementPage::Stage() const
+{
+    return stageOf(m_info, m_sheet.Feeder());
+}
+
+std::uint32_t CElementPage::ElementBit() const
+{
+    return m_spec.bitFor(m_sheet.Model(), Stage());
+}
+
+std::unique_ptr<CElementPage> CreateElementPage(const ElementInfo& info, CProtectSheet& sheet)
+{
+    return std::make_unique<CElementPage>(info, elementPageSpec(info.key), sheet);
 }
 
 void CElementPage::SetCurveCode()
@@ -58,22 +72,20 @@ bool CElementPage::OnSetActive()
     UpdateData(false);
     if (m_pDoc) {
         // Showing the page re-applies its Function: its element counts as changed.
-        if (m_dwBit != 0)
-            m_pDoc->SetModifiedBits(m_dwBit, true);
+        if (const std::uint32_t bit = ElementBit())
+            m_pDoc->SetModifiedBits(bit, true);
         m_pDoc->UpdateAllViews(CKVZSetDoc::kHintRefresh);
     }
     return true;
 }
 
-void CElementPage::AfterReset(const settings::PageEnv&)
+void CElementPage::AfterReset(const settings::PageEnv& env)
 {
-    if (!m_pDoc)
-        return;
-    CInfoProtection* group = protectionGroup(*m_pDoc, m_sheet.Group());
-    if (!group)
-        return;
-    if (const auto f = functionValue(*group, Key(), m_sheet.Feeder()))
-        m_sheet.SetEnabled(IndexInSheet(), *f);
+    if (m_pDoc)
+        if (CInfoProtection* group = protectionGroup(*m_pDoc, m_sheet.Group()))
+            if (const auto f = functionValue(*group, Key(), m_sheet.Feeder()))
+                m_sheet.SetEnabled(IndexInSheet(), *f);
+    AfterElementReset(env);
 }
 
 // --- CProtectSheet ---------------------------------------------------------
@@ -83,7 +95,7 @@ CProtectSheet::CProtectSheet(const ModelContext& ctx, int group, int feeder, QWi
 {
     setObjectName(QStringLiteral("CProtectSheet"));
     for (const ElementInfo& info : elementTable())
-        m_pages.push_back(std::make_unique<CElementPage>(info, *this));
+        m_pages.push_back(CreateElementPage(info, *this));
     if (!ctx.IsVANTE())
         for (const QString& key : ctx.m_arrProtectionElements)
             AddElementPage(key);

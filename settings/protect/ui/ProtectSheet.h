@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/protect/ElementPageTables.h"
 #include "settings/protect/ElementTable.h"
 #include "settings/ui/PropertySheet.h"
 #include "settings/ui/TablePage.h"
@@ -20,25 +21,39 @@ class CElementPage : public CTablePage {
     Q_OBJECT
 
 public:
-    CElementPage(const protect::ElementInfo& info, CProtectSheet& sheet);
+    // The page of `info` with its table; the sheet it stands in gives the
+    // setting group and the feeder.
+    CElementPage(const protect::ElementInfo& info, const protect::ElementPageSpec& spec, CProtectSheet& sheet);
 
     const protect::ElementInfo& Info() const { return m_info; }
     QString Key() const { return QString::fromLatin1(m_info.key); }
 
     bool OnSetActive() override;
+    // The stage (array element) the page edits, by its key and feeder.
+    int Stage() const;
+    // The modified bit of the stage shown.
+    std::uint32_t ElementBit() const;
+    CProtectSheet& Sheet() const { return m_sheet; }
 
 protected:
     void OnInitDialog() override;
-    void AfterReset(const settings::PageEnv& env) override;
+    // Keeps the tab colour with the Function, then AfterElementReset.
+    void AfterReset(const settings::PageEnv& env) final;
+    // A page's own refresh work beyond its table.
+    virtual void AfterElementReset(const settings::PageEnv&) {}
 
 private:
     // The curve element code of this page in its group.
     void SetCurveCode();
 
     const protect::ElementInfo& m_info;
+    const protect::ElementPageSpec m_spec;
     CProtectSheet& m_sheet;
-    std::uint32_t m_dwBit = 0;
 };
+
+// The page object of an element key: a page class of its own where the
+// element has one, else the table page of its spec.
+std::unique_ptr<CElementPage> CreateElementPage(const protect::ElementInfo& info, CProtectSheet& sheet);
 
 // The element tabs of one setting group (and feeder): one page per element
 // key of the model's list, titled from the string table, the title red
