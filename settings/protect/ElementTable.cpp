@@ -1,6 +1,7 @@
 #include "settings/protect/ElementTable.h"
 
 #include "common/TextIds.h"
+#include "model/KVZSetDoc.h"
 #include "model/maps/ProtectionInfo.h"
 
 #include <array>
@@ -143,8 +144,6 @@ int curveCodeOf(const QString& key, int feeder)
 }
 
 } // namespace protect
-
-#include "model/KVZSetDoc.h"
 
 namespace protect {
 

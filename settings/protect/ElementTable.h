@@ -8,6 +8,7 @@
 #include <span>
 
 class CInfoProtection;
+class CKVZSetDoc;
 
 // The protection elements a sheet can show, by element key: tab title,
 // record in the setting group, curve and curve element code. No widgets.
@@ -52,12 +53,6 @@ int stageOf(const ElementInfo& info, int feeder);
 // The curve element code of the key on a feeder: the time-overcurrent
 // elements of the second feeder have codes of their own (10, 11).
 int curveCodeOf(const QString& key, int feeder = 0);
-
-} // namespace protect
-
-class CKVZSetDoc;
-
-namespace protect {
 
 // The protection block of setting group `group` of a document: the group's
 // block on the four-group models, the one block on the others; null when

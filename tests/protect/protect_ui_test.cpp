@@ -304,6 +304,7 @@ TEST_F(ProtectViewTest, TovkGroupsShowTheElementCurveAndCalculate)
     typeInto(input, "200", curve);
     EXPECT_DOUBLE_EQ(m_doc->m_adCalcInput[1], 200.0);
     EXPECT_EQ(static_cast<QLineEdit*>(p2.Control(2016))->text(), "10.029");
+    shoot(m_view.get(), "tovk_curve");
     // Below the accepted range: refused, the input keeps its value.
     m_boxes.clear();
     typeInto(input, "100", curve);

@@ -94,8 +94,6 @@ CProtectSheet::CProtectSheet(const ModelContext& ctx, int group, int feeder, QWi
     : CPropertySheet(parent), m_ctx(ctx), m_nGroup(group), m_nFeeder(feeder)
 {
     setObjectName(QStringLiteral("CProtectSheet"));
-    for (const ElementInfo& info : elementTable())
-        m_pages.push_back(CreateElementPage(info, *this));
     if (!ctx.IsVANTE())
         for (const QString& key : ctx.m_arrProtectionElements)
             AddElementPage(key);
@@ -107,12 +105,16 @@ CProtectSheet::~CProtectSheet() = default;
 
 bool CProtectSheet::AddElementPage(const QString& key)
 {
-    if (CElementPage* page = Page(key)) {
-        AddPage(page, ui::str(page->Info().title));
-        return true;
+    const ElementInfo* info = elementInfo(key);
+    if (!info || Page(key)) {
+        ui::messageBox(key);
+        return false;
     }
-    ui::messageBox(key);
-    return false;
+    m_pages.push_back(CreateElementPage(*info, *this));
+    CElementPage* page = m_pages.back().get();
+    page->SetDocument(m_pDoc);
+    AddPage(page, ui::str(info->title));
+    return true;
 }
 
 CElementPage* CProtectSheet::Page(const QString& key) const

@@ -99,6 +99,6 @@ private:
     const int m_nGroup;
     const int m_nFeeder;
     CKVZSetDoc* m_pDoc = nullptr;
-    // One page per element of the table, added or not.
+    // The pages of the model's elements, in tab order.
     std::vector<std::unique_ptr<CElementPage>> m_pages;
 };
