@@ -320,9 +320,27 @@ TEST_F(ProtectViewTest, TovkGroupsShowTheElementCurveAndCalculate)
     EXPECT_EQ(p2.m_wndScrollY->pageStep(), 25);
     EXPECT_NEAR(p2.m_wndCurve.m_chart.m_dYMax, fullTop, 1e-9 * fullTop);
     EXPECT_LT(p2.m_wndCurve.m_chart.m_dYMin, fullTop);
+    // A line down pans towards shorter times; page steps change nothing.
+    const double zoomedTop = p2.m_wndCurve.m_chart.m_dYMax;
+    p2.m_wndScrollY->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(p2.m_wndScrollY->value(), 2);
+    EXPECT_LT(p2.m_wndCurve.m_chart.m_dYMax, zoomedTop);
+    p2.m_wndScrollY->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(p2.m_wndScrollY->value(), 2);
     static_cast<QPushButton*>(p2.Control(2012))->click();
     static_cast<QPushButton*>(p2.Control(2012))->click();
     EXPECT_EQ(p2.m_wndScrollY->pageStep(), 100);
+    EXPECT_EQ(p2.m_wndScrollY->value(), 1);
+
+    // A read while the page is shown: the element and its curve follow the relay.
+    m_relay.setRegister(std::uint16_t(g2 + 9), 2);     // IEC_VI
+    m_relay.setRegister(std::uint16_t(g2 + 11), 50);   // TD 0.50
+    ASSERT_TRUE(run(cmd::Read));
+    EXPECT_EQ(curve->currentIndex(), 2);
+    EXPECT_EQ(control<QLineEdit>(toc, 2142)->text(), "0.50");
+    EXPECT_EQ(p2.m_nCurve, 2);
+    EXPECT_DOUBLE_EQ(p2.m_dTimeDial, 0.5);
+    EXPECT_DOUBLE_EQ(p2.m_wndCurve.m_chart.m_dYMax, 0.5 * 500.0);
 
     // Definite time greys the chart and the multiplier row, at once.
     pick(curve, 0);
