@@ -11,7 +11,7 @@
 #include "app/doctemplate/DocTemplate.h"
 #include "app/framework/CommandIds.h"
 #include "common/UserMessages.h"
-#include "settings/protect/ui/ProtectGroup.h"
+#include "settings/protect/ui/CopySettingCommand.h"
 #include "settings/ui/KVZSetView.h"
 #include "settings/ui/SettingViewClass.h"
 
@@ -79,16 +79,11 @@ bool CKVZSetApp::InitInstance(const QStringList& arguments)
 
     shell.frame = std::make_unique<CMainFrame>();
     CMainFrame& frame = *shell.frame;
-    // Copy Setting: the group copy on the active document.
-    OnCommand(cmd::CopySetting, [this, &frame] {
-        auto* document = dynamic_cast<CKVZSetDocument*>(frame.GetActiveDocument());
-        if (!document && m_pShell->docTemplate)
-            document = dynamic_cast<CKVZSetDocument*>(m_pShell->docTemplate->ActiveDocument());
-        if (!document)
-            return;
-        CProtGroupCopy dlg(&document->Doc(), &frame);
-        dlg.exec();
-    });
+    InstallCopySettingCommand(*this, [this, &frame] {
+        if (CKVZSetDoc* doc = KVZSetDocOf(frame.GetActiveDocument()))
+            return doc;
+        return m_pShell->docTemplate ? KVZSetDocOf(m_pShell->docTemplate->GetOnlyDocument()) : nullptr;
+    }, &frame);
     EchoLog(*frame.m_wndMonitorBar->log());
 
     CMyCommandLineInfo cmdInfo(*this);
