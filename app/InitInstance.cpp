@@ -2,6 +2,7 @@
 #include "app/AutoDlg.h"
 #include "app/CommandLine.h"
 #include "app/FileCommands.h"
+#include "app/KVZSetDocument.h"
 #include "app/KVZSetApp.h"
 #include "app/MainFrame.h"
 #include "app/MessageLog.h"
@@ -11,6 +12,7 @@
 #include "app/framework/CommandIds.h"
 #include "common/UserMessages.h"
 #include "monitor/ui/KVZMonitorView.h"
+#include "settings/protect/ui/CopySettingCommand.h"
 #include "settings/ui/KVZSetView.h"
 #include "settings/ui/SettingViewClass.h"
 
@@ -79,6 +81,11 @@ bool CKVZSetApp::InitInstance(const QStringList& arguments)
 
     shell.frame = std::make_unique<CMainFrame>();
     CMainFrame& frame = *shell.frame;
+    InstallCopySettingCommand(*this, [this, &frame] {
+        if (CKVZSetDoc* doc = KVZSetDocOf(frame.GetActiveDocument()))
+            return doc;
+        return m_pShell->docTemplate ? KVZSetDocOf(m_pShell->docTemplate->GetOnlyDocument()) : nullptr;
+    }, &frame);
     EchoLog(*frame.m_wndMonitorBar->log());
 
     CMyCommandLineInfo cmdInfo(*this);

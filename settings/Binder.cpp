@@ -1,4 +1,5 @@
 #include "settings/Binder.h"
+#include "settings/protect/CurveLists.h"
 
 #include "app/framework/RangeHelpers.h"
 #include "common/Numbers.h"
@@ -258,6 +259,12 @@ QStringList listEntries(ListId list, const PageEnv& env, bool turkish)
     }
     case ListId::PtConnection:
         return listOf({"WYE", "DELTA"});
+    case ListId::CurveList:
+        return protect::curveListEntries(g_szCurveList);
+    case ListId::CurveListTOVB:
+        return protect::curveListEntries(g_szCurveListTOVB);
+    case ListId::CurveListTOVK:
+        return protect::curveListEntries(g_szCurveListTOVK);
     }
     return {};
 }

@@ -165,6 +165,9 @@ enum class ListId : std::uint8_t {
     PtConnection,  // "WYE", "DELTA"
     DataLogMode,   // "CONTINEOUS", "ONE TIME"
     DcmaOutput,    // "IA", "IB", "IC", "IN"
+    CurveList,     // the time-overcurrent curves of the single-group models
+    CurveListTOVB, // those of the dual-feeder models
+    CurveListTOVK, // those of the four-group models, "DT" first
 };
 
 // The first case whose rule holds gives a combo its list; none gives the row's.

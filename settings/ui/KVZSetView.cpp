@@ -171,6 +171,9 @@ void CKVZSetView::OnUpdate(CViewBase*, long hint, void*)
         // reactivates its page, which re-reads its texts.
         if (auto* nested = dynamic_cast<CNestedSheetPage*>(active); nested && nested->HasWindow())
             nested->OnSetActive();
+        // The protection page re-titles its element tabs and re-reads the element shown.
+        if ((dynamic_cast<CProtectPage*>(active) || dynamic_cast<CProtectPageGroup*>(active)) && active->HasWindow())
+            active->OnSetActive();
     }
     if (active && active->HasWindow())
         active->OnReset();
@@ -204,10 +207,10 @@ PageExchange CKVZSetView::UpdateActivePage(bool save)
     return result;
 }
 
-void CKVZSetView::RefreshProtectionGroup(int)
+void CKVZSetView::RefreshProtectionGroup(int group)
 {
-    // The group pages belong to the protection editor; until it is in the
-    // sheet there is nothing of a group to refresh.
+    if (m_wndSheet.GetPageIndex(&m_wndSheet.m_pageProtectGroup) >= 0)
+        m_wndSheet.m_pageProtectGroup.RefreshGroup(group);
 }
 
 bool CKVZSetView::OnLink(const std::function<bool()>& transfer)

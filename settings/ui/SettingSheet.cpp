@@ -11,11 +11,11 @@ CSettingSheet::CSettingSheet(const ModelContext& ctx, QWidget* parent)
     : CPropertySheet(parent),
       m_pageMIRA(ctx),
       m_pageNEVA(ctx),
-      m_pageProtect1(QStringLiteral("PROTECTION")),
-      m_pageProtect2(QStringLiteral("PROTECTION")),
+      m_pageProtect1(ctx, 0, 0),
+      m_pageProtect2(ctx, 0, 1),
       m_pageContact(ctx),
       m_pageLED(ctx),
-      m_pageProtectGroup(QStringLiteral("PROTECTION")),
+      m_pageProtectGroup(ctx),
       m_ctx(ctx)
 {
     for (SheetPage p : settings::settingSheetPages(ctx)) {
@@ -66,6 +66,10 @@ void CSettingSheet::SetDocument(CKVZSetDoc* doc)
 {
     if (auto* page = qobject_cast<CSettingPage*>(SystemPage()))
         page->SetDocument(doc);
+    for (CSettingPage* page : {static_cast<CSettingPage*>(&m_pageProtect1), static_cast<CSettingPage*>(&m_pageProtect2),
+                               static_cast<CSettingPage*>(&m_pageProtectGroup)})
+        if (GetPageIndex(page) >= 0)
+            page->SetDocument(doc);
     if (GetPageIndex(&m_pageContact) >= 0)
         m_pageContact.SetDocument(doc);
     if (GetPageIndex(&m_pageLED) >= 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/protect/ui/ProtectGroup.h"
+#include "settings/protect/ui/ProtectPage.h"
 #include "settings/ui/ContactPages.h"
 #include "settings/ui/DaroSystemPage.h"
 #include "settings/ui/MiraSystemPage.h"
@@ -41,11 +43,11 @@ public:
     CSystemNEVAPage m_pageNEVA;
     CSystemTOVBPage m_pageTOVB;
     CSystemVANTEPage m_pageVANTE;
-    CPlaceholderPage m_pageProtect1;
-    CPlaceholderPage m_pageProtect2;
+    CProtectPage m_pageProtect1;
+    CProtectPage m_pageProtect2;
     CContectPage m_pageContact;
     CLEDPage m_pageLED;
-    CPlaceholderPage m_pageProtectGroup;
+    CProtectPageGroup m_pageProtectGroup;
 
 protected:
     void OnInitDialog() override { SetTabTitles(); }
