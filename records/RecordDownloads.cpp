@@ -160,6 +160,21 @@ bool EventRecords::ReadEvents()
     return true;
 }
 
+bool EventRecords::ReadEventCount()
+{
+    if (!Connected())
+        return true;
+    m_doc.m_strEventText.clear();
+    int count = 0;
+    if (!ReadCount(kEventCountRegister, count)) {
+        if (StopOnError())
+            ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
+        return false;
+    }
+    m_doc.m_nEventCount = m_nEventCount = count;
+    return true;
+}
+
 bool EventRecords::ClearEvents()
 {
     const bool factory = Factory();

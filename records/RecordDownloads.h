@@ -65,6 +65,9 @@ public:
     // empties them and logs why. In factory mode the events are checked
     // instead of listed.
     bool ReadEvents();
+    // The count alone (a page's activation); empties the event text, so
+    // Save waits for the next Read. Nothing while not connected.
+    bool ReadEventCount();
     bool ClearEvents();
     // Writes the export and its "_Sort.txt" copy; false with the box shown.
     bool ExportEventText(const QString& path, bool sortedCopy = true);

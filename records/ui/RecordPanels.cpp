@@ -110,6 +110,13 @@ bool CEventPanel::ReadEvents()
     return ok;
 }
 
+bool CEventPanel::ReadEventCount()
+{
+    const bool ok = m_records.ReadEventCount();
+    SetCount(m_records.m_nEventCount);
+    return ok;
+}
+
 bool CEventPanel::ClearEvents()
 {
     const bool ok = m_records.ClearEvents();

@@ -64,6 +64,7 @@ public:
     CEventPanel(CKVZSetDoc& doc, PanelServices services, QWidget* parent = nullptr);
 
     bool ReadEvents();
+    bool ReadEventCount();
     bool ClearEvents();
     // Save: the text export, and with sortedCopy its "_Sort.txt" copy.
     void ExportEventText(bool sortedCopy);
