@@ -2,6 +2,7 @@
 
 #include "app/filetransfer/FileTransferDlg.h"
 #include "comm/RelayAccess.h"
+#include "comm/RelayLink.h"
 #include "common/TextIds.h"
 #include "common/UserMessages.h"
 #include "model/KVZSetDoc.h"
@@ -29,6 +30,10 @@ PanelServices DefaultServices(std::array<bool, 7>& sortAscending)
         return dlg.DoModal() == ui::IdOk;
     };
     s.sortAscending = &sortAscending;
+    s.onLink = [](const std::function<bool()>& sequence) {
+        CRelayLink* link = relayLink();
+        return link ? link->Run([&](CJob&) { return sequence(); }) : sequence();
+    };
     s.askSavePath = [](const QString& filter, const QString& suffix) {
         QFileDialog dlg(nullptr, QString(), QString(), filter);
         dlg.setAcceptMode(QFileDialog::AcceptSave);
@@ -166,7 +171,8 @@ CFaultPanel::CFaultPanel(CKVZSetDoc& doc, PanelServices services, QWidget* paren
 
 bool CFaultPanel::ReadFaults()
 {
-    const bool ok = m_records.ReadFaults();
+    const auto read = [this] { return m_records.ReadFaults(); };
+    const bool ok = m_services.onLink ? m_services.onLink(read) : read();
     Refresh();
     return ok;
 }

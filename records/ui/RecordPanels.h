@@ -25,6 +25,9 @@ struct PanelServices {
     RelayAccess* relay = nullptr;
     records::FileFetcher fetch;
     std::array<bool, 7>* sortAscending = nullptr;
+    // Runs a sequence of exchanges as one job on the relay link (the window
+    // paints and offers Cancel meanwhile); empty runs it in place.
+    std::function<bool(const std::function<bool()>&)> onLink;
     // Asks for a path to save to; empty when cancelled.
     std::function<QString(const QString& filter, const QString& suffix)> askSavePath;
 };
