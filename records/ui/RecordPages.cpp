@@ -1,6 +1,7 @@
 #include "records/ui/RecordPages.h"
 
 #include "app/KVZSetApp.h"
+#include "model/KVZSetDoc.h"
 
 #include <QVBoxLayout>
 
@@ -22,11 +23,16 @@ CRecordPage::CRecordPage(QWidget* parent) : CPropertyPage(parent)
     new QVBoxLayout(this);
 }
 
+PanelServices CRecordPage::Services() const
+{
+    return m_bServicesSet ? m_services : DefaultServices(SortFlags());
+}
+
 void CRecordPage::OnInitDialog()
 {
     if (!m_pDoc || m_pPanel)
         return;
-    m_pPanel = MakePanel(*m_pDoc, m_bServicesSet ? m_services : DefaultServices(SortFlags()));
+    m_pPanel = MakePanel(*m_pDoc, Services());
     layout()->addWidget(m_pPanel);
 }
 
@@ -55,7 +61,24 @@ CRecordPanel* CMonitorEventPage::MakePanel(CKVZSetDoc& doc, PanelServices servic
 
 bool CMonitorEventPage::ReadEventCount() { return Panel() && Panel()->ReadEventCount(); }
 bool CMonitorEventPage::ReadEvents() { return Panel() && Panel()->ReadEvents(); }
-bool CMonitorEventPage::ClearEvents() { return Panel() && Panel()->ClearEvents(); }
+bool CMonitorEventPage::ClearEvents()
+{
+    if (Panel())
+        return Panel()->ClearEvents();
+    if (!m_pDoc)
+        return false;
+    const PanelServices s = Services();
+    return records::EventRecords(*m_pDoc, *s.relay, s.fetch).ClearEvents();
+}
+
+bool CMonitorEventPage::CheckEvents(CKVZSetDoc* doc)
+{
+    if (!doc || !doc->Host().IsProductionMode())
+        return true;
+    m_pDoc = doc;
+    const PanelServices s = Services();
+    return records::EventRecords(*doc, *s.relay, s.fetch).ReadEvents();
+}
 
 void CMonitorEventPage::ExportEventText()
 {
@@ -83,7 +106,24 @@ CRecordPanel* CMonitorWavePage::MakePanel(CKVZSetDoc& doc, PanelServices service
 
 bool CMonitorWavePage::ReadWaveformCount() { return Panel() && Panel()->ReadWaveformCount(); }
 bool CMonitorWavePage::ReadWaveformList() { return Panel() && Panel()->ReadWaveformList(); }
-bool CMonitorWavePage::ClearWaveforms() { return Panel() && Panel()->ClearWaveforms(); }
+bool CMonitorWavePage::ClearWaveforms()
+{
+    if (Panel())
+        return Panel()->ClearWaveforms();
+    if (!m_pDoc)
+        return false;
+    const PanelServices s = Services();
+    return records::WaveformRecords(*m_pDoc, *s.relay, s.fetch).ClearWaveforms();
+}
+
+bool CMonitorWavePage::CheckWaveforms(CKVZSetDoc* doc)
+{
+    if (!doc)
+        return false;
+    m_pDoc = doc;
+    const PanelServices s = Services();
+    return records::WaveformRecords(*doc, *s.relay, s.fetch).ReadWaveformList();
+}
 
 void CMonitorWavePage::SaveWaveform()
 {

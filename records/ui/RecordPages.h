@@ -26,6 +26,8 @@ public:
     CKVZSetDoc* m_pDoc = nullptr;
 
 protected:
+    // The services the panel is built with, or the program's.
+    PanelServices Services() const;
     void OnInitDialog() override;
     virtual CRecordPanel* MakePanel(CKVZSetDoc& doc, PanelServices services) = 0;
     virtual void OnActivated() {}
@@ -43,7 +45,11 @@ public:
     using CRecordPage::CRecordPage;
     bool ReadEventCount();
     bool ReadEvents();
+    // Also on a page without a window (the production test's erase step).
     bool ClearEvents();
+    // Production test: in factory mode, binds the page to doc and downloads
+    // and checks every event; TRUE outside factory mode without a request.
+    bool CheckEvents(CKVZSetDoc* doc);
     // The text export, without the sorted copy.
     void ExportEventText();
     CEventPanel* Panel() const { return static_cast<CEventPanel*>(m_pPanel); }
@@ -71,8 +77,12 @@ public:
     using CRecordPage::CRecordPage;
     bool ReadWaveformCount();
     bool ReadWaveformList();
+    // Also on a page without a window (the production test's erase step).
     bool ClearWaveforms();
     void SaveWaveform();
+    // Production test: binds the page to doc and downloads and checks the
+    // waveform list.
+    bool CheckWaveforms(CKVZSetDoc* doc);
     // The selected list row, -1 when none (the monitor view enables Save by it).
     int SelectedRow() const { return Panel() ? Panel()->SelectedRow() : -1; }
     CWavePanel* Panel() const { return static_cast<CWavePanel*>(m_pPanel); }

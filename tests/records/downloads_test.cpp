@@ -2,6 +2,7 @@
 
 #include "support/WaitFor.h"
 
+#include <QDate>
 #include <QFileInfo>
 
 namespace {
@@ -319,6 +320,47 @@ TEST_F(DataLogger, ListSaveClearAndStop)
     EXPECT_FALSE(log.ClearDataLog());
     for (const auto& box : m_ui.boxes())
         EXPECT_NE(box.text, "DataLogger clear!");
+}
+
+} // namespace
+
+namespace {
+
+// Factory mode checks each record's time and text instead of listing it.
+TEST_F(Events, FactoryModeChecksEveryEvent)
+{
+    Use(6);
+    const QByteArray year = QByteArray::number(QDate::currentDate().year());
+    const auto store = [&](const QByteArray& otherYear) {
+        m_relay->putFile("event.log", sim::eventLog({"1," + year.toStdString() + "/01/02,10:11:12.345,Power On\n",
+                                                    "2," + otherYear.toStdString() + "/01/02,10:11:13.000,Trip\n"}));
+    };
+    m_host.m_bProductionMode = true;
+    auto events = Make<records::EventRecords>();
+
+    store(year);
+    EXPECT_TRUE(events.ReadEvents());
+    EXPECT_TRUE(m_doc->m_vecEvents.empty());
+    // The last record of the file is checked first, as row 1.
+    EXPECT_EQ(m_ui.count("1 : " + year + "/01/02   10:11:13.000   Trip"), 1);
+    EXPECT_EQ(m_ui.count("EventRead SUCCESS"), 0);
+
+    store(QByteArray::number(year.toInt() - 1));
+    EXPECT_FALSE(events.ReadEvents());
+    bool timeError = false;
+    for (const auto& line : m_ui.lines())
+        timeError = timeError || (line.error && line.text.startsWith(QStringLiteral("시간 오류  Event Num : 1")));
+    EXPECT_TRUE(timeError);
+
+    // The clear asks nothing and logs its own line.
+    ui::Hooks h = ui::hooks();
+    int questions = 0;
+    auto box = h.box;
+    h.box = [&](const QString& t, ui::Icon i, ui::Buttons b) { ++questions; return box(t, i, b); };
+    ui::setHooks(h);
+    EXPECT_TRUE(events.ClearEvents());
+    EXPECT_EQ(questions, 0);
+    EXPECT_EQ(m_ui.count(QStringLiteral("이벤트 데이타 클리어")), 1);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "support/WaitFor.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -279,6 +280,31 @@ TEST_F(RecordViewsTest, EventPageCountsOnActivation)
     EXPECT_TRUE(kvztest::waitFor([&] { return page.Panel()->CountEdit()->text() == "5"; }));
     ASSERT_TRUE(page.ReadEvents());
     EXPECT_EQ(page.Panel()->Grid()->topLevelItemCount(), 5);
+}
+
+TEST_F(RecordViewsTest, WindowlessPagesServeTheProductionTest)
+{
+    open(6);
+    m_state.m_bProductionMode = true;
+    const std::string year = std::to_string(QDate::currentDate().year());
+    const std::string wave = year + "/01/02,10:11:12.345,Trip,384\n";
+    const std::string list = wave + wave;
+    m_relay.putFile("wave_1.lst", CByteArray(list.begin(), list.end()));
+    m_relay.putFile("event.log", sim::eventLog({"1," + year + "/01/02,10:11:12.345,Power On\n"}));
+
+    recordsui::CMonitorWavePage wavePage;
+    wavePage.SetServices(services());
+    EXPECT_TRUE(wavePage.CheckWaveforms(m_doc.get()));
+    EXPECT_TRUE(m_lines.contains(QString::fromStdString("2 : " + year + "/01/02   10:11:12.345   Trip   384")));
+    EXPECT_TRUE(wavePage.ClearWaveforms());
+    EXPECT_FALSE(m_relay.file("wave_1.lst"));
+
+    recordsui::CMonitorEventPage eventPage;
+    eventPage.SetServices(services());
+    EXPECT_TRUE(eventPage.CheckEvents(m_doc.get()));
+    EXPECT_TRUE(eventPage.ClearEvents());
+    EXPECT_FALSE(m_relay.file("event.log"));
+    EXPECT_TRUE(m_boxes.isEmpty());
 }
 
 } // namespace
