@@ -73,7 +73,7 @@ CByteArray ComtradeRecord::cfg() const
     line(std::to_string(rate) + "," + std::to_string(samples));
     line(start);
     line(trigger);
-    line("ASCII");
+    line(binary ? "BINARY" : "ASCII");
     line("1");
     return bytesOf(s);
 }
@@ -83,6 +83,11 @@ CByteArray ComtradeRecord::dat() const
     std::string s;
     const double step = 1e6 / rate;
     const int trigger = samples / 4;
+    const bool dataLogger = station.size() >= 2 && station.ends_with("DL");
+    auto put = [&s](std::int64_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            s += char((v >> (8 * i)) & 0xFF);
+    };
     for (int n = 0; n < samples; ++n) {
         const double phase = 2 * std::numbers::pi * frequency * n / rate;
         // The fault raises phase A to three times its load after the trigger.
@@ -90,9 +95,20 @@ CByteArray ComtradeRecord::dat() const
         const int a = int(std::lround(10000 * gainA * std::sin(phase)));
         const int b = int(std::lround(10000 * std::sin(phase - 2 * std::numbers::pi / 3)));
         const int c = int(std::lround(10000 * std::sin(phase + 2 * std::numbers::pi / 3)));
+        const int trip = n >= trigger + 8 ? 1 : 0, pickup = n >= trigger ? 1 : 0, closed = n >= trigger + 40 ? 0 : 1;
+        if (binary) {
+            if (!dataLogger) {
+                put(n + 1, 4);
+                put(std::lround(n * step), 4);
+            }
+            for (int v : {a, b, c, a + b + c})
+                put(v, 2);
+            put(trip | pickup << 1 | closed << 2, 2);
+            continue;
+        }
         char buf[160];
         std::snprintf(buf, sizeof buf, "%d,%ld,%d,%d,%d,%d,%d,%d,%d\r\n", n + 1, std::lround(n * step), a, b, c,
-                      a + b + c, n >= trigger + 8 ? 1 : 0, n >= trigger ? 1 : 0, n >= trigger + 40 ? 0 : 1);
+                      a + b + c, trip, pickup, closed);
         s += buf;
     }
     return bytesOf(s);
@@ -154,6 +170,7 @@ void installRecordStore(SimRelay& relay, const ModelContext& ctx)
     relay.putFile("datalog.lst", bytesOf(joined(sampleDataLogLines())));
     ComtradeRecord log;
     log.station = "VQX_DL";
+    log.binary = true;
     log.start = log.trigger = "15/03/2026,00:00:00.000000";
     relay.putFile("datalog.cfg", log.cfg());
     relay.putFile("datalog.dat", log.dat());

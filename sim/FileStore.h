@@ -19,7 +19,9 @@ constexpr std::uint16_t kClearWavesVanteRegister = 501;
 constexpr std::uint16_t kClearDataLogRegister = 508;
 constexpr std::uint16_t kEventRecordBytes = 104;
 
-// A small COMTRADE record (ASCII data) with analog and digital channels.
+// A small COMTRADE record with analog and digital channels: ASCII data, or
+// BINARY (a data-logger record, station name ending in "DL", has no sample
+// number or time stamp in its BINARY samples).
 struct ComtradeRecord {
     std::string station = "VQX";
     std::string device = "1";
@@ -30,6 +32,7 @@ struct ComtradeRecord {
     std::string trigger = "14/03/2026,10:02:11.480000";
     // Peak current of phase A in amperes; the other phases follow.
     double peak = 10.0;
+    bool binary = false;
 
     CByteArray cfg() const;
     CByteArray dat() const;

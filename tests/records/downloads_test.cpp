@@ -1,5 +1,6 @@
 #include "RecordsFixture.h"
 
+#include "ondrix/Comtrade.h"
 #include "support/WaitFor.h"
 
 #include <QDate>
@@ -361,6 +362,35 @@ TEST_F(Events, FactoryModeChecksEveryEvent)
     EXPECT_TRUE(events.ClearEvents());
     EXPECT_EQ(questions, 0);
     EXPECT_EQ(m_ui.count(QStringLiteral("이벤트 데이타 클리어")), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The saved pairs are records Ondrix's reader takes whole.
+TEST_F(Waveforms, SavedRecordsReadAsComtrade)
+{
+    Use(14);
+    for (const auto& [remote, dataLogger] : {std::pair{"wave_3", false}, std::pair{"datalog", true}}) {
+        const QString base = Path(QString::fromLatin1(remote));
+        for (const char* ext : {".cfg", ".dat"}) {
+            QFile f(base + ext);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(Relay(std::string(remote) + ext));
+        }
+        CCOMTRADE record;
+        ASSERT_EQ(record.ReadComtrade(base), 1) << record.m_strError.toStdString();
+        EXPECT_EQ(record.nA, 4);
+        EXPECT_EQ(record.nD, 3);
+        EXPECT_EQ(record.sampleCount(), 384);
+        EXPECT_EQ(record.m_bDataLogger, dataLogger);
+        // Phase A after the trigger peaks at the record's peak current.
+        double peak = 0;
+        for (std::size_t i = 200; i < 300; ++i)
+            peak = std::max(peak, record.Value(i, 0));
+        EXPECT_NEAR(peak, dataLogger ? 10.0 : 30.0, 0.1) << remote;
+    }
 }
 
 } // namespace
