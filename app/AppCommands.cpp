@@ -4,6 +4,7 @@
 #include "app/HelpDialogs.h"
 #include "app/KVZSetApp.h"
 #include "app/KVZSetDocument.h"
+#include "app/doctemplate/ChildFrame.h"
 #include "app/doctemplate/DocTemplate.h"
 #include "app/framework/CommandIds.h"
 #include "app/framework/CommandRules.h"
@@ -11,6 +12,19 @@
 
 namespace {
 CSDIMVDocTemplate* g_docTemplate = nullptr;
+
+// The view of the kind opened by command, when its frame is open.
+CView* OpenViewOf(CSDIMVDocTemplate& docTemplate, int command)
+{
+    CDocFrameMgr* frames = docTemplate.FindDocFrameMgr(docTemplate.GetOnlyDocument());
+    if (!frames)
+        return nullptr;
+    for (const auto& frame : frames->Frames())
+        if (frame->GetFrameTemplate().command == command)
+            if (CChildFrame* child = frame->FindFrameWnd())
+                return child->GetActiveView();
+    return nullptr;
+}
 }
 
 CSDIMVDocTemplate* KVZSetDocTemplate()
@@ -31,8 +45,14 @@ void NewKVZSetDocument(CKVZSetApp& app)
     if (docTemplate)
         docTemplate->OpenDocumentFile(QString());
     // The automatic record downloads open their view once the document is there.
-    if ((app.m_bAutoEvent || app.m_bAutoWaveform) && docTemplate)
-        docTemplate->OnCmdMsg(app.m_bAutoEvent ? cmd::EventView : cmd::WaveformView, nullptr);
+    if ((app.m_bAutoEvent || app.m_bAutoWaveform) && docTemplate) {
+        const int command = app.m_bAutoEvent ? cmd::EventView : cmd::WaveformView;
+        docTemplate->OnCmdMsg(command, nullptr);
+        if (auto* view = dynamic_cast<CAutoRecordDownload*>(OpenViewOf(*docTemplate, command)))
+            view->RunAutomaticDownload();
+        app.m_bDocumentCreated = true;
+        return;
+    }
     app.m_bDocumentCreated = true;
 }
 

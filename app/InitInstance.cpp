@@ -13,6 +13,7 @@
 #include "common/UserMessages.h"
 #include "monitor/ui/KVZMonitorView.h"
 #include "settings/protect/ui/CopySettingCommand.h"
+#include "records/ui/RecordViews.h"
 #include "settings/ui/KVZSetView.h"
 #include "settings/ui/SettingViewClass.h"
 
@@ -76,6 +77,7 @@ bool CKVZSetApp::InitInstance(const QStringList& arguments)
     SetKVZSetDocTemplate(shell.docTemplate.get());
     shell.docTemplate->SetViewClass(cmd::SettingView, SettingViewClass(*shell.docTemplate, *this));
     shell.docTemplate->SetViewClass(cmd::MonitorView, MonitorViewClass(*shell.docTemplate, *this));
+    InstallRecordViews(*shell.docTemplate, *this);
     InstallAppCommands(*this);
     CheckScreenSize();
 

@@ -1,5 +1,7 @@
 #include "ondrix/HandOver.h"
 
+#include "common/HandOverFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +39,12 @@ bool IsRegularFile(const QString& path)
 
 StartRecord RecordAtStart(const QStringList& arguments, const QString& programFolder)
 {
+    return RecordAtStart(arguments, programFolder, HandOverFolder());
+}
+
+StartRecord RecordAtStart(const QStringList& arguments, const QString& programFolder,
+                          const QString& handOverFolder)
+{
     StartRecord r;
     if (arguments.isEmpty())
         return r;
@@ -45,10 +53,12 @@ StartRecord RecordAtStart(const QStringList& arguments, const QString& programFo
         r.path = QFileInfo(named).absoluteFilePath();
         return r;
     }
-    const QString handedOver = ReadHandOverFile(programFolder);
-    if (IsRegularFile(handedOver)) {
-        r.path = QFileInfo(handedOver).absoluteFilePath();
-        return r;
+    for (const QString& folder : {handOverFolder, programFolder}) {
+        const QString handedOver = ReadHandOverFile(folder);
+        if (IsRegularFile(handedOver)) {
+            r.path = QFileInfo(handedOver).absoluteFilePath();
+            return r;
+        }
     }
     r.error = QStringLiteral("The record file %1 does not exist or is not a regular file.").arg(named);
     return r;

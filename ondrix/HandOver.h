@@ -5,7 +5,7 @@
 
 namespace ondrix {
 
-// Hand-over file that KVZSet writes beside Ondrix: the record's data file path.
+// Hand-over file that KVZSet writes: the record's data file path.
 inline const char* const HandOverFileName = "datfile.ini";
 // At most this many bytes of the hand-over file are used.
 constexpr int MaxHandOverPath = 259;
@@ -21,9 +21,11 @@ struct StartRecord {
 };
 
 // The record Ondrix opens at start: none without arguments; else the record
-// the command line names, or the one handed over in "datfile.ini" in
-// programFolder when the argument names no existing file. The path must name
-// an existing regular file.
+// the command line names, or, when the argument names no existing file, the
+// one handed over in "datfile.ini" in handOverFolder (the shared per-user
+// folder), else in programFolder. The path must name an existing regular file.
+StartRecord RecordAtStart(const QStringList& arguments, const QString& programFolder,
+                          const QString& handOverFolder);
 StartRecord RecordAtStart(const QStringList& arguments, const QString& programFolder);
 
 } // namespace ondrix

@@ -142,6 +142,8 @@ public:
     std::vector<std::string> fileNames() const;
     // Name of the file the window has open; empty when none.
     std::string openFileName() const;
+    // The store itself, for hooks only: they run under the relay's lock.
+    std::map<std::string, CByteArray>& hookFiles() { return m_files; }
 
     // One request PDU (unit, function, data) from a link.
     Reply process(const std::uint8_t* pdu, std::size_t n, Link link);

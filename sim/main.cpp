@@ -1,6 +1,7 @@
 // kvzsim: the simulated relay as a program, to try KVZSet without hardware.
 
 #include "model/ModelContext.h"
+#include "sim/FileStore.h"
 #include "sim/SimLinks.h"
 #include "sim/SimModel.h"
 #include "sim/SimModelImage.h"
@@ -169,7 +170,9 @@ int main(int argc, char** argv)
     id.optionCode = parser.value(optionOpt).toLatin1().left(12).toStdString();
     id.firmware = parser.value(firmwareOpt).toLatin1().left(4).toStdString();
     id.ctSecondary = std::uint16_t(ct);
-    sim::setUpModelRelay(relay, sim::contextOf(code, id), id);
+    const ModelContext ctx = sim::contextOf(code, id);
+    sim::setUpModelRelay(relay, ctx, id);
+    sim::installRecordStore(relay, ctx);
     for (const QString& spec : parser.values(faultOpt)) {
         const auto fault = sim::parseFault(spec.toStdString());
         if (!fault)

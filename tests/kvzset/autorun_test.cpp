@@ -4,6 +4,7 @@
 #include "model/KVZSetDoc.h"
 #include "model/maps/InfoSetting.h"
 #include "settings/ui/SettingViewClass.h"
+#include "sim/FileStore.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -203,3 +204,31 @@ TEST_F(AutomaticRun, ConnectAndRecordSwitchesConnectAndStayOpen)
         m_proc.waitForFinished();
     }
 }
+
+namespace {
+
+TEST_F(AutomaticRun, RecordSwitchesDownloadTheRecords)
+{
+    sim::installRecordStore(m_sim.relay, sim::contextOf(6, m_sim.identity));
+    start({"/aevt", "/NOT_BT_OK"});
+    EXPECT_TRUE(waitForLine(QStringLiteral("EventRead SUCCESS"))) << output().toStdString();
+    m_proc.kill();
+    m_proc.waitForFinished();
+
+    // The waveform list is fetched through the file window.
+    m_sim.relay.clearRequests();
+    m_out.clear();
+    start({"/awav", "/NOT_BT_OK"});
+    EXPECT_TRUE(waitFor(
+        [&] {
+            for (const sim::Request& r : m_sim.relay.requests())
+                if (r.function == 4 && r.start == 60600)
+                    return true;
+            return false;
+        },
+        kProcessMs))
+        << output().toStdString();
+    EXPECT_TRUE(waitForLine(QStringLiteral("WaveformRead"))) << output().toStdString();
+}
+
+} // namespace

@@ -28,20 +28,27 @@ TEST(HandOver, RecordAtStart)
     testrec::writeFile(argRecord, "x");
     testrec::writeFile(handed, "x");
     const QString datfile = QDir(prog).filePath("datfile.ini");
+    const QString shared = dir.filePath("shared");
+    QDir().mkpath(shared);
 
     // Without arguments nothing is opened, whatever the hand-over file says.
     testrec::writeFile(datfile, handed.toStdString());
-    EXPECT_TRUE(ondrix::RecordAtStart({}, prog).path.isEmpty());
+    EXPECT_TRUE(ondrix::RecordAtStart({}, prog, shared).path.isEmpty());
 
-    EXPECT_EQ(ondrix::RecordAtStart({argRecord}, prog).path, argRecord);
-    EXPECT_EQ(ondrix::RecordAtStart({dir.filePath("missing.dat")}, prog).path, handed);
+    EXPECT_EQ(ondrix::RecordAtStart({argRecord}, prog, shared).path, argRecord);
+    EXPECT_EQ(ondrix::RecordAtStart({dir.filePath("missing.dat")}, prog, shared).path, handed);
 
     // Only an existing regular file is taken.
     testrec::writeFile(datfile, dir.path().toStdString());
-    const ondrix::StartRecord none = ondrix::RecordAtStart({dir.filePath("missing.dat")}, prog);
+    const ondrix::StartRecord none = ondrix::RecordAtStart({dir.filePath("missing.dat")}, prog, shared);
     EXPECT_TRUE(none.path.isEmpty());
     EXPECT_TRUE(none.error.contains("missing.dat"));
-    EXPECT_TRUE(ondrix::RecordAtStart({dir.path()}, prog).path.isEmpty());
+    EXPECT_TRUE(ondrix::RecordAtStart({dir.path()}, prog, shared).path.isEmpty());
+
+    // The shared per-user folder comes before the program's folder.
+    testrec::writeFile(datfile, handed.toStdString());
+    testrec::writeFile(QDir(shared).filePath("datfile.ini"), argRecord.toStdString());
+    EXPECT_EQ(ondrix::RecordAtStart({dir.filePath("missing.dat")}, prog, shared).path, argRecord);
 }
 
 TEST(HandOver, HandOverFileUsesAtMost259Bytes)

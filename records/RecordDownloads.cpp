@@ -1,0 +1,492 @@
+#include "records/RecordDownloads.h"
+
+#include "comm/ModFile.h"
+#include "comm/RelayAccess.h"
+#include "common/Job.h"
+#include "common/TextIds.h"
+#include "common/UserMessages.h"
+#include "model/KVZSetDoc.h"
+#include "model/maps/InfoFaultReport.h"
+#include "records/OndrixHandOver.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <QTimer>
+
+namespace records {
+
+namespace {
+
+QString Joined(ui::TextId a, ui::TextId b)
+{
+    return ui::str(a) + ui::str(b);
+}
+
+const QString kFileNotSaved = QStringLiteral("ERROR : File Not Save!");
+
+bool ReadLocal(const QString& path, QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    bytes = f.readAll();
+    return true;
+}
+
+bool ExportFile(const QString& path, const QByteArray& bytes)
+{
+    if (SaveTextFile(path, bytes))
+        return true;
+    ui::messageBox(kFileNotSaved, ui::Icon::Stop);
+    return false;
+}
+
+} // namespace
+
+RecordSource::RecordSource(CKVZSetDoc& doc, RelayAccess& relay, FileFetcher fetch)
+    : m_doc(doc), m_relay(relay), m_fetch(std::move(fetch))
+{
+}
+
+bool RecordSource::ReadCount(int reg, int& count)
+{
+    CWordArray word(1, 0);
+    if (!m_relay.ReadRegisters(reg, 1, word, 0))
+        return false;
+    count = word[0];
+    return true;
+}
+
+bool RecordSource::Connected() const
+{
+    return m_doc.Host().IsConnected();
+}
+
+bool RecordSource::ShowBoxes() const
+{
+    return m_doc.Host().ShowMessageBoxes();
+}
+
+bool RecordSource::StopOnError() const
+{
+    return m_doc.Host().IsStopOnError();
+}
+
+bool RecordSource::Factory() const
+{
+    return m_doc.Host().IsProductionMode();
+}
+
+bool RecordSource::Confirm(const QString& text) const
+{
+    return ui::messageBox(text, ui::Icon::None, ui::Buttons::OkCancel) == ui::IdOk;
+}
+
+void RecordSource::Pause(int ms) const
+{
+    if (ms <= 0)
+        return;
+    if (!IsGuiThread()) {
+        QThread::msleep(ulong(ms));
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+// Events.
+
+bool EventRecords::ReadEvents()
+{
+    const bool factory = Factory();
+    if (!factory)
+        ui::log(Joined(txt::Event, txt::Read));
+    m_doc.m_strEventText.clear();
+    int count = 0;
+    if (!ReadCount(kEventCountRegister, count)) {
+        // No stale rows stay beside a count that could not be read.
+        m_doc.ClearRecords(0);
+        ui::log(ui::str(txt::CommunicationError), true);
+        if (StopOnError())
+            ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
+        return false;
+    }
+    m_doc.m_nEventCount = m_nEventCount = count;
+    if (count < 1) {
+        m_doc.ClearRecords(0);
+        return true;
+    }
+    const QString temp = RelayTempFilePath(QStringLiteral("temp.log"));
+    if (temp.isEmpty() || !Fetch(QStringLiteral("event.log"), temp))
+        return false;
+    QByteArray log;
+    if (!ReadLocal(temp, log)) {
+        if (StopOnError())
+            ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
+        return false;
+    }
+    const QByteArray text = EventTextFromLog(log, count);
+    m_doc.m_strEventText = QString::fromLatin1(text);
+    m_doc.ClearRecords(0);
+    if (factory) {
+        for (const EVENTINFO& e : ParseEventText(text, EventDetailOnSameLine(m_doc.Model()))) {
+            const QString number = QString::number(e.nNo);
+            const QString stamp = QString::fromLatin1(e.time());
+            const QString date = stamp.section(u' ', 0, 0);
+            const QString time = stamp.section(u' ', 1);
+            const QString event = QString::fromLatin1(e.event());
+            if (m_doc.CheckEventDateTime(date, time)) {
+                const QString line = QStringLiteral("시간 오류  Event Num : %1   %2   %3").arg(number, date, time);
+                ui::log(line, true);
+                if (StopOnError())
+                    ui::messageBox(line, ui::Icon::Stop);
+                return false;
+            }
+            if (m_doc.CheckEventText(number, event))
+                return false;
+            ui::log(QStringLiteral("%1 : %2   %3   %4").arg(number, date, time, event));
+        }
+        return !text.isEmpty();
+    }
+    m_doc.m_vecEvents = ParseEventText(text, EventDetailOnSameLine(m_doc.Model()));
+    const QString done = Joined(txt::Event, txt::Read) + u' ' + ui::str(txt::Success);
+    ui::log(done);
+    if (ShowBoxes())
+        ui::messageBox(done, ui::Icon::Information);
+    return true;
+}
+
+bool EventRecords::ReadEventCount()
+{
+    if (!Connected())
+        return true;
+    m_doc.m_strEventText.clear();
+    int count = 0;
+    if (!ReadCount(kEventCountRegister, count)) {
+        if (StopOnError())
+            ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
+        return false;
+    }
+    m_doc.m_nEventCount = m_nEventCount = count;
+    return true;
+}
+
+bool EventRecords::ClearEvents()
+{
+    const bool factory = Factory();
+    if (!factory)
+        ui::log(ui::str(txt::EventDataClear));
+    const bool connected = Connected();
+    int count = 0;
+    if (!ReadCount(kEventCountRegister, count))
+        return !connected;
+    if (!connected || count == 0)
+        return true;
+    if (!factory && !Confirm(ui::str(txt::ConfirmClearEventData)))
+        return true;
+    if (!m_relay.WriteSingleRegister(kClearEventsRegister, kCommandValue)) {
+        if (factory)
+            ui::log(ui::str(txt::CommunicationError), true);
+        if (StopOnError())
+            ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
+        return false;
+    }
+    if (factory) {
+        ui::log(QStringLiteral("이벤트 데이타 클리어"));
+        return true;
+    }
+    Pause(m_nClearPauseMs);
+    ReadEvents();
+    ui::messageBox(ui::str(txt::EventDataClear));
+    return true;
+}
+
+bool EventRecords::ExportEventText(const QString& path, bool sortedCopy)
+{
+    const QByteArray text = m_doc.m_strEventText.toLatin1();
+    if (!ExportFile(path, records::ExportEventText(text, EventDetailOnSameLine(m_doc.Model()))))
+        return false;
+    if (!sortedCopy)
+        return true;
+    return ExportFile(SortedFileName(path), ExportSortedEventText(m_doc.m_vecEvents));
+}
+
+// Faults.
+
+bool FaultRecords::CanRead() const
+{
+    return m_doc.m_pInfoFaultReport != nullptr;
+}
+
+bool FaultRecords::ReadFaults()
+{
+    ui::log(Joined(txt::FaultCurrent, txt::Read));
+    CInfoFaultReport* report = m_doc.m_pInfoFaultReport.get();
+    if (!report || !report->ReadFromRelay(m_relay)) {
+        m_bLastReadFailed = true;
+        ui::log(ui::str(txt::SettingReadFail), true);
+        if (StopOnError())
+            ui::messageBox(ui::str(txt::SettingReadFail), ui::Icon::Stop);
+        return false;
+    }
+    m_bLastReadFailed = false;
+    m_doc.ClearRecords(1);
+    const QByteArray text = BuildFaultText(*report);
+    m_doc.m_strFaultText = QString::fromLatin1(text);
+    m_doc.m_vecFaults = ParseFaultText(text);
+    return true;
+}
+
+bool FaultRecords::ExportFaultText(const QString& path)
+{
+    const QByteArray text = m_doc.m_strFaultText.toLatin1();
+    if (text.isEmpty() && m_bLastReadFailed) {
+        ui::log(ui::str(txt::SettingReadFail), true);
+        return false;
+    }
+    return ExportFile(path, records::ExportFaultText(text));
+}
+
+// Waveform and data-logger lists.
+
+QString ListRecords::SelectedNumber() const
+{
+    if (m_nSelectedRow < 0 || std::size_t(m_nSelectedRow) >= m_rows.size())
+        return {};
+    return QString::number(m_rows[std::size_t(m_nSelectedRow)].number);
+}
+
+void ListRecords::ClearRows()
+{
+    m_rows.clear();
+    m_nSelectedRow = -1;
+}
+
+bool ListRecords::SaveRecord(const QString& remoteCfg, const QString& remoteDat, const QString& path)
+{
+    const QFileInfo chosen(path);
+    const QDir folder = chosen.absoluteDir();
+    const QString title = chosen.completeBaseName();
+    const QString localDat = folder.filePath(title + QStringLiteral(".dat"));
+    if (!Fetch(remoteCfg, folder.filePath(title + QStringLiteral(".cfg"))) || !Fetch(remoteDat, localDat))
+        return false;
+    if (!QFileInfo::exists(localDat))
+        return false;
+    QString error;
+    if (!HandOverToOndrix(chosen.absoluteFilePath(), &error)) {
+        ui::log(error, true);
+        ui::messageBox(error, ui::Icon::Stop);
+        return false;
+    }
+    return true;
+}
+
+bool WaveformRecords::ReadWaveformCount()
+{
+    if (!Connected())
+        return true;
+    int count = 0;
+    if (!ReadCount(kWaveCountRegister, count)) {
+        ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
+        return false;
+    }
+    m_doc.m_nWaveCount = m_nCount = count;
+    return true;
+}
+
+bool WaveformRecords::ReadWaveformList()
+{
+    const bool factory = Factory();
+    m_doc.m_strWaveList.clear();
+    if (!factory)
+        ui::log(Joined(txt::Waveform, txt::Read));
+    int count = 0;
+    if (!ReadCount(kWaveCountRegister, count)) {
+        ClearRows();
+        ui::log(ui::str(txt::CommunicationError), true);
+        ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
+        return false;
+    }
+    m_doc.m_nWaveCount = m_nCount = count;
+    if (factory) {
+        ui::log(QStringLiteral("웨이브폼 카운터를 읽어옵니다."));
+        ui::log(QStringLiteral("웨이브폼 카운터 : %1").arg(count));
+    }
+    if (count < 1) {
+        ClearRows();
+        return false;
+    }
+    const QString temp = RelayTempFilePath(QStringLiteral("temp.lst"));
+    if (temp.isEmpty() || !Fetch(QStringLiteral("wave_1.lst"), temp))
+        return false;
+    QByteArray file;
+    if (!ReadLocal(temp, file)) {
+        ClearRows();
+        ui::messageBox(ui::str(txt::NoWaveformCaptured), ui::Icon::Stop);
+        return false;
+    }
+    const QByteArray text = ListTextFromFile(file, '=');
+    m_doc.m_strWaveList = QString::fromLatin1(text);
+    bool complete = false;
+    std::vector<ListRow> rows = ParseWaveList(text, count, &complete);
+    if (factory) {
+        if (!complete) {
+            ui::log(QStringLiteral("%1 : %2").arg(ui::str(txt::NoWaveformCaptured)).arg(count), true);
+            return false;
+        }
+        for (const ListRow& row : rows) {
+            const QString number = QString::number(row.number);
+            const QString date = row.time.section(u' ', 0, 0);
+            const QString time = row.time.section(u' ', 1);
+            if (m_doc.CheckEventDateTime(date, time)) {
+                const QString line = QStringLiteral("시간 오류  Event Num : %1   %2   %3").arg(number, date, time);
+                ui::log(line, true);
+                if (StopOnError())
+                    ui::messageBox(line, ui::Icon::Stop);
+                return false;
+            }
+            if (m_doc.CheckEventText(number, row.source))
+                return false;
+            ui::log(QStringLiteral("%1 : %2   %3   %4   %5").arg(number, date, time, row.source, row.samples));
+        }
+        return true;
+    }
+    ClearRows();
+    m_rows = std::move(rows);
+    return !text.isEmpty();
+}
+
+bool WaveformRecords::ClearWaveforms()
+{
+    const bool factory = Factory();
+    ui::log(factory ? QStringLiteral("웨이브폼 데이터 클리어!") : ui::str(txt::WaveformDataClear));
+    const bool connected = Connected();
+    int count = 0;
+    if (!ReadCount(kWaveCountRegister, count))
+        return !connected;
+    if (!connected)
+        return true;
+    if (!factory && !Confirm(ui::str(txt::ConfirmClearWaveform)))
+        return true;
+    if (count != 0) {
+        const int reg = m_doc.Model().IsVANTE() ? kClearWavesVanteRegister : kClearWavesRegister;
+        if (!m_relay.WriteSingleRegister(reg, kCommandValue)) {
+            ui::log(ui::str(txt::CommunicationError), true);
+            if (StopOnError())
+                ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
+            return false;
+        }
+        int after = 0;
+        if (!ReadCount(kWaveCountRegister, after)) {
+            ui::log(ui::str(txt::CommunicationError), true);
+            if (StopOnError())
+                ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
+            return false;
+        }
+        if (!factory && ShowBoxes()) {
+            ui::messageBox(ui::str(txt::WaveClearSuccess), ui::Icon::Information);
+            ui::log(ui::str(txt::WaveClearSuccess));
+        }
+        if (factory)
+            return true;
+        m_doc.m_nWaveCount = m_nCount = after;
+    }
+    m_doc.m_strWaveList.clear();
+    ClearRows();
+    return true;
+}
+
+bool WaveformRecords::SaveWaveform(const QString& path)
+{
+    const QString number = SelectedNumber();
+    if (number.isEmpty())
+        return false;
+    return SaveRecord(QStringLiteral("wave_%1.cfg").arg(number), QStringLiteral("wave_%1.dat").arg(number), path);
+}
+
+bool DataLoggerRecords::ReadDataLogList()
+{
+    m_doc.m_strDataLogList.clear();
+    ui::log(Joined(txt::DataLogger, txt::Read));
+    int count = 0;
+    if (!ReadCount(kDataLogCountRegister, count)) {
+        ClearRows();
+        ui::log(ui::str(txt::CommunicationError), true);
+        ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
+        return false;
+    }
+    m_doc.m_nDataLogCount = m_nCount = count;
+    if (count == 0) {
+        ClearRows();
+        return false;
+    }
+    const QString temp = RelayTempFilePath(QStringLiteral("datalog.lst"));
+    if (temp.isEmpty() || !Fetch(QStringLiteral("datalog.lst"), temp))
+        return false;
+    QByteArray file;
+    if (!ReadLocal(temp, file)) {
+        ClearRows();
+        ui::messageBox(ui::str(txt::NoWaveformCaptured), ui::Icon::Stop);
+        return false;
+    }
+    const QByteArray text = ListTextFromFile(file, '_');
+    m_doc.m_strDataLogList = QString::fromLatin1(text);
+    ClearRows();
+    m_rows = ParseDataLogList(text, count);
+    return !text.isEmpty();
+}
+
+bool DataLoggerRecords::ClearDataLog()
+{
+    ui::log(ui::str(txt::DataLoggerClear));
+    const bool connected = Connected();
+    int count = 0;
+    if (!ReadCount(kDataLogCountRegister, count))
+        return !connected;
+    if (!connected || !Confirm(ui::str(txt::ConfirmClearDataLogger)))
+        return true;
+    if (count != 0) {
+        int after = 0;
+        if (!m_relay.WriteSingleRegister(kClearDataLogRegister, kCommandValue) ||
+            !ReadCount(kDataLogCountRegister, after)) {
+            ui::log(ui::str(txt::CommunicationError), true);
+            if (StopOnError())
+                ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
+            return false;
+        }
+        if (ShowBoxes())
+            ui::messageBox(ui::str(txt::DataLoggerClear), ui::Icon::Information);
+        m_doc.m_nDataLogCount = m_nCount = after;
+    }
+    m_doc.m_strDataLogList.clear();
+    ClearRows();
+    return true;
+}
+
+bool DataLoggerRecords::StopDataLogging()
+{
+    if (!Connected() || !Confirm(ui::str(txt::ConfirmDataLoggingStop)))
+        return true;
+    if (!m_relay.WriteSingleRegister(kStopDataLogRegister, kCommandValue)) {
+        ui::log(ui::str(txt::CommandFailDataLoggingStop), true);
+        ui::messageBox(ui::str(txt::CommandFailDataLoggingStop), ui::Icon::Stop);
+        return false;
+    }
+    ui::log(ui::str(txt::CommandSuccessDataLoggingStop));
+    ui::messageBox(ui::str(txt::CommandSuccessDataLoggingStop), ui::Icon::Information);
+    ReadDataLogList();
+    return true;
+}
+
+bool DataLoggerRecords::SaveDataLog(const QString& path)
+{
+    if (SelectedNumber().isEmpty())
+        return false;
+    return SaveRecord(QStringLiteral("datalog.cfg"), QStringLiteral("datalog.dat"), path);
+}
+
+} // namespace records

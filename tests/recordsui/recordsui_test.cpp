@@ -1,0 +1,310 @@
+#include "app/KVZSetApp.h"
+#include "app/framework/CommandIds.h"
+#include "comm/NetPort.h"
+#include "common/UserMessages.h"
+#include "model/DocumentHost.h"
+#include "model/KVZSetDoc.h"
+#include "records/OndrixHandOver.h"
+#include "records/ui/RecordGrid.h"
+#include "records/ui/RecordPages.h"
+#include "records/ui/RecordViews.h"
+#include "settings/ui/PropertySheet.h"
+#include "sim/FileStore.h"
+#include "sim/SimLinks.h"
+#include "sim/SimModelImage.h"
+#include "support/WaitFor.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Record views on a document of one model, the application connected to the
+// simulated relay (with its record store) over loopback TCP; relay files
+// come through the file-transfer dialog.
+class RecordViewsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_saved = ui::hooks();
+        ui::Hooks h = m_saved;
+        h.log = [this](const QString& text, bool error) { (error ? m_errors : m_lines) << text; };
+        h.box = [this](const QString& text, ui::Icon, ui::Buttons) {
+            m_boxes << text;
+            return int(ui::IdOk);
+        };
+        ui::setHooks(h);
+        qputenv("XDG_CONFIG_HOME", m_dir.filePath("config").toLocal8Bit());
+    }
+
+    void TearDown() override
+    {
+        m_widget.reset();
+        m_doc.reset();
+        if (m_app) {
+            m_app->m_link.Run([this](CJob&) {
+                m_app->m_link.Modbus().ClearPortHandle();
+                return true;
+            });
+            m_app->m_bConnected = false;
+        }
+        if (m_link)
+            m_link->stop();
+        m_app.reset();
+        records::SetOndrixProgram({});
+        ui::setHooks(m_saved);
+    }
+
+    void open(int code)
+    {
+        sim::Identity id;
+        id.typeString = model::DeviceCodeToTypeString(code).toStdString();
+        const ModelContext ctx = sim::contextOf(code, id);
+        sim::setUpModelRelay(m_relay, ctx, id);
+        sim::installRecordStore(m_relay, ctx);
+        m_link = std::make_unique<sim::SimTcpLink>(m_relay);
+        ASSERT_TRUE(m_link->start());
+
+        m_app = std::make_unique<CKVZSetApp>();
+        static_cast<ModelContext&>(*m_app) = ctx;
+        PortHandlePtr port = PortCreateTcp("127.0.0.1", m_link->port());
+        ASSERT_TRUE(PortWaitConnected(port.get(), 2000));
+        m_app->m_link.Run([&](CJob&) {
+            CLocalModbus2& modbus = m_app->m_link.Modbus();
+            modbus.SetFramingMode(modbus::kTcp);
+            modbus.SetReplyTimeout(1000);
+            modbus.SetRetries(1);
+            modbus.SetTcpPortHandle(std::move(port));
+            return true;
+        });
+        m_app->m_bConnected = true;
+        m_app->m_nUnitAddress = 1;
+        m_state.m_bConnected = true;
+        m_doc = std::make_unique<CKVZSetDoc>(*m_app, m_state);
+    }
+
+    recordsui::PanelServices services()
+    {
+        recordsui::PanelServices s = recordsui::DefaultServices(m_app->m_abSortAscending);
+        s.askSavePath = [this](const QString&, const QString& suffix) {
+            return m_savePath.isEmpty() ? QString() : m_savePath + u'.' + suffix;
+        };
+        return s;
+    }
+
+    template <class View>
+    View* show()
+    {
+        auto* view = new View(*m_app, *m_doc, services());
+        m_widget.reset(view);
+        view->resize(1000, 700);
+        view->show();
+        view->OnInitialUpdate();
+        return view;
+    }
+
+    bool enabled(CCmdTarget& target, int command)
+    {
+        CCmdUI ui(command);
+        target.OnCmdMsg(command, &ui);
+        return ui.enabled().value_or(false);
+    }
+
+    static QByteArray readAll(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QByteArray relayFile(const std::string& name) const
+    {
+        const auto f = m_relay.file(name);
+        return f ? QByteArray(reinterpret_cast<const char*>(f->data()), qsizetype(f->size())) : QByteArray();
+    }
+
+    ui::Hooks m_saved;
+    QStringList m_lines, m_errors, m_boxes;
+    QTemporaryDir m_dir;
+    QString m_savePath;
+    sim::SimRelay m_relay{1};
+    std::unique_ptr<sim::SimTcpLink> m_link;
+    std::unique_ptr<CKVZSetApp> m_app;
+    DocumentState m_state;
+    std::unique_ptr<CKVZSetDoc> m_doc;
+    std::unique_ptr<QWidget> m_widget;
+};
+
+TEST_F(RecordViewsTest, EventViewReadsSortsSavesAndClears)
+{
+    open(6);
+    auto* view = show<CKVZEventView>();
+    EXPECT_FALSE(enabled(*view, cmd::FileSave));
+    EXPECT_TRUE(enabled(*view, cmd::Read));
+    EXPECT_FALSE(enabled(*view, cmd::Report));
+
+    ASSERT_TRUE(view->OnCmdMsg(cmd::Read, nullptr));
+    CMySuperGrid* grid = view->Panel()->Grid();
+    ASSERT_EQ(grid->topLevelItemCount(), 5);
+    EXPECT_EQ(grid->topLevelItem(0)->text(2), "Group Change 1 to 2");
+    EXPECT_EQ(grid->topLevelItem(2)->childCount(), 1);
+    EXPECT_EQ(view->Panel()->CountEdit()->text(), "5");
+    EXPECT_TRUE(enabled(*view, cmd::FileSave));
+
+    // The first click on "Time" sorts descending; the flags of the fault grid stay.
+    grid->OnColumnClick(1);
+    EXPECT_FALSE(m_app->m_abSortAscending[1]);
+    EXPECT_TRUE(m_app->m_abSortAscending[4]);
+    EXPECT_EQ(grid->topLevelItem(0)->text(1), "2026/03/14 11:40:05.007");
+    EXPECT_EQ(grid->topLevelItem(4)->text(1), "2026/03/14 09:26:53.100");
+    grid->OnColumnClick(1);
+    EXPECT_EQ(grid->topLevelItem(0)->text(1), "2026/03/14 09:26:53.100");
+
+    m_savePath = m_dir.filePath("events");
+    view->OnCmdMsg(cmd::FileSave, nullptr);
+    EXPECT_TRUE(readAll(m_dir.filePath("events.txt")).contains("Group Change 1 to 2"));
+    EXPECT_TRUE(readAll(m_dir.filePath("events_Sort.txt")).startsWith(QByteArray(117, '-')));
+
+    view->Panel()->ClearButton()->click();
+    EXPECT_EQ(grid->topLevelItemCount(), 0);
+    EXPECT_EQ(view->Panel()->CountEdit()->text(), "0");
+    EXPECT_FALSE(m_relay.file("event.log"));
+}
+
+TEST_F(RecordViewsTest, WaveformViewSavesTheSelectedRecordAndStartsOndrix)
+{
+    open(42);
+    const QString standIn = m_dir.filePath("ondrix.sh");
+    QFile script(standIn);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s' \"$1\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.arg\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    records::SetOndrixProgram(standIn);
+
+    auto* view = show<CKVZWaveformView>();
+    ASSERT_TRUE(view->ReadWaveformList());
+    QTreeWidget* list = view->Panel()->List();
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(list->topLevelItem(1)->text(2), "External Trigger");
+    EXPECT_FALSE(enabled(*view, cmd::FileSave));
+
+    list->topLevelItem(1)->setSelected(true);
+    EXPECT_EQ(view->Panel()->SelectedRow(), 1);
+    ASSERT_TRUE(enabled(*view, cmd::FileSave));
+    m_savePath = m_dir.filePath("rec");
+    view->OnCmdMsg(cmd::FileSave, nullptr);
+    EXPECT_EQ(readAll(m_dir.filePath("rec.cfg")), relayFile("wave_2.cfg"));
+    EXPECT_EQ(readAll(m_dir.filePath("rec.dat")), relayFile("wave_2.dat"));
+    EXPECT_EQ(readAll(m_dir.filePath("config/Zentrova/datfile.ini")), m_dir.filePath("rec.dat").toUtf8());
+    ASSERT_TRUE(kvztest::waitFor([&] { return QFileInfo::exists(standIn + ".arg"); }, 20000));
+    EXPECT_EQ(readAll(standIn + ".arg"), m_dir.filePath("rec.dat").toUtf8());
+
+    // The rows go with the clear, and with them the selection.
+    view->Panel()->ClearButton()->click();
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    EXPECT_EQ(view->Panel()->SelectedRow(), -1);
+    EXPECT_FALSE(enabled(*view, cmd::FileSave));
+    EXPECT_TRUE(m_boxes.contains("Wave Clear Success!"));
+}
+
+TEST_F(RecordViewsTest, FaultViewReadsWhereTheModelHasAReport)
+{
+    open(42);
+    auto* view = show<CKVZFaultView>();
+    EXPECT_TRUE(enabled(*view, cmd::Read));
+    EXPECT_TRUE(enabled(*view, cmd::FileSave));
+    ASSERT_TRUE(view->ReadFaults());
+    CMySuperGrid* grid = view->Panel()->Grid();
+    ASSERT_EQ(grid->topLevelItemCount(), 50);
+    EXPECT_EQ(grid->topLevelItem(1)->text(3), "50N_1, 49, 46, INRUSH");
+    EXPECT_EQ(grid->headerItem()->text(3), "Protection");
+
+    // Sorting a fault column uses the fault grid's flags.
+    grid->OnColumnClick(0);
+    EXPECT_FALSE(m_app->m_abSortAscending[3]);
+    EXPECT_EQ(grid->topLevelItem(0)->text(0), "50");
+}
+
+TEST_F(RecordViewsTest, FaultViewOfAModelWithoutAReportOffersNoRead)
+{
+    open(6);
+    auto* view = show<CKVZFaultView>();
+    EXPECT_FALSE(enabled(*view, cmd::Read));
+}
+
+TEST_F(RecordViewsTest, DataLoggerPageReadsStopsAndClears)
+{
+    open(14);
+    CPropertySheet sheet;
+    recordsui::CMonitorDataloggerPage page;
+    page.SetDocument(m_doc.get());
+    page.SetServices(services());
+    sheet.AddPage(&page, QStringLiteral("DATALOGGER"));
+    sheet.Create();
+    sheet.show();
+    ASSERT_TRUE(page.HasWindow());
+    ASSERT_TRUE(page.ReadDataLogList());
+    ASSERT_EQ(page.Panel()->List()->topLevelItemCount(), 1);
+    EXPECT_EQ(page.Panel()->List()->topLevelItem(0)->text(2), "Periodic Log");
+
+    page.Panel()->StopButton()->click();
+    EXPECT_TRUE(m_lines.contains("Command Success \"DataLogging Stop\""));
+    page.Panel()->ClearButton()->click();
+    EXPECT_EQ(page.Panel()->List()->topLevelItemCount(), 0);
+    EXPECT_FALSE(m_relay.file("datalog.dat"));
+}
+
+TEST_F(RecordViewsTest, EventPageCountsOnActivation)
+{
+    open(42);
+    CPropertySheet sheet;
+    recordsui::CMonitorEventPage page;
+    page.SetDocument(m_doc.get());
+    page.SetServices(services());
+    sheet.AddPage(&page, QStringLiteral("EVENT"));
+    sheet.Create();
+    sheet.show();
+    ASSERT_TRUE(page.HasWindow());
+    EXPECT_TRUE(kvztest::waitFor([&] { return page.Panel()->CountEdit()->text() == "5"; }));
+    ASSERT_TRUE(page.ReadEvents());
+    EXPECT_EQ(page.Panel()->Grid()->topLevelItemCount(), 5);
+}
+
+TEST_F(RecordViewsTest, WindowlessPagesServeTheProductionTest)
+{
+    open(6);
+    m_state.m_bProductionMode = true;
+    const std::string year = std::to_string(QDate::currentDate().year());
+    const std::string wave = year + "/01/02,10:11:12.345,Trip,384\n";
+    const std::string list = wave + wave;
+    m_relay.putFile("wave_1.lst", CByteArray(list.begin(), list.end()));
+    m_relay.putFile("event.log", sim::eventLog({"1," + year + "/01/02,10:11:12.345,Power On\n"}));
+
+    recordsui::CMonitorWavePage wavePage;
+    wavePage.SetServices(services());
+    EXPECT_TRUE(wavePage.CheckWaveforms(m_doc.get()));
+    EXPECT_TRUE(m_lines.contains(QString::fromStdString("2 : " + year + "/01/02   10:11:12.345   Trip   384")));
+    EXPECT_TRUE(wavePage.ClearWaveforms());
+    EXPECT_FALSE(m_relay.file("wave_1.lst"));
+
+    recordsui::CMonitorEventPage eventPage;
+    eventPage.SetServices(services());
+    EXPECT_TRUE(eventPage.CheckEvents(m_doc.get()));
+    EXPECT_TRUE(eventPage.ClearEvents());
+    EXPECT_FALSE(m_relay.file("event.log"));
+    EXPECT_TRUE(m_boxes.isEmpty());
+}
+
+} // namespace
