@@ -7,6 +7,7 @@
 #include "app/framework/CommandIds.h"
 #include "common/TextIds.h"
 #include "common/UserMessages.h"
+#include "model/report/ReportGenerator.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -237,4 +238,19 @@ void InstallDocumentFileCommands(CKVZSetApp& app, CKVZSetDocument& doc)
 {
     doc.OnCommand(cmd::FileSave, [&app, &doc] { CMyDocManager(app).OnFileSave(doc); });
     doc.OnCommand(cmd::FileSaveAs, [&app, &doc] { CMyDocManager(app).OnFileSaveAs(doc); });
+    doc.OnCommand(cmd::Report, [&doc] { OnReport(doc.Doc()); });
+}
+
+void OnReport(const CKVZSetDoc& doc)
+{
+    FileDialogRequest request;
+    request.save = true;
+    request.title = QStringLiteral("Save As");
+    request.filter = QStringLiteral("Text Files (*.txt)");
+    QString path = askFileName(request);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1String(".txt");
+    CReportGenerator(&doc).Generate(path);
 }

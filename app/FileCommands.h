@@ -5,6 +5,7 @@
 #include <functional>
 
 class CKVZSetApp;
+class CKVZSetDoc;
 class CKVZSetDocument;
 class CTemplateDocument;
 
@@ -57,7 +58,11 @@ private:
     CKVZSetApp& m_app;
 };
 
-// File New, Open and the recent files on the application; Save and Save As
-// on the document.
+// The report command: asks for a text file and writes the setting report
+// of the document to it; Cancel writes nothing.
+void OnReport(const CKVZSetDoc& doc);
+
+// File New, Open and the recent files on the application; Save, Save As
+// and Report on the document.
 void InstallFileCommands(CKVZSetApp& app);
 void InstallDocumentFileCommands(CKVZSetApp& app, CKVZSetDocument& doc);
