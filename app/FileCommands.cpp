@@ -26,6 +26,13 @@ QString askFileName(const FileDialogRequest& request)
     if (g_fileDialogHook)
         return g_fileDialogHook(request);
     QWidget* parent = QApplication::activeWindow();
+    if (request.save && !request.defaultSuffix.isEmpty()) {
+        // The dialog adds the suffix itself, so its overwrite question sees the real name.
+        QFileDialog dialog(parent, request.title, request.suggested, request.filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(request.defaultSuffix);
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    }
     if (request.save)
         return QFileDialog::getSaveFileName(parent, request.title, request.suggested, request.filter);
     return QFileDialog::getOpenFileName(parent, request.title, request.suggested, request.filter);
@@ -247,6 +254,7 @@ void OnReport(const CKVZSetDoc& doc)
     request.save = true;
     request.title = QStringLiteral("Save As");
     request.filter = QStringLiteral("Text Files (*.txt)");
+    request.defaultSuffix = QStringLiteral("txt");
     QString path = askFileName(request);
     if (path.isEmpty())
         return;

@@ -15,6 +15,7 @@ struct FileDialogRequest {
     QString title;
     QString suggested;     // the proposed name (Save As)
     QString filter;        // Qt filter text
+    QString defaultSuffix; // added to a name typed without one (Save As)
 };
 // Answers a file dialog with a path, or an empty string for Cancel. While a
 // hook is set it replaces the dialog (tests run without a native one).

@@ -47,6 +47,7 @@ TEST_F(ReportCommand, WritesTheReportOfTheOpenDocument)
     ASSERT_EQ(m_requests.size(), 1u);
     EXPECT_TRUE(m_requests[0].save);
     EXPECT_TRUE(m_requests[0].filter.startsWith(QStringLiteral("Text Files (*.txt)")));
+    EXPECT_EQ(m_requests[0].defaultSuffix, QStringLiteral("txt"));
 
     QFile f(m_dir.filePath(QStringLiteral("settings.txt")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
