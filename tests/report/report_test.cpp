@@ -236,6 +236,35 @@ TEST(SettingReport, TurkishTwinsOnlyWhereTheLineHasOne)
     EXPECT_EQ(section(lines, QStringLiteral("[NSOV / 47]")).value(0), QStringLiteral("Function = DISABLE"));
 }
 
+// Labels are the texts in force; fixed words of a line stay English.
+TEST(SettingReport, LabelsComeFromTheStringTableInForce)
+{
+    const ui::Hooks previous = ui::hooks();
+    ui::Hooks h = previous;
+    h.text = [](int id) {
+        switch (id) {
+        case 1545: return QStringLiteral("İşlev");
+        case 1552: return QStringLiteral("DNP-Ğ");
+        case 1636: return QStringLiteral("Giriş");
+        default: return QString();
+        }
+    };
+    ui::setHooks(h);
+    ModelContext ctx = modelOf(6, kOption);
+    TestHost host;
+    host.m_nLanguage = 1;
+    CKVZSetDoc doc(ctx, host);
+    doc.m_pInfoSetting->m_nComProtocol = 0;
+    const QStringList lines = linesOf(doc);
+    ui::setHooks(previous);
+
+    EXPECT_EQ(section(lines, QStringLiteral("[COM]")).value(0), QStringLiteral("İşlev = PASIF"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("[DNP-Ğ]")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("*    Giriş ")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Giriş1 = BAGLI_DEGIL")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Trip Pulse = 5.0 [sec]")));
+}
+
 TEST(SettingReport, FourGroupModelBlocksAndDropDelays)
 {
     for (const char* firmware : {"1.1", "1.2"}) {
