@@ -138,6 +138,24 @@ TEST(SettingReport, EveryLineEndsInCrLfAndTheFileIsUtf8)
     EXPECT_EQ(QString::fromUtf8(bytes).toUtf8(), bytes);
 }
 
+// Every model gets a report with its system title and, but on VANTE, the
+// contact inputs and its protection groups.
+TEST(SettingReport, EveryModelGetsAReport)
+{
+    for (int code = 0; code < model::kDeviceCodeCount; ++code) {
+        SCOPED_TRACE(code);
+        ModelContext ctx = modelOf(code, kOption);
+        TestHost host;
+        CKVZSetDoc doc(ctx, host);
+        const QStringList lines = linesOf(doc);
+        EXPECT_EQ(lines.value(1), code == 44 ? QStringLiteral("*   Setting") : QStringLiteral("*   SYSTEM"));
+        const int groups = int(lines.filter(QRegularExpression(QStringLiteral("^\\*    PROTECTION"))).size());
+        EXPECT_EQ(groups, code == 44 ? 0 : ctx.IsTOVK() ? 4 : ctx.IsTOVB() ? 2 : 1);
+        EXPECT_EQ(lines.contains(QStringLiteral("*    Contact In ")), code != 44);
+        EXPECT_EQ(lines.contains(QStringLiteral("[RTC]")), code > 5);
+    }
+}
+
 TEST(SettingReport, PasswordIsMasked)
 {
     ModelContext ctx = modelOf(6, kOption);
