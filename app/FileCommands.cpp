@@ -7,6 +7,7 @@
 #include "app/framework/CommandIds.h"
 #include "common/TextIds.h"
 #include "common/UserMessages.h"
+#include "model/report/ReportGenerator.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -25,6 +26,13 @@ QString askFileName(const FileDialogRequest& request)
     if (g_fileDialogHook)
         return g_fileDialogHook(request);
     QWidget* parent = QApplication::activeWindow();
+    if (request.save && !request.defaultSuffix.isEmpty()) {
+        // The dialog adds the suffix itself, so its overwrite question sees the real name.
+        QFileDialog dialog(parent, request.title, request.suggested, request.filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(request.defaultSuffix);
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    }
     if (request.save)
         return QFileDialog::getSaveFileName(parent, request.title, request.suggested, request.filter);
     return QFileDialog::getOpenFileName(parent, request.title, request.suggested, request.filter);
@@ -237,4 +245,20 @@ void InstallDocumentFileCommands(CKVZSetApp& app, CKVZSetDocument& doc)
 {
     doc.OnCommand(cmd::FileSave, [&app, &doc] { CMyDocManager(app).OnFileSave(doc); });
     doc.OnCommand(cmd::FileSaveAs, [&app, &doc] { CMyDocManager(app).OnFileSaveAs(doc); });
+    doc.OnCommand(cmd::Report, [&doc] { OnReport(doc.Doc()); });
+}
+
+void OnReport(const CKVZSetDoc& doc)
+{
+    FileDialogRequest request;
+    request.save = true;
+    request.title = QStringLiteral("Save As");
+    request.filter = QStringLiteral("Text Files (*.txt)");
+    request.defaultSuffix = QStringLiteral("txt");
+    QString path = askFileName(request);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1String(".txt");
+    CReportGenerator(&doc).Generate(path);
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 class CKVZSetApp;
+class CKVZSetDoc;
 class CKVZSetDocument;
 class CTemplateDocument;
 
@@ -14,6 +15,7 @@ struct FileDialogRequest {
     QString title;
     QString suggested;     // the proposed name (Save As)
     QString filter;        // Qt filter text
+    QString defaultSuffix; // added to a name typed without one (Save As)
 };
 // Answers a file dialog with a path, or an empty string for Cancel. While a
 // hook is set it replaces the dialog (tests run without a native one).
@@ -57,7 +59,11 @@ private:
     CKVZSetApp& m_app;
 };
 
-// File New, Open and the recent files on the application; Save and Save As
-// on the document.
+// The report command: asks for a text file and writes the setting report
+// of the document to it; Cancel writes nothing.
+void OnReport(const CKVZSetDoc& doc);
+
+// File New, Open and the recent files on the application; Save, Save As
+// and Report on the document.
 void InstallFileCommands(CKVZSetApp& app);
 void InstallDocumentFileCommands(CKVZSetApp& app, CKVZSetDocument& doc);

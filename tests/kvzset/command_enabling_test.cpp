@@ -41,7 +41,7 @@ const Row kRows[] = {
     {cmd::FileMruFirst + 1, false, false, false},
     {cmd::FileMruFirst + 2, false, false, false},
     {cmd::FileMruFirst + 3, false, false, false},
-    {cmd::Report, false, false, false},
+    {cmd::Report, false, true, true},
     {cmd::AppExit, true, true, true},
     {cmd::Connect, true, false, true},
     {cmd::Disconnect, false, true, false},
