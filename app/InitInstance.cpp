@@ -10,6 +10,7 @@
 #include "app/doctemplate/DocTemplate.h"
 #include "app/framework/CommandIds.h"
 #include "common/UserMessages.h"
+#include "factory/ui/FactoryViews.h"
 #include "settings/ui/KVZSetView.h"
 #include "settings/ui/SettingViewClass.h"
 
@@ -72,6 +73,7 @@ bool CKVZSetApp::InitInstance(const QStringList& arguments)
     shell.docTemplate = CreateKVZSetDocTemplate(*this);
     SetKVZSetDocTemplate(shell.docTemplate.get());
     shell.docTemplate->SetViewClass(cmd::SettingView, SettingViewClass(*shell.docTemplate, *this));
+    factory::InstallFactoryViews(*shell.docTemplate, *this);
     InstallAppCommands(*this);
     CheckScreenSize();
 

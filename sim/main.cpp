@@ -2,6 +2,7 @@
 
 #include "model/ModelContext.h"
 #include "sim/SimLinks.h"
+#include "sim/SimFactory.h"
 #include "sim/SimModel.h"
 #include "sim/SimModelImage.h"
 #include "sim/SimRelay.h"
@@ -170,6 +171,7 @@ int main(int argc, char** argv)
     id.firmware = parser.value(firmwareOpt).toLatin1().left(4).toStdString();
     id.ctSecondary = std::uint16_t(ct);
     sim::setUpModelRelay(relay, sim::contextOf(code, id), id);
+    sim::addFactoryBehaviour(relay, sim::contextOf(code, id));
     for (const QString& spec : parser.values(faultOpt)) {
         const auto fault = sim::parseFault(spec.toStdString());
         if (!fault)
