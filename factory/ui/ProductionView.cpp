@@ -139,6 +139,7 @@ void CProductionViewBase::BuildForm()
         auto* l = Add(id, new CLabel);
         l->setText(text);
         l->setAlignment(Qt::AlignCenter);
+        l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         return l;
     };
     auto caption = [this](int id, const char* text) {
@@ -202,16 +203,20 @@ void CProductionViewBase::BuildForm()
     top->addWidget(diag, 1, 1);
 
     // Calibration: factors, references with their buttons, expected angles.
-    QGroupBox* cal = group(tovb ? 2479 : 2479, "CALIBRATION");
-    auto* cg = new QGridLayout(cal);
+    QGroupBox* cal = group(2479, "CALIBRATION");
+    auto* calLayout = new QVBoxLayout(cal);
+    auto* fg = new QGridLayout;
+    calLayout->addLayout(fg);
+    auto* cg = new QGridLayout;
+    calLayout->addLayout(cg);
     const int factorColumnsShown = tovb ? 8 : 5;
     for (int c = 0; c < factorColumnsShown; ++c) {
-        cg->addWidget(label(2920 + 2 * c, QStringLiteral("0.0000")), 0, c);
-        cg->addWidget(label(2921 + 2 * c, QStringLiteral("0.0000")), 1, c);
+        fg->addWidget(label(2920 + 2 * c, QStringLiteral("0.0000")), 0, c);
+        fg->addWidget(label(2921 + 2 * c, QStringLiteral("0.0000")), 1, c);
     }
     if (!tovb) {
-        cg->addWidget(caption(2656, "저       고"), 2, 3);
-        cg->addWidget(caption(2654, "저       고"), 2, 4);
+        fg->addWidget(caption(2656, "저       고"), 2, 3, Qt::AlignCenter);
+        fg->addWidget(caption(2654, "저       고"), 2, 4, Qt::AlignCenter);
     }
     const auto& rows = calibrationRows(m_variant);
     const char* const generalCaptions[6] = {"저전류", "고전류", "저전압", "고전압", "저ZCT", "고ZCT"};
@@ -290,14 +295,13 @@ void CProductionViewBase::BuildForm()
     rg->addWidget(reset, row, 1);
     top->addWidget(run, tovb ? 1 : 1, 2, tovb ? 3 : 2, 1);
 
+    rg->setRowStretch(row + 1, 1);
+
     QGroupBox* shipping = group(2481, "출하설정");
     auto* sg = new QVBoxLayout(shipping);
     sg->addWidget(label(2717, t(text::kNoFileSelected)));
     top->addWidget(shipping, 0, 2);
-    if (tovb) {
-        // The dual-feeder form names its frames F1 and F2; the shipping frame keeps its text.
-        measuring->setTitle(QStringLiteral("F1"));
-    }
+    top->setRowStretch(tovb ? 4 : 3, 1);
 }
 
 void CProductionViewBase::Hide(std::initializer_list<int> ids)
