@@ -10,6 +10,7 @@
 #include "factory/ui/FactoryAppHost.h"
 #include "model/KVZSetDoc.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -227,7 +228,8 @@ void CKVZCalibrationView::ToggleMeasuring()
 
 void CKVZCalibrationView::OnTimer()
 {
-    if (!m_logic || m_bBusy)
+    // No poll inside another window's modal box.
+    if (!m_logic || m_bBusy || QApplication::activeModalWidget())
         return;
     m_bBusy = true;
     m_logic->OnTimer();

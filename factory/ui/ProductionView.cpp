@@ -11,6 +11,7 @@
 #include "factory/ui/FactoryAppHost.h"
 #include "model/KVZSetDoc.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -337,6 +338,13 @@ void CProductionViewBase::ApplyStyles()
             l->SetTextColor(kBlue).SetBkColor(Qt::white).SetFontBold(true).SetFontSize(20);
     if (CLabel* l = Label(2717))
         l->SetTextColor(kBlue).SetFontBold(true).SetFontSize(12);
+    for (int id = 2477; id <= 2482; ++id)
+        if (auto* frame = qobject_cast<QGroupBox*>(m_controls.value(id))) {
+            frame->setStyleSheet(QStringLiteral("QGroupBox { color: rgb(0,0,255); font-weight: bold; }"));
+            QFont f = frame->font();
+            f.setPixelSize(14);
+            frame->setFont(f);
+        }
     for (int i = 0; i < int(m_editIds.size()); ++i) {
         auto* e = qobject_cast<CKMEdit*>(m_controls.value(m_editIds[size_t(i)]));
         e->SetTextColor(kEditText).SetBkColors(Qt::white, kEditBack).SetFontSize(20).SetFontWeight(900);
@@ -615,6 +623,9 @@ void CProductionViewBase::ResetLeds()
 
 void CProductionViewBase::OnTimer()
 {
+    // No poll inside another window's modal box.
+    if (QApplication::activeModalWidget())
+        return;
     const BusyScope busy(m_bBusy);
     if (!m_logic || !busy.taken())
         return;
