@@ -7,6 +7,7 @@
 #include "app/framework/CommandIds.h"
 #include "factory/FactoryTexts.h"
 #include "factory/ProductionLogic.h"
+#include "factory/ui/Activation.h"
 #include "factory/ui/FactoryAppHost.h"
 #include "model/KVZSetDoc.h"
 
@@ -182,7 +183,10 @@ void CKVZCalibrationView::OnUpdate(CViewBase*, long, void*)
 
 void CKVZCalibrationView::OnActivateView(bool activate)
 {
-    m_app.m_bProductionMode = activate;
+    if (activate)
+        m_app.m_bProductionMode = true;
+    else if (!IsStillCurrentFrame(this))
+        m_app.m_bProductionMode = false;
 }
 
 void CKVZCalibrationView::ShowStatusLeds()

@@ -8,6 +8,7 @@
 #include "app/framework/CommandIds.h"
 #include "factory/FactoryTexts.h"
 #include "factory/RecordChecks.h"
+#include "factory/ui/Activation.h"
 #include "factory/ui/FactoryAppHost.h"
 #include "model/KVZSetDoc.h"
 
@@ -446,7 +447,10 @@ void CProductionViewBase::OnUpdate(CViewBase*, long, void*)
 
 void CProductionViewBase::OnActivateView(bool activate)
 {
-    m_app.m_bProductionMode = activate;
+    if (activate)
+        m_app.m_bProductionMode = true;
+    else if (!IsStillCurrentFrame(this))
+        m_app.m_bProductionMode = false;
     if (activate)
         ShowFileName();
 }
