@@ -61,6 +61,5 @@ inline const char* const kEventClear = "이벤트 데이타 클리어";
 inline const char* const kWaveClear = "웨이브폼 데이터 클리어!";
 inline const char* const kWaveCounterRead = "웨이브폼 카운터를 읽어옵니다.";
 inline const char* const kWaveCounter = "웨이브폼 카운터 : %1";
-inline const char* const kCommunicationError = "Communication Error!";
 
 } // namespace factory::text

@@ -122,9 +122,7 @@ public:
     std::array<QString, 6> m_astrReference;
     // Expected angle list index of phases 0-3.
     std::array<int, 4> m_anAngleIndex{};
-    // Step flags, by result label order of the general view: waveform check,
-    // event check, shipping, breaker counter clear, waveform erase, event
-    // erase, LCD/LED, LED reset, communication settings.
+    // Step flags, as the step boxes show them.
     bool Flag(Step s) const;
     void SetFlag(Step s, bool on);
     bool m_bSelectAll = false;

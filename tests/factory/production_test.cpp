@@ -82,6 +82,10 @@ TEST(ProductionRun, FullRunAgainstTheSimulatedRelayPassesEveryStep)
 
     f.logic->RunTest();
 
+    // The setting file brought new blocks; the next tick reads into them.
+    ASSERT_TRUE(f.logic->OnTimer());
+    EXPECT_EQ(factory::factorOf(f.t.m_doc->m_pInfoCalFactor.get(), 59000), 1.0);
+
     std::vector<LabelState> expected(9, LabelState::Passed);
     expected.push_back(LabelState::Count);
     expected.push_back(LabelState::Hidden);
@@ -402,5 +406,27 @@ TEST(CalibrationView, OtherModelsHaveNoBlocks)
     EXPECT_FALSE(cal.HasBlocks());
     cal.m_astrReference = {QStringLiteral("10.0"), QStringLiteral("110.0")};
     cal.Calibrate(0);
+    EXPECT_TRUE(f.t.m_relay.requests().empty());
+}
+
+TEST(RecordChecks, EventFileIsReadNewestFirstUpToTheCountPlusOne)
+{
+    Recorder rec;
+    Factory f(6);
+    f.t.m_relay.putFile("event.log", sim::eventLogFile(4, QDate::currentDate().year()));
+    f.t.m_relay.setRegister(2000, 2);
+    ASSERT_TRUE(f.records_.CheckEvents(*f.t.m_doc));
+    QStringList checked;
+    for (const auto& l : rec.lines)
+        if (l.text.contains(QStringLiteral("Setting Change")))
+            checked << l.text.section(QStringLiteral(" : "), 0, 0) + u'=' + l.text.right(1);
+    // Three records fit (count + 1); the fourth is left out; the newest comes first.
+    EXPECT_EQ(checked, QStringList({"1=3", "2=2", "3=1"}));
+    EXPECT_TRUE(f.t.m_doc->m_strEventText.contains(QStringLiteral("Setting=Change=3")));
+
+    // Outside factory mode the check leaves the relay alone.
+    f.t.m_relay.clearRequests();
+    f.t.m_state.m_bProductionMode = false;
+    EXPECT_TRUE(f.records_.CheckEvents(*f.t.m_doc));
     EXPECT_TRUE(f.t.m_relay.requests().empty());
 }
