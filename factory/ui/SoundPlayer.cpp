@@ -6,6 +6,8 @@
 
 #ifdef KVZ_HAVE_MULTIMEDIA
 #include <QEventLoop>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QSoundEffect>
 #include <QTimer>
 #include <QUrl>
@@ -16,7 +18,7 @@ namespace factory {
 namespace {
 bool g_playing = false;
 // Longest a sound may hold up a run, should the device never report its end.
-constexpr int kMaxSoundMs = 10000;
+constexpr int kMaxSoundMs = 5000;
 } // namespace
 
 QString soundPath(const char* fileName)
@@ -29,6 +31,9 @@ void playSoundSync(const QString& path)
     if (g_playing || !QFileInfo(path).isFile())
         return;
 #ifdef KVZ_HAVE_MULTIMEDIA
+    // Without an output the effect would neither play nor fail.
+    if (QMediaDevices::audioOutputs().isEmpty())
+        return;
     g_playing = true;
     QSoundEffect effect;
     QEventLoop loop;
