@@ -112,9 +112,9 @@ std::array<double, 6> CalibrationLogic::Factors() const
     return out;
 }
 
-ReferenceSpec CalibrationLogic::Spec(int index)
+ReferenceRule CalibrationLogic::Rule(int index)
 {
-    return index == 0 ? ReferenceSpec{0.1, 15.0, 10, 1, 1} : ReferenceSpec{15.0, 200.0, 10, 1, 1};
+    return index == 0 ? ReferenceRule{0.1, 15.0, 10, 1, 1} : ReferenceRule{15.0, 200.0, 10, 1, 1};
 }
 
 void CalibrationLogic::Calibrate(int index)
@@ -122,7 +122,7 @@ void CalibrationLogic::Calibrate(int index)
     if (index < 0 || index > 1 || !m_host.IsConnected() || !HasBlocks())
         return;
     const QString name = QString::fromLatin1(index == 0 ? "Low Calibration" : "High Calibration");
-    const ReferenceWord ref = referenceWord(m_astrReference[size_t(index)], Spec(index));
+    const ReferenceWord ref = referenceWord(m_astrReference[size_t(index)], Rule(index));
     if (!ref.word) {
         ui::log(name + t(text::kCalibrationFailSuffix) + QStringLiteral(" : ") + t(text::kReferenceRefused) +
                     u' ' + ref.refusal,

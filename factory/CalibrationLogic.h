@@ -45,7 +45,7 @@ public:
     std::array<double, 6> Factors() const;
 
     std::array<QString, 2> m_astrReference;
-    static ReferenceSpec Spec(int index);
+    static ReferenceRule Rule(int index);
     // Step 0 low, 1 high; the reference first, then the command.
     void Calibrate(int index);
 

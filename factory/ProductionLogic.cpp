@@ -65,12 +65,12 @@ const std::vector<CalibrationRow>& calibrationRows(Variant v)
     return v == Variant::Tovb ? tovb : general;
 }
 
-ReferenceSpec referenceSpec(Variant v, int edit, const ModelContext& ctx)
+ReferenceRule referenceRule(Variant v, int edit, const ModelContext& ctx)
 {
     const bool current = v == Variant::Tovb || edit < 2;
     if (!current)
-        return ReferenceSpec{0.1, 200.0, 10, 1, 1};
-    ReferenceSpec s{0.01, 100.0, 100, 1, 2};
+        return ReferenceRule{0.1, 200.0, 10, 1, 1};
+    ReferenceRule s{0.01, 100.0, 100, 1, 2};
     // The selectable-CT models take the 5 A reference in units of 1/20 A.
     if (v == Variant::General && ctx.IsI6() && ctx.m_nCtSecondary != 0)
         s.divisor = 5;
@@ -449,7 +449,7 @@ void ProductionLogic::Calibrate(int index)
         return;
     const CalibrationRow& row = rows[size_t(index)];
     const QString name = QString::fromUtf8(row.name);
-    const ReferenceWord ref = referenceWord(m_astrReference[size_t(row.edit)], referenceSpec(m_variant, row.edit, m_ctx));
+    const ReferenceWord ref = referenceWord(m_astrReference[size_t(row.edit)], referenceRule(m_variant, row.edit, m_ctx));
     if (!ref.word) {
         Error(name + t(text::kFailedSuffix) + QStringLiteral(" : ") + t(text::kReferenceRefused) + u' ' +
                   ref.refusal,

@@ -46,7 +46,7 @@ const std::vector<CalibrationRow>& calibrationRows(Variant v);
 
 // Ranges the reference edits accept, by edit: currents, then voltages and
 // zero-sequence currents.
-ReferenceSpec referenceSpec(Variant v, int edit, const ModelContext& ctx);
+ReferenceRule referenceRule(Variant v, int edit, const ModelContext& ctx);
 
 // What a result label shows.
 enum class LabelState { Hidden, Passed, Failed, Count };

@@ -6,27 +6,27 @@
 
 namespace factory {
 
-QString rangeText(const ReferenceSpec& spec)
+QString rangeText(const ReferenceRule& rule)
 {
-    return QStringLiteral("(%1~%2)").arg(num::fixed(spec.minimum, spec.decimals),
-                                         num::fixed(spec.maximum, spec.decimals));
+    return QStringLiteral("(%1~%2)").arg(num::fixed(rule.minimum, rule.decimals),
+                                         num::fixed(rule.maximum, rule.decimals));
 }
 
-ReferenceWord referenceWord(const QString& text, const ReferenceSpec& spec)
+ReferenceWord referenceWord(const QString& text, const ReferenceRule& rule)
 {
     ReferenceWord out;
     const std::optional<double> value = num::parseDouble(text);
     // A margin far below the last decimal, so "15.0" meets a maximum of 15.0.
     constexpr double kMargin = 1e-9;
-    const auto units = [&](double v) { return std::llround(v * spec.perUnit); };
-    if (!value || !std::isfinite(*value) || *value < spec.minimum - kMargin || *value > spec.maximum + kMargin ||
-        spec.divisor < 1) {
-        out.refusal = rangeText(spec);
+    const auto units = [&](double v) { return std::llround(v * rule.perUnit); };
+    if (!value || !std::isfinite(*value) || *value < rule.minimum - kMargin || *value > rule.maximum + kMargin ||
+        rule.divisor < 1) {
+        out.refusal = rangeText(rule);
         return out;
     }
-    const double word = std::round(double(units(*value)) / spec.divisor);
+    const double word = std::round(double(units(*value)) / rule.divisor);
     if (word < 0 || word > 65535) {
-        out.refusal = rangeText(spec);
+        out.refusal = rangeText(rule);
         return out;
     }
     out.word = std::uint16_t(word);

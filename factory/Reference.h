@@ -10,7 +10,7 @@ namespace factory {
 // How a calibration reference turns into the word the relay takes in 59105:
 // the value in units of 1/perUnit, divided by divisor, rounded to the nearest
 // word; accepted only from minimum to maximum.
-struct ReferenceSpec {
+struct ReferenceRule {
     double minimum = 0.0;
     double maximum = 0.0;
     int perUnit = 10;      // 100: hundredths (currents), 10: tenths
@@ -24,9 +24,9 @@ struct ReferenceWord {
 };
 
 // The text must be a plain decimal number (blanks around it allowed).
-ReferenceWord referenceWord(const QString& text, const ReferenceSpec& spec);
+ReferenceWord referenceWord(const QString& text, const ReferenceRule& rule);
 
-// "(min~max)" with the spec's decimals.
-QString rangeText(const ReferenceSpec& spec);
+// "(min~max)" with the rule's decimals.
+QString rangeText(const ReferenceRule& rule);
 
 } // namespace factory

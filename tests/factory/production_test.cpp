@@ -28,14 +28,14 @@ std::vector<LabelState> states(const factory::ProductionLogic& l)
 
 TEST(FactoryReference, WordsAreRoundedAndCheckedAgainstTheRange)
 {
-    using factory::ReferenceSpec;
-    const ReferenceSpec current{0.01, 100.0, 100, 1, 2};
-    const ReferenceSpec current5A{0.01, 100.0, 100, 5, 2};
-    const ReferenceSpec voltage{0.1, 200.0, 10, 1, 1};
-    const ReferenceSpec low{0.1, 15.0, 10, 1, 1};
+    using factory::ReferenceRule;
+    const ReferenceRule current{0.01, 100.0, 100, 1, 2};
+    const ReferenceRule current5A{0.01, 100.0, 100, 5, 2};
+    const ReferenceRule voltage{0.1, 200.0, 10, 1, 1};
+    const ReferenceRule low{0.1, 15.0, 10, 1, 1};
     struct Case {
         const char* text;
-        ReferenceSpec spec;
+        ReferenceRule rule;
         std::optional<int> word;
     } cases[] = {
         {"5.00", current, 500},    {"0.2", current, 20},      {"2.01", current, 201},
@@ -47,13 +47,13 @@ TEST(FactoryReference, WordsAreRoundedAndCheckedAgainstTheRange)
         {"100.004", current, {}},
     };
     for (const Case& c : cases) {
-        const factory::ReferenceWord w = factory::referenceWord(QString::fromLatin1(c.text), c.spec);
+        const factory::ReferenceWord w = factory::referenceWord(QString::fromLatin1(c.text), c.rule);
         SCOPED_TRACE(c.text);
         ASSERT_EQ(w.word.has_value(), c.word.has_value());
         if (c.word)
             EXPECT_EQ(*w.word, *c.word);
         else
-            EXPECT_EQ(w.refusal, factory::rangeText(c.spec));
+            EXPECT_EQ(w.refusal, factory::rangeText(c.rule));
     }
 }
 
