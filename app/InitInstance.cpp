@@ -14,6 +14,7 @@
 #include "monitor/ui/KVZMonitorView.h"
 #include "settings/protect/ui/CopySettingCommand.h"
 #include "records/ui/RecordViews.h"
+#include "factory/ui/FactoryViews.h"
 #include "settings/ui/KVZSetView.h"
 #include "settings/ui/SettingViewClass.h"
 
@@ -78,6 +79,7 @@ bool CKVZSetApp::InitInstance(const QStringList& arguments)
     shell.docTemplate->SetViewClass(cmd::SettingView, SettingViewClass(*shell.docTemplate, *this));
     shell.docTemplate->SetViewClass(cmd::MonitorView, MonitorViewClass(*shell.docTemplate, *this));
     InstallRecordViews(*shell.docTemplate, *this);
+    factory::InstallFactoryViews(*shell.docTemplate, *this);
     InstallAppCommands(*this);
     CheckScreenSize();
 

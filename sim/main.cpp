@@ -3,6 +3,7 @@
 #include "model/ModelContext.h"
 #include "sim/FileStore.h"
 #include "sim/SimLinks.h"
+#include "sim/SimFactory.h"
 #include "sim/SimModel.h"
 #include "sim/SimModelImage.h"
 #include "sim/SimRelay.h"
@@ -173,6 +174,7 @@ int main(int argc, char** argv)
     const ModelContext ctx = sim::contextOf(code, id);
     sim::setUpModelRelay(relay, ctx, id);
     sim::installRecordStore(relay, ctx);
+    sim::addFactoryBehaviour(relay, ctx);
     for (const QString& spec : parser.values(faultOpt)) {
         const auto fault = sim::parseFault(spec.toStdString());
         if (!fault)

@@ -46,6 +46,8 @@ std::optional<CommandState> frameCommandState(int id, const FrameState& s)
     case cmd::ProductionMenu:
         return enabledIf(s.connected && !m.IsTOVB());
     case cmd::CalibrationView:
+        // Only the synchronism-check model has the blocks this view reads.
+        return CommandState{s.setupManagerLoggedIn && s.connected && m.IsVANTE(), s.productionMode};
     case cmd::ProductionView:
     case cmd::ProductionTovbView:
         return CommandState{s.setupManagerLoggedIn && s.connected, s.productionMode};

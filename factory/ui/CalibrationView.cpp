@@ -1,0 +1,243 @@
+#include "factory/ui/CalibrationView.h"
+
+#include "app/KVZSetApp.h"
+#include "app/controls/KMEdit.h"
+#include "app/controls/Label.h"
+#include "app/controls/Led.h"
+#include "app/framework/CommandIds.h"
+#include "factory/FactoryTexts.h"
+#include "factory/ProductionLogic.h"
+#include "factory/ui/Activation.h"
+#include "factory/ui/FactoryAppHost.h"
+#include "model/KVZSetDoc.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace factory {
+
+namespace {
+
+constexpr int kTimerMs = 500;
+constexpr int kEditIds[2] = {1061, 1062};
+// Lamps in the order of the self-diagnosis bits: memory, setting, A/D, CAL, voltage circuit.
+constexpr int kLedIds[5] = {1870, 1871, 1883, 2288, 2289};
+const char* const kLedCaptions[5] = {"Memory", "Setting", "A/D", "CAL", "Volt Circuit Err"};
+
+} // namespace
+
+CKVZCalibrationView::CKVZCalibrationView(CKVZSetDoc* doc, CKVZSetApp& app, QWidget* parent)
+    : CView(parent), m_app(app), m_pDoc(doc), m_host(std::make_unique<FactoryAppHost>(app, this))
+{
+    setObjectName(QStringLiteral("CKVZCalibrationView"));
+    if (doc) {
+        m_logic = std::make_unique<CalibrationLogic>(*doc, app, *m_host);
+        m_logic->setTimer = [this](bool on) {
+            if (on)
+                m_timer.start(kTimerMs);
+            else
+                m_timer.stop();
+        };
+        m_logic->onChange = [this](CalibrationLogic::Change c) {
+            switch (c) {
+            case CalibrationLogic::Change::Leds: ShowStatusLeds(); break;
+            case CalibrationLogic::Change::Factors: ShowCalFactors(); break;
+            case CalibrationLogic::Change::Measuring:
+                if (auto* b = qobject_cast<QPushButton*>(m_controls.value(2204)))
+                    b->setText(m_logic->MeasuringButtonText());
+                break;
+            }
+        };
+        connect(doc, &CKVZSetDoc::viewUpdate, this, [this](int hint) {
+            if (!GetDocument())
+                OnUpdate(nullptr, hint, nullptr);
+        });
+    }
+    connect(&m_timer, &QTimer::timeout, this, &CKVZCalibrationView::OnTimer);
+    BuildForm();
+    for (int id : {cmd::CalibrationView, cmd::ProductionTovbView, cmd::ProductionView})
+        OnUpdateCommand(id, [this](CCmdUI* ui) {
+            ui->Enable(m_app.m_bSetupManagerLoggedIn);
+            ui->SetCheck(m_app.m_bProductionMode ? 1 : 0);
+        });
+}
+
+CKVZCalibrationView::~CKVZCalibrationView()
+{
+    m_timer.stop();
+}
+
+void CKVZCalibrationView::BuildForm()
+{
+    auto* outer = new QVBoxLayout(this);
+    auto add = [this](int id, QWidget* w) {
+        w->setObjectName(QStringLiteral("c%1").arg(id));
+        m_controls.insert(id, w);
+        return w;
+    };
+    auto label = [&](int id, const QString& text) {
+        auto* l = new CLabel;
+        l->setText(text);
+        l->setAlignment(Qt::AlignCenter);
+        add(id, l);
+        return l;
+    };
+    auto* head = new QHBoxLayout;
+    head->addWidget(label(2500, QStringLiteral("VQX-VANTE")));
+    head->addWidget(label(2503, QStringLiteral("V1.00")));
+    outer->addLayout(head);
+
+    auto* diag = new QGroupBox(QString::fromUtf8("진단"));
+    add(2477, diag);
+    auto* dg = new QGridLayout(diag);
+    for (int i = 0; i < 5; ++i) {
+        dg->addWidget(add(kLedIds[i], new CLed), 0, i, Qt::AlignCenter);
+        dg->addWidget(new QLabel(QString::fromLatin1(kLedCaptions[i])), 1, i, Qt::AlignCenter);
+    }
+    outer->addWidget(diag);
+
+    auto* measuring = new QGroupBox(QString::fromUtf8("계측"));
+    add(2481, measuring);
+    auto* mg = new QGridLayout(measuring);
+    const char* const columns[3] = {"VS1", "VS2", "VS12"};
+    const int columnIds[3] = {2375, 2376, 2377};
+    for (int c = 0; c < 3; ++c) {
+        mg->addWidget(add(columnIds[c], new QLabel(QString::fromLatin1(columns[c]))), 0, c + 1, Qt::AlignCenter);
+        mg->addWidget(label(2920 + 2 * c, QStringLiteral("0.0000")), 1, c + 1);
+        mg->addWidget(label(2921 + 2 * c, QStringLiteral("0.0000")), 2, c + 1);
+    }
+    mg->addWidget(new QLabel(QString::fromUtf8("저       고")), 1, 0, 2, 1);
+    auto* measure = new QPushButton(text::t(text::kStartMeasuringForm));
+    add(2204, measure);
+    connect(measure, &QPushButton::clicked, this, [this] { ToggleMeasuring(); });
+    mg->addWidget(measure, 3, 0, 1, 4);
+    outer->addWidget(measuring);
+
+    auto* cal = new QGroupBox(QStringLiteral("CALIBRATION"));
+    add(2482, cal);
+    auto* cg = new QGridLayout(cal);
+    const char* const captions[2] = {"Low Cal", "High Cal"};
+    const int captionIds[2] = {1060, 2666};
+    const char* const notes[2] = {"(0.1~15.0)", "(15.0~200.0)"};
+    const int noteIds[2] = {1063, 1064};
+    const char* const buttons[2] = {"Low CAL", "High CAL"};
+    const int buttonIds[2] = {1241, 1244};
+    for (int i = 0; i < 2; ++i) {
+        cg->addWidget(add(captionIds[i], new QLabel(QString::fromLatin1(captions[i]))), i, 0);
+        auto* edit = new CKMEdit;
+        add(kEditIds[i], edit);
+        connect(edit, &QLineEdit::editingFinished, this, [this] { TakeControls(); });
+        cg->addWidget(edit, i, 1);
+        cg->addWidget(add(noteIds[i], new QLabel(QString::fromLatin1(notes[i]))), i, 2);
+        auto* button = new QPushButton(QString::fromLatin1(buttons[i]));
+        add(buttonIds[i], button);
+        connect(button, &QPushButton::clicked, this, [this, i] { Calibrate(i); });
+        cg->addWidget(button, i, 3);
+    }
+    outer->addWidget(cal);
+    outer->addStretch(1);
+}
+
+void CKVZCalibrationView::OnInitialUpdate()
+{
+    if (!m_logic || m_bInitialUpdateDone)
+        return;
+    m_bInitialUpdateDone = true;
+    qobject_cast<CLabel*>(m_controls.value(2503))->setText(QStringLiteral("V") + m_app.m_strFirmwareVersion);
+    for (int i = 0; i < 6; ++i)
+        if (auto* l = qobject_cast<CLabel*>(m_controls.value(2920 + i)))
+            l->SetTextColor(QColor(0, 255, 0)).SetBkColor(Qt::black).SetFontBold(true).SetFontSize(20);
+    for (int id : {2500, 2503})
+        if (auto* l = qobject_cast<CLabel*>(m_controls.value(id)))
+            l->SetTextColor(QColor(0, 0, 255)).SetBkColor(Qt::white).SetFontBold(true).SetFontSize(20);
+    for (int id : kEditIds) {
+        auto* e = qobject_cast<CKMEdit*>(m_controls.value(id));
+        e->SetTextColor(QColor(223, 0, 223)).SetBkColors(Qt::white, QColor(0, 223, 223)).SetFontSize(20);
+        e->SetFontWeight(900).SetPrecision(1);
+    }
+    if (!m_logic->HasBlocks()) {
+        // Another model: nothing here can be calibrated.
+        for (int id : {1241, 1244, 2204})
+            m_controls.value(id)->setEnabled(false);
+        return;
+    }
+    m_logic->m_astrReference = {QStringLiteral("10.0"), QStringLiteral("110.0")};
+    for (int i = 0; i < 2; ++i)
+        qobject_cast<CKMEdit*>(m_controls.value(kEditIds[i]))->setText(m_logic->m_astrReference[size_t(i)]);
+    ShowStatusLeds();
+    ShowCalFactors();
+    m_logic->ToggleMeasuring();
+}
+
+void CKVZCalibrationView::OnUpdate(CViewBase*, long, void*)
+{
+    if (!m_logic || !m_bInitialUpdateDone)
+        return;
+    ShowStatusLeds();
+    ShowCalFactors();
+}
+
+void CKVZCalibrationView::OnActivateView(bool activate)
+{
+    if (activate)
+        m_app.m_bProductionMode = true;
+    else if (!IsStillCurrentFrame(this))
+        m_app.m_bProductionMode = false;
+}
+
+void CKVZCalibrationView::ShowStatusLeds()
+{
+    const std::array<bool, 5> lit = m_logic->LedFlags();
+    for (int i = 0; i < 5; ++i)
+        if (auto* led = qobject_cast<CLed*>(m_controls.value(kLedIds[i])))
+            led->SetLed(CLed::Red, lit[size_t(i)] ? CLed::Lit : CLed::Off, CLed::Round);
+}
+
+void CKVZCalibrationView::ShowCalFactors()
+{
+    const std::array<double, 6> f = m_logic->Factors();
+    for (int k = 0; k < 6; ++k)
+        if (auto* l = qobject_cast<CLabel*>(m_controls.value(2920 + k)))
+            l->setText(factorText(f[size_t(k)]));
+}
+
+void CKVZCalibrationView::TakeControls()
+{
+    if (!m_logic)
+        return;
+    for (int i = 0; i < 2; ++i)
+        if (auto* e = qobject_cast<CKMEdit*>(m_controls.value(kEditIds[i])))
+            m_logic->m_astrReference[size_t(i)] = e->text();
+}
+
+void CKVZCalibrationView::Calibrate(int index)
+{
+    if (!m_logic || m_bBusy)
+        return;
+    m_bBusy = true;
+    TakeControls();
+    m_logic->Calibrate(index);
+    m_bBusy = false;
+}
+
+void CKVZCalibrationView::ToggleMeasuring()
+{
+    if (m_logic && m_logic->HasBlocks())
+        m_logic->ToggleMeasuring();
+}
+
+void CKVZCalibrationView::OnTimer()
+{
+    // No poll inside another window's modal box.
+    if (!m_logic || m_bBusy || QApplication::activeModalWidget())
+        return;
+    m_bBusy = true;
+    m_logic->OnTimer();
+    m_bBusy = false;
+}
+
+} // namespace factory

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/doctemplate/View.h"
+#include "factory/CalibrationLogic.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+class CKVZSetApp;
+class CKVZSetDoc;
+
+namespace factory {
+
+class FactoryAppHost;
+
+// The synchronism-check model's calibration form: the low and high voltage
+// references with their steps, the diagnosis lamps and the six factors
+// polled every 500 ms. On a document without that model's blocks it shows
+// only that it cannot calibrate. Controls carry their form ids ("c2204").
+class CKVZCalibrationView : public CView {
+    Q_OBJECT
+public:
+    CKVZCalibrationView(CKVZSetDoc* doc, CKVZSetApp& app, QWidget* parent = nullptr);
+    ~CKVZCalibrationView() override;
+
+    QString ViewClassName() const override { return QStringLiteral("CKVZCalibrationView"); }
+    void OnInitialUpdate() override;
+    void OnUpdate(CViewBase* sender, long hint, void* hintObject) override;
+    void OnActivateView(bool activate) override;
+
+    QWidget* Control(int id) const { return m_controls.value(id); }
+    CalibrationLogic* Logic() const { return m_logic.get(); }
+    const QTimer& MeasuringTimer() const { return m_timer; }
+
+    void Calibrate(int index);
+    void ToggleMeasuring();
+    void OnTimer();
+
+private:
+    void BuildForm();
+    void ShowStatusLeds();
+    void ShowCalFactors();
+    void TakeControls();
+
+    CKVZSetApp& m_app;
+    QPointer<CKVZSetDoc> m_pDoc;
+    QMap<int, QWidget*> m_controls;
+    std::unique_ptr<FactoryAppHost> m_host;
+    std::unique_ptr<CalibrationLogic> m_logic;
+    QTimer m_timer;
+    bool m_bBusy = false;
+    bool m_bInitialUpdateDone = false;
+};
+
+} // namespace factory

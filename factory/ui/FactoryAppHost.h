@@ -1,0 +1,37 @@
+#pragma once
+
+#include "factory/FactoryHost.h"
+
+class CKVZSetApp;
+class QWidget;
+
+namespace factory {
+
+// The factory logic's side of the running program: the application's flags
+// and relay link, the setting view's transfers on a view without a window,
+// the file-transfer dialog and the sounds beside the program.
+class FactoryAppHost : public FactoryHost {
+public:
+    FactoryAppHost(CKVZSetApp& app, QWidget* dialogParent) : m_app(app), m_parent(dialogParent) {}
+
+    bool IsConnected() const override;
+    bool IsProductionMode() const override;
+    bool IsStopOnError() const override;
+    bool IsRtuMode() const override;
+    QString DefaultSettingFile() const override;
+    bool ReadCtSecondary() override;
+    void Pause(int ms) override;
+    std::int64_t NowMs() const override;
+    void Play(Sound sound) override;
+    void SetSerialTimeouts(std::uint32_t constantMs) override;
+    bool WriteAndVerifySettings(CKVZSetDoc& doc) override;
+    bool WriteCommSettings(CKVZSetDoc& doc) override;
+    void DocumentReloaded(CKVZSetDoc& doc) override;
+    bool FetchFile(const QString& remote, const QString& local) override;
+
+private:
+    CKVZSetApp& m_app;
+    QWidget* m_parent;
+};
+
+} // namespace factory

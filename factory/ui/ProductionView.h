@@ -1,0 +1,115 @@
+#pragma once
+
+#include "app/doctemplate/View.h"
+#include "factory/ProductionLogic.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+class CKVZSetApp;
+class CKVZSetDoc;
+class CKMEdit;
+class CLabel;
+class CLed;
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QGroupBox;
+
+namespace factory {
+
+class FactoryAppHost;
+class RecordChecks;
+
+// The production-test form of either variant: measurements, factors,
+// lamps and counters polled every 500 ms, the calibration buttons with their
+// references and expected angles, and the production run with its step
+// boxes and result labels. Controls carry their form ids as object names
+// ("c2204"). The logic is ProductionLogic; this class only shows it.
+class CProductionViewBase : public CView {
+    Q_OBJECT
+public:
+    CProductionViewBase(Variant v, CKVZSetDoc* doc, CKVZSetApp& app, QWidget* parent = nullptr);
+    ~CProductionViewBase() override;
+
+    void OnInitialUpdate() override;
+    void OnUpdate(CViewBase* sender, long hint, void* hintObject) override;
+    // Factory mode follows the view's activation.
+    void OnActivateView(bool activate) override;
+
+    // The control of a form id, or null.
+    QWidget* Control(int id) const { return m_controls.value(id); }
+    ProductionLogic* Logic() const { return m_logic.get(); }
+    const QTimer& MeasuringTimer() const { return m_timer; }
+
+    void RunTest();
+    void Calibrate(int index);
+    void ToggleMeasuring();
+    void ResetLeds();
+    void SelectAllSteps();
+    void OnStopOnError();
+    void OnClearAll();
+    void OnTimer();
+
+private:
+    void BuildForm();
+    void ApplyModel();
+    void ApplyStyles();
+    void HideRecordSteps();
+    void OnChange(ProductionLogic::Change c);
+    void ShowMeasurements();
+    void ShowCalFactors();
+    void ShowStatusLeds();
+    void ShowCounters();
+    void ShowResults();
+    void ShowFlags();
+    void ShowReferences();
+    void ShowFileName();
+    // The edits, lists and boxes into the logic.
+    void TakeControls();
+    void Hide(std::initializer_list<int> ids);
+    template <typename W>
+    W* Add(int id, W* widget);
+    CLabel* Label(int id) const;
+    void RegisterCommands();
+
+    Variant m_variant;
+    CKVZSetApp& m_app;
+    QPointer<CKVZSetDoc> m_pDoc;
+    QMap<int, QWidget*> m_controls;
+    std::vector<int> m_editIds;
+    std::vector<std::pair<Step, int>> m_stepBoxes;
+    std::unique_ptr<FactoryAppHost> m_host;
+    std::unique_ptr<RecordChecks> m_records;
+    std::unique_ptr<ProductionLogic> m_logic;
+    QTimer m_timer;
+    bool m_bBusy = false;
+    bool m_bInitialUpdateDone = false;
+};
+
+// The general models' production view (command 40018).
+class CProductionView : public CProductionViewBase {
+    Q_OBJECT
+public:
+    CProductionView(CKVZSetDoc* doc, CKVZSetApp& app, QWidget* parent = nullptr)
+        : CProductionViewBase(Variant::General, doc, app, parent)
+    {
+    }
+    QString ViewClassName() const override { return QStringLiteral("CProductionView"); }
+};
+
+// The dual-feeder models' production view (command 40001).
+class CProductionTOVBView : public CProductionViewBase {
+    Q_OBJECT
+public:
+    CProductionTOVBView(CKVZSetDoc* doc, CKVZSetApp& app, QWidget* parent = nullptr)
+        : CProductionViewBase(Variant::Tovb, doc, app, parent)
+    {
+    }
+    QString ViewClassName() const override { return QStringLiteral("CProductionTOVBView"); }
+};
+
+} // namespace factory

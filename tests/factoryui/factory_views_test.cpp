@@ -1,0 +1,242 @@
+#include "app/KVZSetApp.h"
+#include "app/controls/Label.h"
+#include "comm/NetPort.h"
+#include "common/UserMessages.h"
+#include "factory/ui/CalibrationView.h"
+#include "factory/ui/ProductionView.h"
+#include "model/KVZSetDoc.h"
+#include "sim/SimFactory.h"
+#include "sim/SimLinks.h"
+#include "sim/SimModelImage.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString u8(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+// The application connected over loopback TCP to a simulated relay of one
+// model with its factory side, a document of that model, and a factory view.
+class FactoryViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_saved = ui::hooks();
+        ui::Hooks h = m_saved;
+        h.log = [this](const QString& text, bool error) { (error ? m_errors : m_lines) << text; };
+        h.box = [this](const QString& text, ui::Icon, ui::Buttons) {
+            m_boxes << text;
+            return int(ui::IdOk);
+        };
+        ui::setHooks(h);
+    }
+
+    void TearDown() override
+    {
+        m_view.reset();
+        m_doc.reset();
+        if (m_app) {
+            m_app->m_link.Run([this](CJob&) {
+                m_app->m_link.Modbus().ClearPortHandle();
+                return true;
+            });
+            m_app->m_bConnected = false;
+        }
+        if (m_link)
+            m_link->stop();
+        m_app.reset();
+        ui::setHooks(m_saved);
+    }
+
+    void connect(int code)
+    {
+        sim::Identity id;
+        id.typeString = model::DeviceCodeToTypeString(code).toStdString();
+        id.optionCode = "L0E1T2D1P0O1";
+        const ModelContext ctx = sim::contextOf(code, id);
+        sim::setUpModelRelay(m_relay, ctx, id);
+        sim::addFactoryBehaviour(m_relay, ctx);
+        m_link = std::make_unique<sim::SimTcpLink>(m_relay);
+        ASSERT_TRUE(m_link->start());
+        m_app = std::make_unique<CKVZSetApp>();
+        static_cast<ModelContext&>(*m_app) = ctx;
+        PortHandlePtr port = PortCreateTcp("127.0.0.1", m_link->port());
+        ASSERT_TRUE(PortWaitConnected(port.get(), 2000));
+        m_app->m_link.Run([&](CJob&) {
+            CLocalModbus2& modbus = m_app->m_link.Modbus();
+            modbus.SetFramingMode(modbus::kTcp);
+            modbus.SetReplyTimeout(1000);
+            modbus.SetRetries(1);
+            modbus.SetTcpPortHandle(std::move(port));
+            return true;
+        });
+        m_app->m_bConnected = true;
+        m_app->m_bUseTcp = true;
+        m_app->m_nUnitAddress = 1;
+        m_app->m_bSetupManagerLoggedIn = true;
+        m_state.m_bConnected = true;
+        m_doc = std::make_unique<CKVZSetDoc>(*m_app, m_state);
+    }
+
+    template <class View>
+    View* open()
+    {
+        auto* view = new View(m_doc.get(), *m_app);
+        m_view.reset(view);
+        view->resize(1200, 800);
+        view->show();
+        view->OnInitialUpdate();
+        view->OnActivateView(true);
+        return view;
+    }
+
+    template <class T = QWidget>
+    T* control(int id)
+    {
+        return m_view->findChild<T*>(QStringLiteral("c%1").arg(id));
+    }
+    QString text(int id)
+    {
+        if (auto* l = control<QLabel>(id))
+            return l->text();
+        if (auto* b = control<QAbstractButton>(id))
+            return b->text();
+        if (auto* e = control<QLineEdit>(id))
+            return e->text();
+        return QStringLiteral("<none>");
+    }
+    std::vector<std::uint16_t> singleWrites(int reg) const
+    {
+        std::vector<std::uint16_t> out;
+        for (const auto& r : m_relay.requests())
+            if (r.function == 6 && r.start == reg && r.executed)
+                out.push_back(r.values.at(0));
+        return out;
+    }
+
+    sim::SimRelay m_relay{1};
+    std::unique_ptr<sim::SimTcpLink> m_link;
+    std::unique_ptr<CKVZSetApp> m_app;
+    DocumentState m_state;
+    std::unique_ptr<CKVZSetDoc> m_doc;
+    std::unique_ptr<CView> m_view;
+    QStringList m_lines;
+    QStringList m_errors;
+    QStringList m_boxes;
+    ui::Hooks m_saved;
+};
+
+TEST_F(FactoryViewTest, TechnicianRunsTheProductionTestEndToEnd)
+{
+    connect(6);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("ship.vxs"));
+    m_doc->m_pInfoSetting->m_nComSlaveAddress = 9;
+    ASSERT_TRUE(m_doc->OnSaveDocument(file));
+    m_doc->m_pInfoSetting->m_nComSlaveAddress = 1;
+    m_app->m_strDefaultSettingFile = file;
+
+    auto* view = open<factory::CProductionView>();
+    EXPECT_TRUE(m_app->m_bProductionMode);
+    EXPECT_EQ(text(2500), QStringLiteral("VQX-RUNA"));
+    EXPECT_EQ(text(2457), QStringLiteral("1.00"));
+    EXPECT_EQ(text(2458), QStringLiteral("3.00"));
+    EXPECT_EQ(text(2717), QStringLiteral("ship.vxs"));
+    EXPECT_EQ(text(2204), u8("계측 중지"));
+    EXPECT_TRUE(view->MeasuringTimer().isActive());
+    // A model without voltage inputs shows no voltage calibration.
+    EXPECT_TRUE(control(2460)->isHidden());
+    EXPECT_TRUE(control(1246)->isHidden());
+    EXPECT_FALSE(control(2457)->isHidden());
+    // The first ticks bring the counters.
+    QTRY_COMPARE_WITH_TIMEOUT(text(2716), QStringLiteral("5"), 5000);
+
+    // Calibrate the low current, then run every step.
+    QTest::mouseClick(control<QPushButton>(1242), Qt::LeftButton);
+    EXPECT_EQ(singleWrites(59105), std::vector<std::uint16_t>{100});
+    EXPECT_TRUE(m_boxes.contains(u8("저전류 CAL 성공")));
+    EXPECT_EQ(text(2900), QStringLiteral("1.00"));
+
+    control<QCheckBox>(2459)->click();
+    EXPECT_TRUE(control<QCheckBox>(2501)->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(1199)->isChecked());
+    QTest::mouseClick(control<QPushButton>(1238), Qt::LeftButton);
+
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_TRUE(control(2487 + i)->isVisible()) << i;
+        EXPECT_EQ(text(2487 + i), u8("완료")) << i;
+    }
+    EXPECT_EQ(text(2496), u8("완료 : 9"));
+    EXPECT_FALSE(control(2497)->isVisible());
+    EXPECT_TRUE(text(2464).endsWith(u8("초")));
+    EXPECT_EQ(text(2204), u8("계측 중지"));
+    EXPECT_EQ(m_relay.registerValue(2000), 0);
+    EXPECT_EQ(m_relay.registerValue(2001), 0);
+    EXPECT_EQ(m_relay.registerValue(2002), 0);
+    EXPECT_EQ(m_relay.registerValue(2523), 9);
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
+
+    // Leaving the view ends factory mode; the next tick stops measuring.
+    view->OnActivateView(false);
+    EXPECT_FALSE(m_app->m_bProductionMode);
+    QTRY_COMPARE_WITH_TIMEOUT(text(2204), u8("계측 시작"), 5000);
+    EXPECT_FALSE(view->MeasuringTimer().isActive());
+}
+
+TEST_F(FactoryViewTest, DualFeederViewOpensWithItsDefaults)
+{
+    connect(40);
+    auto* view = open<factory::CProductionTOVBView>();
+    EXPECT_EQ(view->ViewClassName(), QStringLiteral("CProductionTOVBView"));
+    EXPECT_EQ(text(2500), QStringLiteral("VQX-TOVB"));
+    EXPECT_EQ(text(2457), QStringLiteral("5.00"));
+    EXPECT_EQ(text(2461), QStringLiteral("15.00"));
+    EXPECT_EQ(control(1193), nullptr);
+    EXPECT_EQ(control(2289), nullptr);
+    EXPECT_TRUE(control(2519)->isHidden());
+    EXPECT_EQ(text(2717), u8("파일을 선택하세요."));
+    QTRY_COMPARE_WITH_TIMEOUT(text(2715), QStringLiteral("2"), 5000);
+    QTest::mouseClick(control<QPushButton>(1243), Qt::LeftButton);
+    EXPECT_EQ(singleWrites(59105), std::vector<std::uint16_t>{500});
+    EXPECT_EQ(singleWrites(59106), std::vector<std::uint16_t>{0xFF00});
+    EXPECT_EQ(text(2907), QStringLiteral("5.00"));   // IN of feeder 2
+}
+
+TEST_F(FactoryViewTest, CalibrationViewCalibratesTheVoltageInputs)
+{
+    connect(44);
+    auto* view = open<factory::CKVZCalibrationView>();
+    EXPECT_EQ(text(2500), QStringLiteral("VQX-VANTE"));
+    EXPECT_EQ(text(1061), QStringLiteral("10.0"));
+    EXPECT_EQ(text(1062), QStringLiteral("110.0"));
+    EXPECT_EQ(text(2204), u8("계측 중지"));
+    QTest::mouseClick(control<QPushButton>(1241), Qt::LeftButton);
+    EXPECT_EQ(singleWrites(59105), std::vector<std::uint16_t>{100});
+    EXPECT_EQ(singleWrites(59101), std::vector<std::uint16_t>{0xFF00});
+    EXPECT_EQ(text(2920), QStringLiteral("1.0007"));
+
+    m_app->m_bConnected = false;
+    QTRY_COMPARE_WITH_TIMEOUT(text(2204), u8("계측 시작"), 5000);
+    EXPECT_FALSE(view->MeasuringTimer().isActive());
+}
+
+TEST_F(FactoryViewTest, CalibrationViewOfAnotherModelOffersNothing)
+{
+    connect(6);
+    open<factory::CKVZCalibrationView>();
+    EXPECT_FALSE(control(1241)->isEnabled());
+    EXPECT_FALSE(control(2204)->isEnabled());
+    QTest::qWait(50);
+    EXPECT_TRUE(m_relay.requests().empty());
+}
+
+} // namespace
