@@ -113,6 +113,10 @@ void CMainFrame::OnCreate()
         }
     make(ID_FILE_SAVE_EXCEL, QStringLiteral("Save As(&A) Excel..."));
     make(ID_APP_EXIT, QStringLiteral("Exit(&X)"));
+    // Print is on the standard accelerator only, as the menu has no item for it.
+    QAction* print = make(ID_FILE_PRINT, QStringLiteral("Print"));
+    print->setShortcut(QKeySequence::Print);
+    addAction(print);
     make(ID_SORT_ONE_SIGNAL, QStringLiteral("One Signal"));
     make(ID_SORT_GROUP_SIGNAL, QStringLiteral("Group Signal"));
     make(ID_PREFERENCE, QStringLiteral("Preference"));
@@ -220,6 +224,7 @@ void CMainFrame::OnCreateClient()
     const std::pair<int, std::function<void()>> handlers[] = {
         {ID_FILE_OPEN, [v] { v->OnFileOpen(); }},
         {ID_FILE_SAVE_EXCEL, [v] { v->OnExportCsv(); }},
+        {ID_FILE_PRINT, [v] { v->OnFilePrint(); }},
         {ID_GRAPH, [v] { v->OnGraph(); }},
         {ID_HARMONIC, [v] { v->OnHarmonic(); }},
         {ID_MOVE_FIRST, [v] { v->OnMove(Move::First); }},

@@ -1,5 +1,8 @@
 #include "ondrix/OndrixView.h"
 
+#include <QPrintDialog>
+#include <QPrinter>
+
 #include "common/IniFile.h"
 #include "common/TextIds.h"
 #include "common/TimeText.h"
@@ -1189,6 +1192,36 @@ void COndrixView::OnDraw(QPainter& painter, const QRect& clip)
         painter.drawLine(x, 0, x, m_canvas->height());
         painter.drawText(x + 3, 12, QStringLiteral("Trigger"));
     }
+}
+
+void COndrixView::OnFilePrint()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    PrintTo(printer);
+}
+
+bool COndrixView::PrintTo(QPrinter& printer)
+{
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        ui::messageBox(QStringLiteral("Cannot print: the printer could not be opened."), ui::Icon::Stop);
+        return false;
+    }
+    // The charts as on the screen, scaled to fit the page.
+    const QRect source(QPoint(0, 0), m_canvas->size());
+    const QRect page = painter.viewport();
+    if (source.width() > 0 && source.height() > 0) {
+        const double scale = std::min(double(page.width()) / source.width(), double(page.height()) / source.height());
+        painter.scale(scale, scale);
+    }
+    painter.setClipRect(source);
+    OnDraw(painter, source);
+    return painter.end();
 }
 
 QImage COndrixView::grabStack() const

@@ -1,5 +1,7 @@
 #pragma once
 
+class QPrinter;
+
 #include "chart/GlyndtGlobal.h"
 #include "ondrix/eval/Evaluation.h"
 #include "ondrix/eval/Navigation.h"
@@ -72,6 +74,11 @@ public:
     void OnPreferenceButton();
     void OnFileOpen();
     void OnExportCsv();
+    // Print (Ctrl+P): the printer dialog, then the charts on one landscape page.
+    void OnFilePrint();
+    // Draws the charts on the printer, scaled to its page; false (after
+    // telling the user why) when the printer could not be opened.
+    bool PrintTo(QPrinter& printer);
     // Opens another record (File Open without the dialog); false when it could not be read.
     bool OpenRecordFile(const QString& path);
     // Writes the CSV export; false (after telling the user why) when it failed.

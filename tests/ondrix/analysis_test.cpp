@@ -14,6 +14,7 @@
 #include "ondrix/RecordWriter.h"
 
 #include <QAction>
+#include <QPrinter>
 #include <QDir>
 #include <QFile>
 #include <QTableWidget>
@@ -305,3 +306,43 @@ TEST_F(AnalysisTest, BadIndexesFromFilesAreRefusedClearly)
 }
 
 } // namespace
+
+TEST_F(AnalysisTest, PrintDrawsTheChartsOnALandscapePage)
+{
+    testrec::write(dir.filePath("fault"), record("BINARY"));
+    auto app = start(dir.filePath("fault.dat"));
+    CMainFrame* frame = app->GetMainFrame();
+    COndrixView* view = frame->GetView();
+    ASSERT_TRUE(app->GetDocument()->m_bRecordShown);
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(frame->action(ID_FILE_PRINT)->isEnabled());
+    EXPECT_EQ(frame->action(ID_FILE_PRINT)->shortcut(), QKeySequence(QKeySequence::Print));
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = dir.filePath("fault.pdf");
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(view->PrintTo(printer));
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_GT(bytes.size(), 2000);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+
+    // A printer that cannot be opened is said so.
+    QPrinter broken(QPrinter::HighResolution);
+    broken.setOutputFormat(QPrinter::PdfFormat);
+    broken.setOutputFileName(dir.filePath("missing/folder/x.pdf"));
+    EXPECT_FALSE(view->PrintTo(broken));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith("Cannot print"));
+}
+
+TEST_F(AnalysisTest, PrintIsOffWithoutARecord)
+{
+    auto app = start(QString());
+    app->GetMainFrame()->UpdateCommandUI();
+    EXPECT_FALSE(app->GetMainFrame()->action(ID_FILE_PRINT)->isEnabled());
+}
