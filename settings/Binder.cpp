@@ -265,6 +265,11 @@ QStringList listEntries(ListId list, const PageEnv& env, bool turkish)
         return protect::curveListEntries(g_szCurveListTOVB);
     case ListId::CurveListTOVK:
         return protect::curveListEntries(g_szCurveListTOVK);
+    case ListId::InputSwitch:
+        return listOf({"NONE", "CONT_IN_1", "CONT_IN_2", "CONT_IN_3", "CONT_IN_4"});
+    case ListId::PrepareCondition:
+        return tr ? listOf({"L_ON", "GIR_KONT_1", "GIR_KONT_2", "GIR_KONT_3", "GIR_KONT_4"})
+                  : listOf({"L_ON", "CONT_IN_1", "CONT_IN_2", "CONT_IN_3", "CONT_IN_4"});
     }
     return {};
 }

@@ -168,6 +168,8 @@ enum class ListId : std::uint8_t {
     CurveList,     // the time-overcurrent curves of the single-group models
     CurveListTOVB, // those of the dual-feeder models
     CurveListTOVK, // those of the four-group models, "DT" first
+    InputSwitch,   // "NONE", "CONT_IN_1".."CONT_IN_4"
+    PrepareCondition, // "L_ON", "CONT_IN_1".."CONT_IN_4" (Turkish "GIR_KONT_1"..)
 };
 
 // The first case whose rule holds gives a combo its list; none gives the row's.
@@ -229,6 +231,9 @@ struct Row {
     // The control stands directly after the previous row's, on its line and
     // without a label of its own (a value split into a high and a low part).
     bool besidePrevious = false;
+    // Edits are taken back in ascending order of this, rows of one order in
+    // table order; the first refusal stops the exchange.
+    int exchangeOrder = 0;
 };
 
 struct Group {

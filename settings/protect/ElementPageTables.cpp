@@ -2,6 +2,7 @@
 
 #include "common/TextIds.h"
 #include "model/ModelContext.h"
+#include "settings/protect/elements/SchemeElements.h"
 
 #include <cstring>
 
@@ -84,6 +85,15 @@ ElementPageSpec elementPageSpec(const char* key)
 {
     if (std::strcmp(key, "TOCR_TOVK") == 0)
         return {&tocrTovkPageTable(), kTocrTovkBit};
+    if (std::strcmp(key, "STALL") == 0) return {&stallPageTable(), kStallBit};
+    if (std::strcmp(key, "START") == 0) return {&startPageTable(), kStartBit};
+    if (std::strcmp(key, "ARECL") == 0) return {&areclPageTable(), kAreclBit};
+    if (std::strcmp(key, "ARECL_TOVK") == 0) return {&areclTovkPageTable(), kAreclBit};
+    if (std::strcmp(key, "CBF") == 0) return {&cbfPageTable(), kCbfBit};
+    if (std::strcmp(key, "COLDLOAD") == 0) return {&coldLoadPageTable(), kColdLoadBit};
+    if (std::strcmp(key, "COLDLOAD_TOVK") == 0) return {&coldLoadTovkPageTable(), kColdLoadBit};
+    if (std::strcmp(key, "INRUSH") == 0) return {&inrushPageTable(), kInrushBit};
+    if (std::strcmp(key, "INRUSH_TOVK") == 0) return {&inrushTovkPageTable(), kInrushBit};
     return {&emptyElementPageTable(), 0};
 }
 

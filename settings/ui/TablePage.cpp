@@ -20,6 +20,9 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <numeric>
+
 using namespace settings;
 using settingsui::FontRole;
 using settingsui::pageFont;
@@ -350,7 +353,13 @@ bool CTablePage::DoDataExchange(bool save)
         return true;
     if (save)
         SetRefusal(QString());
-    for (RowWidgets& w : m_rows) {
+    std::vector<size_t> order(m_rows.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+        return m_rows[a].row->exchangeOrder < m_rows[b].row->exchangeOrder;
+    });
+    for (const size_t i : order) {
+        RowWidgets& w = m_rows[i];
         const Row& r = *w.row;
         if (isComboKind(r.kind) || r.kind == Kind::Label || !isBound(r, *env))
             continue;
