@@ -265,6 +265,8 @@ QStringList listEntries(ListId list, const PageEnv& env, bool turkish)
         return protect::curveListEntries(g_szCurveListTOVB);
     case ListId::CurveListTOVK:
         return protect::curveListEntries(g_szCurveListTOVK);
+    case ListId::TocResetType:
+        return listOf({"INST", "TIMED"});
     }
     return {};
 }

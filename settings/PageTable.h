@@ -168,6 +168,7 @@ enum class ListId : std::uint8_t {
     CurveList,     // the time-overcurrent curves of the single-group models
     CurveListTOVB, // those of the dual-feeder models
     CurveListTOVK, // those of the four-group models, "DT" first
+    TocResetType,  // "INST", "TIMED"
 };
 
 // The first case whose rule holds gives a combo its list; none gives the row's.
