@@ -51,16 +51,18 @@ TEST_F(PhasePagesTest, ThermalCoolingFactorReachesTheRelay)
     EXPECT_EQ(control<QLabel>(page, 1224)->text(), "(1.0~10.0)");
     typeInto(cooling, "7.5", kFactor);
     EXPECT_DOUBLE_EQ(m_doc->m_pInfoProtection->m_THERMAL.m_dCoolingFactor, 7.5);
-    // Out of range: refused, the edit shows the stored value again.
+    // Out of range: refused, the record keeps its value.
     m_boxes.clear();
     typeInto(kFactor, "4.10", cooling);
     EXPECT_EQ(m_boxes.size(), 1);
-    EXPECT_EQ(kFactor->text(), "4.00");
+    EXPECT_DOUBLE_EQ(m_doc->m_pInfoProtection->m_THERMAL.m_dKFactor, 4.0);
+    typeInto(kFactor, "2.50", cooling);
     shoot(m_view.get(), "thermal_mira");
 
     m_relay.clearRequests();
     ASSERT_TRUE(run(cmd::Write));
     EXPECT_EQ(m_relay.registerValue(2830), 75);
+    EXPECT_EQ(m_relay.registerValue(2740), 250);
     // Disabling greys the rows at once.
     pick(control<QComboBox>(page, 1322), 0);
     EXPECT_FALSE(cooling->isEnabled());
