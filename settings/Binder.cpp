@@ -270,6 +270,8 @@ QStringList listEntries(ListId list, const PageEnv& env, bool turkish)
     case ListId::PrepareCondition:
         return tr ? listOf({"L_ON", "GIR_KONT_1", "GIR_KONT_2", "GIR_KONT_3", "GIR_KONT_4"})
                   : listOf({"L_ON", "CONT_IN_1", "CONT_IN_2", "CONT_IN_3", "CONT_IN_4"});
+    case ListId::TocResetType:
+        return listOf({"INST", "TIMED"});
     }
     return {};
 }

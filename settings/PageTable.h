@@ -170,6 +170,7 @@ enum class ListId : std::uint8_t {
     CurveListTOVK, // those of the four-group models, "DT" first
     InputSwitch,   // "NONE", "CONT_IN_1".."CONT_IN_4"
     PrepareCondition, // "L_ON", "CONT_IN_1".."CONT_IN_4" (Turkish "GIR_KONT_1"..)
+    TocResetType,  // "INST", "TIMED"
 };
 
 // The first case whose rule holds gives a combo its list; none gives the row's.

@@ -3,6 +3,7 @@
 #include "common/TextIds.h"
 #include "model/ModelContext.h"
 #include "settings/protect/elements/SchemeElements.h"
+#include "settings/protect/elements/PhaseElements.h"
 
 #include <cstring>
 
@@ -94,6 +95,18 @@ ElementPageSpec elementPageSpec(const char* key)
     if (std::strcmp(key, "COLDLOAD_TOVK") == 0) return {&coldLoadTovkPageTable(), kColdLoadBit};
     if (std::strcmp(key, "INRUSH") == 0) return {&inrushPageTable(), kInrushBit};
     if (std::strcmp(key, "INRUSH_TOVK") == 0) return {&inrushTovkPageTable(), kInrushBit};
+    if (std::strcmp(key, "THERMAL") == 0)
+        return {&thermalPageTable(), kThermalBit};
+    if (std::strcmp(key, "THERMAL_MIRA") == 0)
+        return {&thermalMiraPageTable(), kThermalBit};
+    if (std::strcmp(key, "IOCR1") == 0 || std::strcmp(key, "IOCR2") == 0)
+        return {.table = &iocrPageTable(), .bitOf = &iocrBit};
+    if (std::strcmp(key, "TOCR") == 0)
+        return {&tocrPageTable(), kTocrBit};
+    if (std::strcmp(key, "TOCR_OLD") == 0)
+        return {&tocrOldPageTable(), kTocrBit};
+    if (std::strcmp(key, "NSOCR") == 0)
+        return {&nsocrPageTable(), kNsocrBit};
     return {&emptyElementPageTable(), 0};
 }
 

@@ -1,0 +1,50 @@
+#include "ElementPageFixture.h"
+
+#include <map>
+#include <set>
+
+using namespace settings;
+
+// Every register of an element that has its page is bound to exactly one
+// row of one page, on every model, variant, feeder and group.
+TEST(ElementPageSweep, EveryRegisterOfAPageBoundOnce)
+{
+    for (int code = 0; code < 48; ++code)
+        for (const char* optionP : {"P0", "P1", "P2"}) {
+            ModelContext ctx = elementModel({code, optionP, 5});
+            if (!ctx.IsDARO() && QLatin1String(optionP) != QLatin1String("P0"))
+                continue;
+            for (const int group : ctx.IsTOVK() ? std::vector<int>{0, 3} : std::vector<int>{0}) {
+                SCOPED_TRACE(testing::Message() << "code " << code << " " << optionP << " group " << group);
+                CInfoProtection block(ctx, group);
+                std::map<const CRegEntry*, int> bound;
+                std::set<const CRegEntry*> withoutPage;
+                for (const QString& key : ctx.m_arrProtectionElements) {
+                    const protect::ElementInfo* info = protect::elementInfo(key);
+                    ASSERT_NE(info, nullptr) << key.toStdString();
+                    const protect::ElementPageSpec spec = protect::elementPageSpec(info->key);
+                    ASSERT_NE(spec.table, nullptr);
+                    const int feeders = ctx.IsTOVB() && info->secondFeederStage >= 0 ? 2 : 1;
+                    for (int f = 0; f < feeders; ++f) {
+                        const protect::ElementRecord r = protect::elementRecord(block, key, f);
+                        const CMapBlock::Stage* stage = r.record ? block.FindStage(r.record) : nullptr;
+                        if (spec.table->groups.empty()) {
+                            if (stage)
+                                for (const int i : stage->entries)
+                                    withoutPage.insert(block.entries()[size_t(i)].get());
+                            continue;
+                        }
+                        ASSERT_NE(stage, nullptr) << key.toStdString();
+                        const PageEnv env{.ctx = ctx, .block = &block, .stage = stage};
+                        for (const Group& g : spec.table->groups)
+                            for (const Row& row : g.rows)
+                                if (CRegEntry* e = entryOf(row.reg, env))
+                                    ++bound[e];
+                    }
+                }
+                for (const auto& e : block.entries())
+                    if (!withoutPage.count(e.get()))
+                        EXPECT_EQ(bound[e.get()], 1) << e->m_strName.toStdString() << " " << e->m_nAddress;
+            }
+        }
+}
