@@ -265,6 +265,10 @@ QStringList listEntries(ListId list, const PageEnv& env, bool turkish)
         return protect::curveListEntries(g_szCurveListTOVB);
     case ListId::CurveListTOVK:
         return protect::curveListEntries(g_szCurveListTOVK);
+    case ListId::CurveReset:
+        return listOf({"INST", "TIMED"});
+    case ListId::Direction:
+        return listOf({"None", "Forward", "Reverse"});
     }
     return {};
 }

@@ -168,6 +168,8 @@ enum class ListId : std::uint8_t {
     CurveList,     // the time-overcurrent curves of the single-group models
     CurveListTOVB, // those of the dual-feeder models
     CurveListTOVK, // those of the four-group models, "DT" first
+    CurveReset,    // "INST", "TIMED"
+    Direction,     // "None", "Forward", "Reverse"
 };
 
 // The first case whose rule holds gives a combo its list; none gives the row's.

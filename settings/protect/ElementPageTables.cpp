@@ -2,6 +2,7 @@
 
 #include "common/TextIds.h"
 #include "model/ModelContext.h"
+#include "settings/protect/elements/GroundElements.h"
 
 #include <cstring>
 
@@ -84,6 +85,18 @@ ElementPageSpec elementPageSpec(const char* key)
 {
     if (std::strcmp(key, "TOCR_TOVK") == 0)
         return {&tocrTovkPageTable(), kTocrTovkBit};
+    if (std::strcmp(key, "UCR") == 0)
+        return {&undercurrentPageTable(), kUndercurrentBit};
+    if (std::strcmp(key, "IOCGR1") == 0 || std::strcmp(key, "IOCGR2") == 0)
+        return {&groundInstantaneousPageTable(), 0, &groundInstantaneousBit};
+    if (std::strcmp(key, "TOCGR_TOVK") == 0)
+        return {&tocgrTovkPageTable(), kTocgrTovkBit};
+    if (std::strcmp(key, "TOCGR") == 0)
+        return {&tocgrRunaPageTable(), kTocgrBit};
+    if (std::strcmp(key, "TOCGR_OLD") == 0)
+        return {&tocgrOldPageTable(), kTocgrBit};
+    if (std::strcmp(key, "SGR") == 0)
+        return {&sensitiveGroundPageTable(), kSensitiveGroundBit};
     return {&emptyElementPageTable(), 0};
 }
 
