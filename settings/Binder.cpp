@@ -272,6 +272,8 @@ QStringList listEntries(ListId list, const PageEnv& env, bool turkish)
                   : listOf({"L_ON", "CONT_IN_1", "CONT_IN_2", "CONT_IN_3", "CONT_IN_4"});
     case ListId::TocResetType:
         return listOf({"INST", "TIMED"});
+    case ListId::Direction:
+        return listOf({"None", "Forward", "Reverse"});
     }
     return {};
 }

@@ -171,6 +171,7 @@ enum class ListId : std::uint8_t {
     InputSwitch,   // "NONE", "CONT_IN_1".."CONT_IN_4"
     PrepareCondition, // "L_ON", "CONT_IN_1".."CONT_IN_4" (Turkish "GIR_KONT_1"..)
     TocResetType,  // "INST", "TIMED"
+    Direction,     // "None", "Forward", "Reverse"
 };
 
 // The first case whose rule holds gives a combo its list; none gives the row's.

@@ -4,6 +4,7 @@
 #include "model/ModelContext.h"
 #include "settings/protect/elements/SchemeElements.h"
 #include "settings/protect/elements/PhaseElements.h"
+#include "settings/protect/elements/GroundElements.h"
 
 #include <cstring>
 
@@ -107,6 +108,18 @@ ElementPageSpec elementPageSpec(const char* key)
         return {&tocrOldPageTable(), kTocrBit};
     if (std::strcmp(key, "NSOCR") == 0)
         return {&nsocrPageTable(), kNsocrBit};
+    if (std::strcmp(key, "UCR") == 0)
+        return {&undercurrentPageTable(), kUndercurrentBit};
+    if (std::strcmp(key, "IOCGR1") == 0 || std::strcmp(key, "IOCGR2") == 0)
+        return {&groundInstantaneousPageTable(), 0, &groundInstantaneousBit};
+    if (std::strcmp(key, "TOCGR_TOVK") == 0)
+        return {&tocgrTovkPageTable(), kTocgrTovkBit};
+    if (std::strcmp(key, "TOCGR") == 0)
+        return {&tocgrRunaPageTable(), kTocgrBit};
+    if (std::strcmp(key, "TOCGR_OLD") == 0)
+        return {&tocgrOldPageTable(), kTocgrBit};
+    if (std::strcmp(key, "SGR") == 0)
+        return {&sensitiveGroundPageTable(), kSensitiveGroundBit};
     return {&emptyElementPageTable(), 0};
 }
 
