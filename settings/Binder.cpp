@@ -265,6 +265,12 @@ QStringList listEntries(ListId list, const PageEnv& env, bool turkish)
         return protect::curveListEntries(g_szCurveListTOVB);
     case ListId::CurveListTOVK:
         return protect::curveListEntries(g_szCurveListTOVK);
+    case ListId::VoltageMode:
+        return listOf({"DEFINITE TIME", "INVERSE CURVE"});
+    case ListId::GroundVoltageMode:
+        return listOf({"DEFINITE TIME", "INVERSE_TRIP", "INVERSE_ALARM"});
+    case ListId::FrequencyMode:
+        return listOf({"UNDER", "OVER"});
     }
     return {};
 }

@@ -168,6 +168,9 @@ enum class ListId : std::uint8_t {
     CurveList,     // the time-overcurrent curves of the single-group models
     CurveListTOVB, // those of the dual-feeder models
     CurveListTOVK, // those of the four-group models, "DT" first
+    VoltageMode,   // "DEFINITE TIME", "INVERSE CURVE"
+    GroundVoltageMode, // "DEFINITE TIME", "INVERSE_TRIP", "INVERSE_ALARM"
+    FrequencyMode, // "UNDER", "OVER"
 };
 
 // The first case whose rule holds gives a combo its list; none gives the row's.

@@ -1,6 +1,7 @@
 #include "settings/protect/ElementPageTables.h"
 
 #include "common/TextIds.h"
+#include "settings/protect/elements/VoltageFrequency.h"
 #include "model/ModelContext.h"
 
 #include <cstring>
@@ -84,6 +85,31 @@ ElementPageSpec elementPageSpec(const char* key)
 {
     if (std::strcmp(key, "TOCR_TOVK") == 0)
         return {&tocrTovkPageTable(), kTocrTovkBit};
+    struct Entry {
+        const char* key;
+        const PageTable& (*table)();
+        std::uint32_t bit;
+    };
+    static const Entry entries[] = {
+        {"UBOC", &ubocPageTable, kUbocBit},
+        {"OVR1", &ovrPageTable, kOvr1Bit},
+        {"OVR2", &ovrPageTable, kOvr2Bit},
+        {"UVR1", &uvrPageTable, kUvr1Bit},
+        {"UVR2", &uvrPageTable, kUvr2Bit},
+        {"OVGR1", &ovgrPageTable, kOvgr1Bit},
+        {"OVGR2", &ovgrPageTable, kOvgr2Bit},
+        {"OVGR3", &ovgrPageTable, kOvgr3Bit},
+        {"NSOVR", &nsovrPageTable, kNsovrBit},
+        {"FREQ1", &freq1PageTable, kFreqBit},
+        {"FREQ2", &freqPageTable, kFreqBit},
+        {"FREQ3", &freqPageTable, kFreqBit},
+        {"FREQ4", &freqPageTable, kFreqBit},
+        {"DFDT1", &dfdtPageTable, kDfdtBit},
+        {"DFDT2", &dfdtPageTable, kDfdtBit},
+    };
+    for (const Entry& e : entries)
+        if (std::strcmp(key, e.key) == 0)
+            return {&e.table(), e.bit};
     return {&emptyElementPageTable(), 0};
 }
 
