@@ -274,6 +274,12 @@ QStringList listEntries(ListId list, const PageEnv& env, bool turkish)
         return listOf({"INST", "TIMED"});
     case ListId::Direction:
         return listOf({"None", "Forward", "Reverse"});
+    case ListId::VoltageMode:
+        return listOf({"DEFINITE TIME", "INVERSE CURVE"});
+    case ListId::GroundVoltageMode:
+        return listOf({"DEFINITE TIME", "INVERSE_TRIP", "INVERSE_ALARM"});
+    case ListId::FrequencyMode:
+        return listOf({"UNDER", "OVER"});
     }
     return {};
 }

@@ -172,6 +172,9 @@ enum class ListId : std::uint8_t {
     PrepareCondition, // "L_ON", "CONT_IN_1".."CONT_IN_4" (Turkish "GIR_KONT_1"..)
     TocResetType,  // "INST", "TIMED"
     Direction,     // "None", "Forward", "Reverse"
+    VoltageMode,   // "DEFINITE TIME", "INVERSE CURVE"
+    GroundVoltageMode, // "DEFINITE TIME", "INVERSE_TRIP", "INVERSE_ALARM"
+    FrequencyMode, // "UNDER", "OVER"
 };
 
 // The first case whose rule holds gives a combo its list; none gives the row's.

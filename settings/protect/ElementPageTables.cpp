@@ -2,9 +2,10 @@
 
 #include "common/TextIds.h"
 #include "model/ModelContext.h"
-#include "settings/protect/elements/SchemeElements.h"
-#include "settings/protect/elements/PhaseElements.h"
 #include "settings/protect/elements/GroundElements.h"
+#include "settings/protect/elements/PhaseElements.h"
+#include "settings/protect/elements/SchemeElements.h"
+#include "settings/protect/elements/VoltageFrequency.h"
 
 #include <cstring>
 
@@ -85,41 +86,56 @@ const PageTable& emptyElementPageTable()
 
 ElementPageSpec elementPageSpec(const char* key)
 {
-    if (std::strcmp(key, "TOCR_TOVK") == 0)
-        return {&tocrTovkPageTable(), kTocrTovkBit};
-    if (std::strcmp(key, "STALL") == 0) return {&stallPageTable(), kStallBit};
-    if (std::strcmp(key, "START") == 0) return {&startPageTable(), kStartBit};
-    if (std::strcmp(key, "ARECL") == 0) return {&areclPageTable(), kAreclBit};
-    if (std::strcmp(key, "ARECL_TOVK") == 0) return {&areclTovkPageTable(), kAreclBit};
-    if (std::strcmp(key, "CBF") == 0) return {&cbfPageTable(), kCbfBit};
-    if (std::strcmp(key, "COLDLOAD") == 0) return {&coldLoadPageTable(), kColdLoadBit};
-    if (std::strcmp(key, "COLDLOAD_TOVK") == 0) return {&coldLoadTovkPageTable(), kColdLoadBit};
-    if (std::strcmp(key, "INRUSH") == 0) return {&inrushPageTable(), kInrushBit};
-    if (std::strcmp(key, "INRUSH_TOVK") == 0) return {&inrushTovkPageTable(), kInrushBit};
-    if (std::strcmp(key, "THERMAL") == 0)
-        return {&thermalPageTable(), kThermalBit};
-    if (std::strcmp(key, "THERMAL_MIRA") == 0)
-        return {&thermalMiraPageTable(), kThermalBit};
-    if (std::strcmp(key, "IOCR1") == 0 || std::strcmp(key, "IOCR2") == 0)
-        return {.table = &iocrPageTable(), .bitOf = &iocrBit};
-    if (std::strcmp(key, "TOCR") == 0)
-        return {&tocrPageTable(), kTocrBit};
-    if (std::strcmp(key, "TOCR_OLD") == 0)
-        return {&tocrOldPageTable(), kTocrBit};
-    if (std::strcmp(key, "NSOCR") == 0)
-        return {&nsocrPageTable(), kNsocrBit};
-    if (std::strcmp(key, "UCR") == 0)
-        return {&undercurrentPageTable(), kUndercurrentBit};
-    if (std::strcmp(key, "IOCGR1") == 0 || std::strcmp(key, "IOCGR2") == 0)
-        return {&groundInstantaneousPageTable(), 0, &groundInstantaneousBit};
-    if (std::strcmp(key, "TOCGR_TOVK") == 0)
-        return {&tocgrTovkPageTable(), kTocgrTovkBit};
-    if (std::strcmp(key, "TOCGR") == 0)
-        return {&tocgrRunaPageTable(), kTocgrBit};
-    if (std::strcmp(key, "TOCGR_OLD") == 0)
-        return {&tocgrOldPageTable(), kTocgrBit};
-    if (std::strcmp(key, "SGR") == 0)
-        return {&sensitiveGroundPageTable(), kSensitiveGroundBit};
+    struct Entry {
+        const char* key;
+        const PageTable& (*table)();
+        std::uint32_t bit;
+        std::uint32_t (*bitOf)(const ModelContext&, int) = nullptr;
+    };
+    static const Entry entries[] = {
+        {"TOCR_TOVK", &tocrTovkPageTable, kTocrTovkBit},
+        {"STALL", &stallPageTable, kStallBit},
+        {"START", &startPageTable, kStartBit},
+        {"ARECL", &areclPageTable, kAreclBit},
+        {"ARECL_TOVK", &areclTovkPageTable, kAreclBit},
+        {"CBF", &cbfPageTable, kCbfBit},
+        {"COLDLOAD", &coldLoadPageTable, kColdLoadBit},
+        {"COLDLOAD_TOVK", &coldLoadTovkPageTable, kColdLoadBit},
+        {"INRUSH", &inrushPageTable, kInrushBit},
+        {"INRUSH_TOVK", &inrushTovkPageTable, kInrushBit},
+        {"THERMAL", &thermalPageTable, kThermalBit},
+        {"THERMAL_MIRA", &thermalMiraPageTable, kThermalBit},
+        {"IOCR1", &iocrPageTable, 0, &iocrBit},
+        {"IOCR2", &iocrPageTable, 0, &iocrBit},
+        {"TOCR", &tocrPageTable, kTocrBit},
+        {"TOCR_OLD", &tocrOldPageTable, kTocrBit},
+        {"NSOCR", &nsocrPageTable, kNsocrBit},
+        {"UCR", &undercurrentPageTable, kUndercurrentBit},
+        {"IOCGR1", &groundInstantaneousPageTable, 0, &groundInstantaneousBit},
+        {"IOCGR2", &groundInstantaneousPageTable, 0, &groundInstantaneousBit},
+        {"TOCGR_TOVK", &tocgrTovkPageTable, kTocgrTovkBit},
+        {"TOCGR", &tocgrRunaPageTable, kTocgrBit},
+        {"TOCGR_OLD", &tocgrOldPageTable, kTocgrBit},
+        {"SGR", &sensitiveGroundPageTable, kSensitiveGroundBit},
+        {"UBOC", &ubocPageTable, kUbocBit},
+        {"OVR1", &ovrPageTable, kOvr1Bit},
+        {"OVR2", &ovrPageTable, kOvr2Bit},
+        {"UVR1", &uvrPageTable, kUvr1Bit},
+        {"UVR2", &uvrPageTable, kUvr2Bit},
+        {"OVGR1", &ovgrPageTable, kOvgr1Bit},
+        {"OVGR2", &ovgrPageTable, kOvgr2Bit},
+        {"OVGR3", &ovgrPageTable, kOvgr3Bit},
+        {"NSOVR", &nsovrPageTable, kNsovrBit},
+        {"FREQ1", &freq1PageTable, kFreqBit},
+        {"FREQ2", &freqPageTable, kFreqBit},
+        {"FREQ3", &freqPageTable, kFreqBit},
+        {"FREQ4", &freqPageTable, kFreqBit},
+        {"DFDT1", &dfdtPageTable, kDfdtBit},
+        {"DFDT2", &dfdtPageTable, kDfdtBit},
+    };
+    for (const Entry& e : entries)
+        if (std::strcmp(key, e.key) == 0)
+            return {.table = &e.table(), .bit = e.bit, .bitOf = e.bitOf};
     return {&emptyElementPageTable(), 0};
 }
 

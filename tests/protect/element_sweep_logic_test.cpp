@@ -5,8 +5,10 @@
 
 using namespace settings;
 
-// Every register of an element that has its page is bound to exactly one
-// row of one page, on every model, variant, feeder and group.
+// Every register of an element that has its page is bound to a row, and to
+// at most one shown row, on every model, variant, feeder and group (a page
+// keeps hidden rows for values it writes back unchanged, or for a register
+// whose meaning the model decides).
 TEST(ElementPageSweep, EveryRegisterOfAPageBoundOnce)
 {
     for (int code = 0; code < 48; ++code)
@@ -17,7 +19,7 @@ TEST(ElementPageSweep, EveryRegisterOfAPageBoundOnce)
             for (const int group : ctx.IsTOVK() ? std::vector<int>{0, 3} : std::vector<int>{0}) {
                 SCOPED_TRACE(testing::Message() << "code " << code << " " << optionP << " group " << group);
                 CInfoProtection block(ctx, group);
-                std::map<const CRegEntry*, int> bound;
+                std::map<const CRegEntry*, int> bound, shown;
                 std::set<const CRegEntry*> withoutPage;
                 for (const QString& key : ctx.m_arrProtectionElements) {
                     const protect::ElementInfo* info = protect::elementInfo(key);
@@ -34,17 +36,30 @@ TEST(ElementPageSweep, EveryRegisterOfAPageBoundOnce)
                                     withoutPage.insert(block.entries()[size_t(i)].get());
                             continue;
                         }
+                        // DARO P1 offers frequency stages 3 and 4 whose records the
+                        // relay does not map; they have no registers to bind yet.
+                        const bool localOnly = ctx.IsDARO() && QLatin1String(optionP) == QLatin1String("P1") &&
+                                               (key == QLatin1String("FREQ3") || key == QLatin1String("FREQ4"));
+                        if (localOnly) {
+                            EXPECT_EQ(stage, nullptr) << key.toStdString();
+                            continue;
+                        }
                         ASSERT_NE(stage, nullptr) << key.toStdString();
                         const PageEnv env{.ctx = ctx, .block = &block, .stage = stage};
                         for (const Group& g : spec.table->groups)
                             for (const Row& row : g.rows)
-                                if (CRegEntry* e = entryOf(row.reg, env))
+                                if (CRegEntry* e = entryOf(row.reg, env)) {
                                     ++bound[e];
+                                    if (visibility(row, env) != false)
+                                        ++shown[e];
+                                }
                     }
                 }
                 for (const auto& e : block.entries())
-                    if (!withoutPage.count(e.get()))
-                        EXPECT_EQ(bound[e.get()], 1) << e->m_strName.toStdString() << " " << e->m_nAddress;
+                    if (!withoutPage.count(e.get())) {
+                            EXPECT_GE(bound[e.get()], 1) << e->m_strName.toStdString() << " " << e->m_nAddress;
+                            EXPECT_LE(shown[e.get()], 1) << e->m_strName.toStdString() << " " << e->m_nAddress;
+                        }
             }
         }
 }

@@ -50,6 +50,16 @@ bool isVoltageModel(const ModelContext& ctx)
     return c == 4 || c == 5 || (c >= 26 && c <= 29);
 }
 
+// The element shown draws a voltage curve.
+bool isVoltageCurve(const QString& key)
+{
+    const ElementInfo* info = elementInfo(key);
+    if (!info)
+        return false;
+    return info->curve == CurveElement::Overvoltage || info->curve == CurveElement::Undervoltage ||
+           info->curve == CurveElement::GroundOvervoltage;
+}
+
 } // namespace
 
 CProtectPage::CProtectPage(const ModelContext& ctx, int group, int feeder, CurveTable table, QWidget* parent)
@@ -237,7 +247,9 @@ void CProtectPage::SelectCurve()
 
 void CProtectPage::UpdateCurveCaptions()
 {
-    const QString x = ui::str(isVoltageModel(m_ctx) ? txt::Voltage : txt::Current) + QStringLiteral(" [%]");
+    const QString x = ui::str(isVoltageModel(m_ctx) || isVoltageCurve(m_wndSheet.ActiveKey()) ? txt::Voltage
+                                                                                               : txt::Current) +
+                      QStringLiteral(" [%]");
     const QString y = ui::str(txt::Time) + QStringLiteral(" [sec]");
     m_wndCurve.m_chart.m_strXTitle = x;
     m_wndCurve.m_chart.m_strYTitle = y;

@@ -2,6 +2,7 @@
 
 #include "common/UserMessages.h"
 #include "model/KVZSetDoc.h"
+#include "settings/protect/ui/elements/FrequencyPage.h"
 #include "settings/ui/PageFonts.h"
 
 #include <QTabBar>
@@ -42,6 +43,8 @@ std::uint32_t CElementPage::ElementBit() const
 
 std::unique_ptr<CElementPage> CreateElementPage(const ElementInfo& info, CProtectSheet& sheet)
 {
+    if (info.record == RecordKind::FREQ)
+        return std::make_unique<CFrequencyPage>(info, elementPageSpec(info.key), sheet);
     return std::make_unique<CElementPage>(info, elementPageSpec(info.key), sheet);
 }
 
@@ -58,7 +61,8 @@ void CElementPage::OnInitDialog()
     SetCurveCode();
     if (m_pDoc) {
         const int code = m_pDoc->m_anCurveCode[m_sheet.Group()];
-        if (code > 0 && code < 20)
+        // An undervoltage curve lies below 100 %: its input stays as it is.
+        if (code > 0 && code < 20 && m_info.curve != CurveElement::Undervoltage)
             m_pDoc->m_adCalcInput[code] = 100.1;
     }
     CTablePage::OnInitDialog();
