@@ -6,6 +6,8 @@
 #include "app/doctemplate/DocTemplate.h"
 #include "app/framework/CommandIds.h"
 #include "model/KVZSetDoc.h"
+#include "records/ui/RecordPages.h"
+#include "records/ui/RecordViews.h"
 
 #include <QPainter>
 #include <QScrollArea>
@@ -14,7 +16,8 @@
 using namespace monitor;
 
 CKVZMonitorView::CKVZMonitorView(CKVZSetDoc* doc, const MonitorEnv& env, CKVZSetApp* app, QWidget* parent)
-    : CView(parent), m_pDoc(doc), m_pApp(app), m_wndMonitorSheet(new CMonitorSheet(env))
+    : CView(parent), m_pDoc(doc), m_pApp(app), m_wndMonitorSheet(new CMonitorSheet(env)),
+      m_connected(env.connected)
 {
     setObjectName(QStringLiteral("CKVZMonitorView"));
     auto* layout = new QVBoxLayout(this);
@@ -43,12 +46,16 @@ CKVZMonitorView::~CKVZMonitorView()
 
 void CKVZMonitorView::RegisterCommands()
 {
-    // The record pages download through the record views for now: Read and
-    // Save have nothing to do on any page of this sheet, so they stay off.
-    OnUpdateCommand(cmd::Read, [](CCmdUI* ui) { ui->Enable(false); });
-    OnUpdateCommand(cmd::FileSave, [](CCmdUI* ui) { ui->Enable(false); });
+    OnCommand(cmd::Read, [this] { ReadActivePage(); });
+    OnCommand(cmd::FileSave, [this] { SaveActivePage(); });
+    OnUpdateCommand(cmd::Read, [this](CCmdUI* ui) { ui->Enable(IsReadEnabled()); });
+    OnUpdateCommand(cmd::FileSave, [this](CCmdUI* ui) { ui->Enable(IsSaveEnabled()); });
     OnUpdateCommand(cmd::Report, [](CCmdUI* ui) { ui->Enable(false); });
     OnUpdateCommand(cmd::FileSaveAs, [](CCmdUI* ui) { ui->Enable(false); });
+    // The event page offers no Open; elsewhere Open is the application's.
+    OnUpdateCommand(cmd::FileOpen, [this](CCmdUI* ui) {
+        ui->Enable(ActiveKind() != TabKind::Event && m_pApp && m_pApp->HasCommandHandler(cmd::FileOpen));
+    });
     for (int id : {cmd::CalibrationView, cmd::ProductionTovbView, cmd::ProductionView})
         OnUpdateCommand(id, [this](CCmdUI* ui) {
             ui->Enable(m_pApp && m_pApp->m_bSetupManagerLoggedIn);
@@ -57,15 +64,61 @@ void CKVZMonitorView::RegisterCommands()
     OnUpdateCommand(cmd::Ondrix, [](CCmdUI* ui) { ui->Enable(true); });
 }
 
+TabKind CKVZMonitorView::ActiveKind() const
+{
+    const int index = m_wndMonitorSheet->indexOf(m_wndMonitorSheet->GetActivePage());
+    return index < 0 ? TabKind::Model : m_wndMonitorSheet->KindAt(index);
+}
+
+bool CKVZMonitorView::IsReadEnabled() const
+{
+    if (!IsConnected())
+        return false;
+    const CMonitorSheet& sheet = *m_wndMonitorSheet;
+    switch (ActiveKind()) {
+    case TabKind::Event: return sheet.EventPage()->Panel();
+    case TabKind::Fault: return sheet.FaultPage()->Panel() && sheet.FaultPage()->Panel()->CanRead();
+    case TabKind::Waveform: return sheet.WavePage()->Panel();
+    case TabKind::DataLogger: return sheet.DataloggerPage()->Panel();
+    default: return false;
+    }
+}
+
 bool CKVZMonitorView::IsSaveEnabled() const
 {
-    const int index = m_wndMonitorSheet->currentIndex();
-    if (index < 0 || !m_pDoc)
+    if (!m_pDoc)
         return false;
-    switch (m_wndMonitorSheet->KindAt(index)) {
-    case TabKind::Event: return !m_pDoc->m_strEventText.isEmpty();
-    case TabKind::Fault: return !m_pDoc->m_strFaultText.isEmpty();
-    default: return false;  // the waveform and data-logger lists have no row to select yet
+    const CMonitorSheet& sheet = *m_wndMonitorSheet;
+    switch (ActiveKind()) {
+    case TabKind::Event: return sheet.EventPage()->Panel() && !m_pDoc->m_strEventText.isEmpty();
+    case TabKind::Fault: return sheet.FaultPage()->Panel() && !m_pDoc->m_strFaultText.isEmpty();
+    case TabKind::Waveform: return IsConnected() && sheet.WavePage()->SelectedRow() >= 0;
+    case TabKind::DataLogger: return IsConnected() && sheet.DataloggerPage()->SelectedRow() >= 0;
+    default: return false;
+    }
+}
+
+void CKVZMonitorView::ReadActivePage()
+{
+    CMonitorSheet& sheet = *m_wndMonitorSheet;
+    switch (ActiveKind()) {
+    case TabKind::Event: sheet.EventPage()->ReadEvents(); break;
+    case TabKind::Fault: sheet.FaultPage()->ReadFaults(); break;
+    case TabKind::Waveform: sheet.WavePage()->ReadWaveformList(); break;
+    case TabKind::DataLogger: sheet.DataloggerPage()->ReadDataLogList(); break;
+    default: break;
+    }
+}
+
+void CKVZMonitorView::SaveActivePage()
+{
+    CMonitorSheet& sheet = *m_wndMonitorSheet;
+    switch (ActiveKind()) {
+    case TabKind::Event: sheet.EventPage()->ExportEventText(); break;
+    case TabKind::Fault: sheet.FaultPage()->ExportFaultText(); break;
+    case TabKind::Waveform: sheet.WavePage()->SaveWaveform(); break;
+    case TabKind::DataLogger: sheet.DataloggerPage()->SaveDataLog(); break;
+    default: break;
     }
 }
 
@@ -140,6 +193,8 @@ CViewClass MonitorViewClass(CSDIMVDocTemplate& docTemplate, CKVZSetApp& app)
                               case C::ClearCbWear: frame->OnClearCbWear(); break;
                               }
                           };
-                          return new CKVZMonitorView(doc, env, &app);
+                          auto* view = new CKVZMonitorView(doc, env, &app);
+                          view->Sheet().SetRecordServices(RecordServices(app));
+                          return view;
                       }};
 }

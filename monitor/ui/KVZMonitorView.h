@@ -12,7 +12,8 @@ class CSDIMVDocTemplate;
 // The monitor view: the monitor sheet of the document's model. Its
 // activation gates the polls (the document's monitor-active flag) and ends
 // the factory mode; a language switch re-titles the tabs and the pages;
-// Read and Save go to the record page shown.
+// Read and Save go to the record page shown, offered only where that page
+// can act.
 class CKVZMonitorView : public CView {
     Q_OBJECT
 public:
@@ -25,18 +26,25 @@ public:
     void OnUpdate(CViewBase* sender, long hint, void* hintObject) override;
 
     CMonitorSheet& Sheet() { return *m_wndMonitorSheet; }
-    // Whether Save acts on the page shown.
+    // Whether Read and Save act on the page shown.
+    bool IsReadEnabled() const;
     bool IsSaveEnabled() const;
+    // Read and Save of the record page shown; nothing on the other pages.
+    void ReadActivePage();
+    void SaveActivePage();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void RegisterCommands();
+    monitor::TabKind ActiveKind() const;
+    bool IsConnected() const { return m_connected && m_connected(); }
 
     QPointer<CKVZSetDoc> m_pDoc;
     CKVZSetApp* m_pApp;
     CMonitorSheet* m_wndMonitorSheet;
+    std::function<bool()> m_connected;
     bool m_bInitialUpdateDone = false;
 };
 

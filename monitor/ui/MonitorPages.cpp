@@ -7,6 +7,7 @@
 #include "model/KVZSetDoc.h"
 #include "model/maps/InfoMonitoring.h"
 #include "monitor/ui/VectorCtrl.h"
+#include "records/ui/RecordPages.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -397,15 +398,28 @@ void CMonitorCommandPage::OnReset()
 
 // ---------------------------------------------------------------- record pages
 
-CMonitorRecordPage::CMonitorRecordPage(TabKind kind, QWidget* parent)
-    : CMonitorPage(parent), m_kind(kind), m_title(new QLabel(this))
+CMonitorRecordTab::CMonitorRecordTab(recordsui::CRecordPage* page, QWidget* parent)
+    : CMonitorPage(parent), m_page(page)
 {
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_title, 0, Qt::AlignCenter);
-    OnReset();
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_page);
 }
 
-void CMonitorRecordPage::OnReset()
+void CMonitorRecordTab::OnSetActive()
 {
-    m_title->setText(TabCaption(m_kind));
+    m_page->EnsureCreated();
+    m_page->OnSetActive();
+}
+
+void CMonitorRecordTab::OnKillActive()
+{
+    if (m_page->HasWindow())
+        m_page->OnKillActive();
+}
+
+void CMonitorRecordTab::OnReset()
+{
+    if (m_page->HasWindow())
+        m_page->OnReset();
 }

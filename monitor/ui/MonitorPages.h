@@ -16,6 +16,9 @@ class QLabel;
 class QLineEdit;
 class QTableWidget;
 class QVBoxLayout;
+namespace recordsui {
+class CRecordPage;
+}
 
 // A page of the monitor sheet with the property-page protocol the sheet
 // drives: shown, left, refreshed (language switch).
@@ -114,16 +117,18 @@ private:
     QLineEdit* m_group = nullptr;
 };
 
-// A record page (events, faults, waveforms, data logger): its own title
-// only; the records are downloaded by the record views.
-class CMonitorRecordPage : public CMonitorPage {
+// A record page of the records library (events, faults, waveforms, data
+// logger) in this sheet's page protocol: the page is built the first time it
+// is shown and refreshed only once built.
+class CMonitorRecordTab : public CMonitorPage {
     Q_OBJECT
 public:
-    CMonitorRecordPage(monitor::TabKind kind, QWidget* parent = nullptr);
-    monitor::TabKind Kind() const { return m_kind; }
+    CMonitorRecordTab(recordsui::CRecordPage* page, QWidget* parent = nullptr);
+    void OnSetActive() override;
+    void OnKillActive() override;
     void OnReset() override;
+    recordsui::CRecordPage* Page() const { return m_page; }
 
 private:
-    monitor::TabKind m_kind;
-    QLabel* m_title;
+    recordsui::CRecordPage* m_page;
 };

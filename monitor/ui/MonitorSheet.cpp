@@ -1,10 +1,24 @@
 #include "monitor/ui/MonitorSheet.h"
 
+#include "records/ui/RecordPages.h"
+
 #include <QTabBar>
 
 #include <algorithm>
 
 using namespace monitor;
+
+namespace {
+
+template <class Page>
+CMonitorPage* recordTab(Page*& page, CKVZSetDoc* doc)
+{
+    page = new Page;
+    page->SetDocument(doc);
+    return new CMonitorRecordTab(page);
+}
+
+} // namespace
 
 CMonitorSheet::CMonitorSheet(const MonitorEnv& env, QWidget* parent)
     : QTabWidget(parent), m_kinds(MonitorSheetTabs(env.model.m_nDeviceCode)), m_bFourGroup(env.model.IsTOVK())
@@ -16,7 +30,10 @@ CMonitorSheet::CMonitorSheet(const MonitorEnv& env, QWidget* parent)
         case TabKind::Model: page = m_model = new CMonitorModelPage(env); break;
         case TabKind::Harmonic: page = m_harmonic = new CHarmonicPage(env); break;
         case TabKind::Command: page = m_command = new CMonitorCommandPage(env); break;
-        default: page = new CMonitorRecordPage(kind); break;
+        case TabKind::Event: page = recordTab(m_event, env.doc); break;
+        case TabKind::Fault: page = recordTab(m_fault, env.doc); break;
+        case TabKind::Waveform: page = recordTab(m_wave, env.doc); break;
+        case TabKind::DataLogger: page = recordTab(m_datalogger, env.doc); break;
         }
         m_pages.push_back(page);
         addTab(page, QString());
@@ -35,6 +52,13 @@ void CMonitorSheet::Shutdown()
     if (m_active)
         m_active->OnKillActive();
     m_active = nullptr;
+}
+
+void CMonitorSheet::SetRecordServices(const recordsui::PanelServices& services)
+{
+    for (CMonitorPage* page : m_pages)
+        if (auto* tab = qobject_cast<CMonitorRecordTab*>(page))
+            tab->Page()->SetServices(services);
 }
 
 void CMonitorSheet::SetTabTitles()
@@ -66,9 +90,13 @@ CMonitorPage* CMonitorSheet::Page(int index) const
 
 bool CMonitorSheet::Highlights(int index) const
 {
-    // The four-group model page and the command page mark their own tab.
-    const TabKind kind = KindAt(index);
-    return kind == TabKind::Command || (kind == TabKind::Model && m_bFourGroup);
+    // The four-group model page, the record pages and the command page mark
+    // their own tab.
+    switch (KindAt(index)) {
+    case TabKind::Model: return m_bFourGroup;
+    case TabKind::Harmonic: return false;
+    default: return true;
+    }
 }
 
 bool CMonitorSheet::IsHighlighted(int index) const

@@ -5,11 +5,20 @@
 
 #include <QTabWidget>
 
+namespace recordsui {
+class CMonitorDataloggerPage;
+class CMonitorEventPage;
+class CMonitorFaultPage;
+class CMonitorWavePage;
+struct PanelServices;
+}
+
 #include <vector>
 
 // The tabs of the monitor view: the model page of the device code, the
 // harmonic, record and command pages the model has (fixed for the sheet's
-// life). Only the page shown runs its timer.
+// life), each record page bound to the document. Only the page shown runs
+// its timer.
 class CMonitorSheet : public QTabWidget {
     Q_OBJECT
 public:
@@ -28,6 +37,14 @@ public:
     CMonitorModelPage* ModelPage() const { return m_model; }
     CHarmonicPage* HarmonicPage() const { return m_harmonic; }
     CMonitorCommandPage* CommandPage() const { return m_command; }
+    // The record pages; null where the model has none.
+    recordsui::CMonitorEventPage* EventPage() const { return m_event; }
+    recordsui::CMonitorFaultPage* FaultPage() const { return m_fault; }
+    recordsui::CMonitorWavePage* WavePage() const { return m_wave; }
+    recordsui::CMonitorDataloggerPage* DataloggerPage() const { return m_datalogger; }
+    // The services the record pages build their panels with (the program's
+    // unless set); set before a record page is first shown.
+    void SetRecordServices(const recordsui::PanelServices& services);
 
     // Whether the tab at index shows the highlight of its page.
     bool IsHighlighted(int index) const;
@@ -44,6 +61,10 @@ private:
     CMonitorModelPage* m_model = nullptr;
     CHarmonicPage* m_harmonic = nullptr;
     CMonitorCommandPage* m_command = nullptr;
+    recordsui::CMonitorEventPage* m_event = nullptr;
+    recordsui::CMonitorFaultPage* m_fault = nullptr;
+    recordsui::CMonitorWavePage* m_wave = nullptr;
+    recordsui::CMonitorDataloggerPage* m_datalogger = nullptr;
     CMonitorPage* m_active = nullptr;
     bool m_bFourGroup = false;
 };

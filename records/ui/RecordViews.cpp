@@ -17,14 +17,14 @@ ServicesFactory& servicesFactory()
     return factory;
 }
 
-recordsui::PanelServices ServicesFor(CKVZSetApp& app)
+} // namespace
+
+recordsui::PanelServices RecordServices(CKVZSetApp& app)
 {
     if (servicesFactory())
         return servicesFactory()(app);
     return recordsui::DefaultServices(app.m_abSortAscending);
 }
-
-} // namespace
 
 void SetRecordServicesFactory(ServicesFactory factory)
 {
@@ -110,13 +110,13 @@ void InstallRecordViews(CSDIMVDocTemplate& docTemplate, CKVZSetApp& app)
     };
     const Kind kinds[] = {
         {cmd::EventView, "CKVZEventView",
-         [&app](CKVZSetDoc& doc) { return new CKVZEventView(app, doc, ServicesFor(app)); }},
+         [&app](CKVZSetDoc& doc) { return new CKVZEventView(app, doc, RecordServices(app)); }},
         {cmd::FaultView, "CKVZFaultView",
-         [&app](CKVZSetDoc& doc) { return new CKVZFaultView(app, doc, ServicesFor(app)); }},
+         [&app](CKVZSetDoc& doc) { return new CKVZFaultView(app, doc, RecordServices(app)); }},
         {cmd::WaveformView, "CKVZWaveformView",
-         [&app](CKVZSetDoc& doc) { return new CKVZWaveformView(app, doc, ServicesFor(app)); }},
+         [&app](CKVZSetDoc& doc) { return new CKVZWaveformView(app, doc, RecordServices(app)); }},
         {cmd::DataLoggerView, "CKVZDataLoggerView",
-         [&app](CKVZSetDoc& doc) { return new CKVZDataLoggerView(app, doc, ServicesFor(app)); }},
+         [&app](CKVZSetDoc& doc) { return new CKVZDataLoggerView(app, doc, RecordServices(app)); }},
     };
     for (const Kind& kind : kinds) {
         const QString className = QString::fromLatin1(kind.className);

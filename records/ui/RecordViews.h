@@ -93,6 +93,8 @@ private:
 // Puts the four record views into the document template.
 void InstallRecordViews(CSDIMVDocTemplate& docTemplate, CKVZSetApp& app);
 
-// The services the views of the program use; tests replace them.
+// The services the record views and the monitor sheet's record pages of the
+// program use; tests replace them.
 using ServicesFactory = std::function<recordsui::PanelServices(CKVZSetApp&)>;
 void SetRecordServicesFactory(ServicesFactory factory);
+recordsui::PanelServices RecordServices(CKVZSetApp& app);

@@ -1,4 +1,6 @@
 #include "app/RelayCommands.h"
+#include "app/filetransfer/FileTransferDlg.h"
+#include "app/framework/CommandIds.h"
 #include "app/controls/Label.h"
 #include "app/controls/Led.h"
 #include "comm/NetPort.h"
@@ -7,17 +9,24 @@
 #include "monitor/MonitorModel.h"
 #include "monitor/ui/KVZMonitorView.h"
 #include "monitor/ui/VectorCtrl.h"
+#include "records/ui/RecordGrid.h"
+#include "records/ui/RecordPages.h"
+#include "sim/FileStore.h"
 #include "sim/SimLinks.h"
 #include "sim/SimModelImage.h"
 #include "sim/SimRelay.h"
 #include "support/UiRecorder.h"
 #include "support/WaitFor.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +45,8 @@ protected:
         id.firmware = firmware;
         m_ctx = sim::contextOf(code, id);
         sim::setUpModelRelay(m_relay, m_ctx, id);
+        if (m_bRecords)
+            sim::installRecordStore(m_relay, m_ctx);
         ASSERT_TRUE(m_sim.start());
         ASSERT_TRUE(m_link.Run([this](CJob&) {
             return ConnectTcpPort(m_link.Modbus(), "127.0.0.1", m_sim.port(), 2000);
@@ -51,11 +62,54 @@ protected:
         env.language = [] { return 0; };
         env.command = [this](RelayCommand c) { RunRelayCommand(c, m_link.Access(), m_link.m_bConnected); };
         m_view = std::make_unique<CKVZMonitorView>(m_doc.get(), env, nullptr);
+        m_view->Sheet().SetRecordServices(RecordServices());
         m_view->resize(1200, 800);
         m_view->show();
         m_view->OnInitialUpdate();
         m_view->OnActivateView(true);
     }
+    void OpenWithRecords(int code)
+    {
+        m_bRecords = true;
+        m_host.m_bConnected = true;
+        Open(code);
+    }
+    // The record pages reach the relay through the test's link; saves go
+    // to the path the test names.
+    recordsui::PanelServices RecordServices()
+    {
+        recordsui::PanelServices s;
+        s.relay = &m_link.Access();
+        s.fetch = [this](const QString& remote, const QString& local) {
+            CFileTransferDlg dlg(CModFile::FromRelay, nullptr, &m_link.Access());
+            dlg.m_strRemoteName = remote;
+            dlg.m_strLocalName = local;
+            return dlg.DoModal() == ui::IdOk;
+        };
+        s.sortAscending = &m_sort;
+        s.onLink = [this](const std::function<bool()>& sequence) {
+            return m_link.Run([&](CJob&) { return sequence(); });
+        };
+        s.askSavePath = [this](const QString&, const QString& suffix) {
+            return m_savePath.isEmpty() ? QString() : m_savePath + u'.' + suffix;
+        };
+        return s;
+    }
+    bool Enabled(int command)
+    {
+        CCmdUI ui(command);
+        m_view->OnCmdMsg(command, &ui);
+        return ui.enabled().value_or(false);
+    }
+    // Shows the tab of kind; false when the model has none.
+    bool Show(TabKind kind)
+    {
+        const int index = m_view->Sheet().IndexOf(kind);
+        if (index >= 0)
+            m_view->Sheet().setCurrentIndex(index);
+        return index >= 0;
+    }
+
     void TearDown() override
     {
         m_view.reset();
@@ -71,6 +125,10 @@ protected:
     DocumentState m_host;
     std::unique_ptr<CKVZSetDoc> m_doc;
     std::unique_ptr<CKVZMonitorView> m_view;
+    bool m_bRecords = false;
+    std::array<bool, 7> m_sort{true, true, true, true, true, true, true};
+    QTemporaryDir m_dir;
+    QString m_savePath;
 };
 
 TEST_F(MonitorViewTest, OnlyThePageShownPollsAndTheViewGatesIt)
@@ -182,6 +240,82 @@ TEST_F(MonitorViewTest, CommandPageShowsGroupAndBreaker)
     ASSERT_TRUE(waitFor([&] { return page->ActiveGroupEdit()->text() == "P 3"; }, 10000));
     EXPECT_EQ(page->BreakerLamps(0)[1]->state(), CLed::Lit);
     EXPECT_EQ(page->BreakerLamps(0)[0]->state(), CLed::Grey);
+}
+
+TEST_F(MonitorViewTest, RecordTabsReadAndSaveThroughTheView)
+{
+    OpenWithRecords(42);
+    CMonitorSheet& sheet = m_view->Sheet();
+    ASSERT_EQ(sheet.count(), 5);
+    // The live tabs have nothing to read or save.
+    for (TabKind kind : {TabKind::Model, TabKind::Command}) {
+        ASSERT_TRUE(Show(kind));
+        EXPECT_FALSE(Enabled(cmd::Read));
+        EXPECT_FALSE(Enabled(cmd::FileSave));
+        EXPECT_FALSE(Enabled(cmd::Report));
+    }
+
+    // Events: counted when shown, read and saved by the view's commands.
+    ASSERT_TRUE(Show(TabKind::Event));
+    EXPECT_TRUE(sheet.IsHighlighted(sheet.IndexOf(TabKind::Event)));
+    recordsui::CMonitorEventPage* events = sheet.EventPage();
+    ASSERT_NE(events->Panel(), nullptr);
+    EXPECT_EQ(events->Panel()->CountEdit()->text(), "5");
+    EXPECT_TRUE(Enabled(cmd::Read));
+    EXPECT_FALSE(Enabled(cmd::FileSave));
+    EXPECT_FALSE(Enabled(cmd::FileOpen));
+    ASSERT_TRUE(m_view->OnCmdMsg(cmd::Read, nullptr));
+    ASSERT_EQ(events->Panel()->Grid()->topLevelItemCount(), 5);
+    EXPECT_EQ(events->Panel()->Grid()->topLevelItem(0)->text(2), "Group Change 1 to 2");
+    ASSERT_TRUE(Enabled(cmd::FileSave));
+    m_savePath = m_dir.filePath("events");
+    m_view->OnCmdMsg(cmd::FileSave, nullptr);
+    QFile saved(m_dir.filePath("events.txt"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("Group Change 1 to 2"));
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("events_Sort.txt")));
+
+    // Faults: the report read through the view; Save once there is text.
+    ASSERT_TRUE(Show(TabKind::Fault));
+    EXPECT_TRUE(Enabled(cmd::Read));
+    EXPECT_FALSE(Enabled(cmd::FileSave));
+    m_view->OnCmdMsg(cmd::Read, nullptr);
+    EXPECT_EQ(sheet.FaultPage()->Panel()->Grid()->topLevelItemCount(), 50);
+    EXPECT_TRUE(Enabled(cmd::FileSave));
+
+    // Waveforms: the list read through the view; Save needs a selected row
+    // and the connection.
+    ASSERT_TRUE(Show(TabKind::Waveform));
+    EXPECT_FALSE(sheet.IsHighlighted(sheet.IndexOf(TabKind::Event)));
+    m_view->OnCmdMsg(cmd::Read, nullptr);
+    QTreeWidget* list = sheet.WavePage()->Panel()->List();
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(list->topLevelItem(1)->text(2), "External Trigger");
+    EXPECT_FALSE(Enabled(cmd::FileSave));
+    list->topLevelItem(1)->setSelected(true);
+    EXPECT_TRUE(Enabled(cmd::FileSave));
+    m_link.m_bConnected = false;
+    EXPECT_FALSE(Enabled(cmd::FileSave));
+    EXPECT_FALSE(Enabled(cmd::Read));
+}
+
+TEST_F(MonitorViewTest, DataLoggerTabSavesOnlyASelectedRowWhileConnected)
+{
+    OpenWithRecords(14);
+    ASSERT_TRUE(Show(TabKind::DataLogger));
+    recordsui::CMonitorDataloggerPage* page = m_view->Sheet().DataloggerPage();
+    EXPECT_TRUE(Enabled(cmd::Read));
+    m_view->OnCmdMsg(cmd::Read, nullptr);
+    QTreeWidget* list = page->Panel()->List();
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(2), "Periodic Log");
+    EXPECT_FALSE(Enabled(cmd::FileSave));
+    list->topLevelItem(0)->setSelected(true);
+    EXPECT_TRUE(Enabled(cmd::FileSave));
+    m_link.m_bConnected = false;
+    EXPECT_FALSE(Enabled(cmd::FileSave));
+    // A record tab never shown is built only when it is shown.
+    EXPECT_FALSE(m_view->Sheet().WavePage()->HasWindow());
 }
 
 } // namespace
