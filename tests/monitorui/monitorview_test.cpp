@@ -1,3 +1,5 @@
+#include "MonitorRig.h"
+
 #include "app/RelayCommands.h"
 #include "app/controls/Label.h"
 #include "app/controls/Led.h"
@@ -31,26 +33,11 @@ class MonitorViewTest : public ::testing::Test {
 protected:
     void Open(int code, const char* firmware = "2.06")
     {
-        sim::Identity id;
-        id.typeString = model::DeviceCodeToTypeString(code).toStdString();
-        id.firmware = firmware;
-        m_ctx = sim::contextOf(code, id);
-        sim::setUpModelRelay(m_relay, m_ctx, id);
-        ASSERT_TRUE(m_sim.start());
-        ASSERT_TRUE(m_link.Run([this](CJob&) {
-            return ConnectTcpPort(m_link.Modbus(), "127.0.0.1", m_sim.port(), 2000);
-        }));
-        m_link.m_bConnected = true;
-        m_link.m_nUnitAddress = 1;
-        m_doc = std::make_unique<CKVZSetDoc>(m_ctx, m_host);
-        MonitorEnv env;
-        env.link = &m_link;
-        env.doc = m_doc.get();
-        env.model = m_ctx;
-        env.connected = [this] { return m_link.m_bConnected.load(); };
-        env.language = [] { return 0; };
-        env.command = [this](RelayCommand c) { RunRelayCommand(c, m_link.Access(), m_link.m_bConnected); };
-        m_view = std::make_unique<CKVZMonitorView>(m_doc.get(), env, nullptr);
+        m_rig = std::make_unique<MonitorRig>(code, firmware);
+        ASSERT_TRUE(m_rig->started);
+        MonitorEnv env = m_rig->env;
+        env.command = [this](RelayCommand c) { RunRelayCommand(c, m_rig->link.Access(), m_rig->link.m_bConnected); };
+        m_view = std::make_unique<CKVZMonitorView>(m_rig->doc.get(), env, nullptr);
         m_view->resize(1200, 800);
         m_view->show();
         m_view->OnInitialUpdate();
@@ -59,17 +46,11 @@ protected:
     void TearDown() override
     {
         m_view.reset();
-        m_link.Shutdown();
-        m_sim.stop();
+        m_rig.reset();
     }
 
     UiRecorder m_ui;
-    sim::SimRelay m_relay{1};
-    sim::SimTcpLink m_sim{m_relay};
-    CRelayLink m_link;
-    ModelContext m_ctx;
-    DocumentState m_host;
-    std::unique_ptr<CKVZSetDoc> m_doc;
+    std::unique_ptr<MonitorRig> m_rig;
     std::unique_ptr<CKVZMonitorView> m_view;
 };
 
@@ -81,7 +62,7 @@ TEST_F(MonitorViewTest, OnlyThePageShownPollsAndTheViewGatesIt)
     EXPECT_EQ(sheet.tabText(0), "MONITOR");
     EXPECT_EQ(sheet.tabText(1), "Harmonics");
     EXPECT_EQ(sheet.tabText(4), "COMMAND");
-    EXPECT_TRUE(m_doc->m_bMonitorActive);
+    EXPECT_TRUE(m_rig->doc->m_bMonitorActive);
     EXPECT_TRUE(sheet.ModelPage()->Poll().Timer().IsTimerRunning());
     EXPECT_FALSE(sheet.HarmonicPage()->Poll().Timer().IsTimerRunning());
     sheet.setCurrentIndex(1);
@@ -91,7 +72,7 @@ TEST_F(MonitorViewTest, OnlyThePageShownPollsAndTheViewGatesIt)
     ASSERT_TRUE(waitFor([&] { return sheet.HarmonicPage()->List()->rowCount() == 14; }, 10000));
     EXPECT_EQ(sheet.HarmonicPage()->List()->item(13, 0)->text(), "12th");
     m_view->OnActivateView(false);
-    EXPECT_FALSE(m_doc->m_bMonitorActive);
+    EXPECT_FALSE(m_rig->doc->m_bMonitorActive);
     EXPECT_FALSE(m_view->IsSaveEnabled());
 }
 
@@ -100,7 +81,7 @@ TEST_F(MonitorViewTest, ModelPageShowsThePollAndItsButtonsSendCommands)
     Open(42);
     CMonitorModelPage* page = m_view->Sheet().ModelPage();
     ASSERT_NE(page, nullptr);
-    m_relay.setRegister(1505, 0x0002);  // front-LED pickup
+    m_rig->relay.setRegister(1505, 0x0002);  // front-LED pickup
     const int before = page->Poll().Timer().Polls();
     page->Poll().Tick();
     ASSERT_TRUE(waitFor([&] { return page->Poll().Timer().Polls() > before; }, 10000));
@@ -136,7 +117,7 @@ TEST_F(MonitorViewTest, ModelPageShowsThePollAndItsButtonsSendCommands)
         if (b->text() == "Clear CB MON Data")
             b->click();
     bool written = false;
-    for (const sim::Request& r : m_relay.requests())
+    for (const sim::Request& r : m_rig->relay.requests())
         written = written || (r.function == 6 && r.start == 511 && r.values == CWordArray{0xFF00});
     EXPECT_TRUE(written);
 }
@@ -172,8 +153,8 @@ TEST_F(MonitorViewTest, CommandPageShowsGroupAndBreaker)
 {
     Open(43);
     CMonitorSheet& sheet = m_view->Sheet();
-    m_relay.setRegister(1509, 2);
-    m_relay.setRegister(1507, 1);
+    m_rig->relay.setRegister(1509, 2);
+    m_rig->relay.setRegister(1507, 1);
     EXPECT_TRUE(sheet.IsHighlighted(0));
     sheet.setCurrentIndex(sheet.IndexOf(TabKind::Command));
     EXPECT_FALSE(sheet.IsHighlighted(0));
