@@ -793,50 +793,49 @@ void COndrixView::OnMove(nav::Move m)
     afterWindowChange();
 }
 
-void COndrixView::OnZoomIn()
+void COndrixView::zoom(bool in)
 {
     StopPlay();
     const nav::Geometry g = geometry();
     const int m = nav::ZoomCentre(m_ptAnchor1.x(), g);
-    const nav::Range r = nav::ZoomIn(g, m, m_dCursor1Sample > 0 && m_dCursor2Sample > 0);
+    const bool bothCursors = m_dCursor1Sample > 0 && m_dCursor2Sample > 0;
+    const nav::Range r = in ? nav::ZoomIn(g, m, bothCursors) : nav::ZoomOut(g, m, bothCursors, m_nEndSamp);
     if (!r.change)
         return;
     applyWindow(r.start, r.end);
     afterWindowChange();
+}
+
+void COndrixView::OnZoomIn()
+{
+    zoom(true);
 }
 
 void COndrixView::OnZoomOut()
 {
-    StopPlay();
-    const nav::Geometry g = geometry();
-    const int m = nav::ZoomCentre(m_ptAnchor1.x(), g);
-    const nav::Range r = nav::ZoomOut(g, m, m_dCursor1Sample > 0 && m_dCursor2Sample > 0, m_nEndSamp);
-    if (!r.change)
-        return;
-    applyWindow(r.start, r.end);
-    afterWindowChange();
+    zoom(false);
+}
+
+// Starts or stops one direction of play; the other direction stops.
+void COndrixView::togglePlay(bool& on, QTimer* timer, bool& other, QTimer* otherTimer)
+{
+    other = false;
+    on = !on;
+    otherTimer->stop();
+    if (on)
+        timer->start();
+    else
+        timer->stop();
 }
 
 void COndrixView::OnNextPlay()
 {
-    m_bPlayReverse = false;
-    m_bPlayNext = !m_bPlayNext;
-    m_timerReverse->stop();
-    if (m_bPlayNext)
-        m_timerNext->start();
-    else
-        m_timerNext->stop();
+    togglePlay(m_bPlayNext, m_timerNext, m_bPlayReverse, m_timerReverse);
 }
 
 void COndrixView::OnReversePlay()
 {
-    m_bPlayNext = false;
-    m_bPlayReverse = !m_bPlayReverse;
-    m_timerNext->stop();
-    if (m_bPlayReverse)
-        m_timerReverse->start();
-    else
-        m_timerReverse->stop();
+    togglePlay(m_bPlayReverse, m_timerReverse, m_bPlayNext, m_timerNext);
 }
 
 void COndrixView::pressCursor1(QPoint p)
@@ -853,6 +852,16 @@ void COndrixView::releaseCursor1()
     m_bDragCursor1 = false;
 }
 
+// Where one step of the document moves line 1 from x; the part of a pixel
+// left over carries to the next step.
+int COndrixView::stepLineFrom(int x, const nav::Geometry& g, bool forward)
+{
+    m_dSamplesPerPixel = nav::SamplesPerPixel(g);
+    const nav::StepResult r = nav::StepLine(x, m_pDoc->m_nStep / m_dSamplesPerPixel, m_dPixelFraction, forward);
+    m_dPixelFraction = r.fraction;
+    return r.x;
+}
+
 void COndrixView::playTick(bool forward)
 {
     const nav::Geometry g = geometry();
@@ -863,11 +872,8 @@ void COndrixView::playTick(bool forward)
     }
     if (!forward)
         x = std::min(x, m_rectArea.right);
-    m_dSamplesPerPixel = nav::SamplesPerPixel(g);
-    const nav::StepResult r = nav::StepLine(x, m_pDoc->m_nStep / m_dSamplesPerPixel, m_dPixelFraction, forward);
-    m_dPixelFraction = r.fraction;
     // The line stops at the plot's edge; the next tick ends the play there.
-    pressCursor1(QPoint(nav::Clamp(r.x, g), m_ptCursor1.y()));
+    pressCursor1(QPoint(nav::Clamp(stepLineFrom(x, g, forward), g), m_ptCursor1.y()));
     releaseCursor1();
 }
 
@@ -887,10 +893,7 @@ void COndrixView::step(bool forward)
     if (forward ? x + 1 > g.R : x - 1 <= g.L)
         return;
     (forward ? m_bStepNext : m_bStepReverse) = true;
-    m_dSamplesPerPixel = nav::SamplesPerPixel(g);
-    const nav::StepResult r = nav::StepLine(x, m_pDoc->m_nStep / m_dSamplesPerPixel, m_dPixelFraction, forward);
-    m_dPixelFraction = r.fraction;
-    pressCursor1(QPoint(r.x, m_ptCursor1.y()));
+    pressCursor1(QPoint(stepLineFrom(x, g, forward), m_ptCursor1.y()));
     releaseCursor1();
     m_bStepNext = m_bStepReverse = false;
 }

@@ -156,6 +156,9 @@ private:
     void afterWindowChange();
     void pressCursor1(QPoint p);
     void releaseCursor1();
+    void zoom(bool in);
+    void togglePlay(bool& on, QTimer* timer, bool& other, QTimer* otherTimer);
+    int stepLineFrom(int x, const ondrix::nav::Geometry& g, bool forward);
     void step(bool forward);
     void playTick(bool forward);
     void computeTrigger();

@@ -85,6 +85,13 @@ bool RecordSource::Confirm(const QString& text) const
     return ui::messageBox(text, ui::Icon::None, ui::Buttons::OkCancel) == ui::IdOk;
 }
 
+void RecordSource::ReportCommunicationError() const
+{
+    ui::log(ui::str(txt::CommunicationError), true);
+    if (StopOnError())
+        ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
+}
+
 void RecordSource::Pause(int ms) const
 {
     if (ms <= 0)
@@ -110,9 +117,7 @@ bool EventRecords::ReadEvents()
     if (!ReadCount(kEventCountRegister, count)) {
         // No stale rows stay beside a count that could not be read.
         m_doc.ClearRecords(0);
-        ui::log(ui::str(txt::CommunicationError), true);
-        if (StopOnError())
-            ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
+        ReportCommunicationError();
         return false;
     }
     m_doc.m_nEventCount = m_nEventCount = count;
@@ -285,6 +290,28 @@ bool ListRecords::SaveRecord(const QString& remoteCfg, const QString& remoteDat,
     return true;
 }
 
+bool ListRecords::ReadListCount(int reg, int& count)
+{
+    if (ReadCount(reg, count))
+        return true;
+    ClearRows();
+    ui::log(ui::str(txt::CommunicationError), true);
+    ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
+    return false;
+}
+
+bool ListRecords::FetchList(const QString& remote, const QString& local, QByteArray& file)
+{
+    const QString temp = RelayTempFilePath(local);
+    if (temp.isEmpty() || !Fetch(remote, temp))
+        return false;
+    if (ReadLocal(temp, file))
+        return true;
+    ClearRows();
+    ui::messageBox(ui::str(txt::NoWaveformCaptured), ui::Icon::Stop);
+    return false;
+}
+
 bool WaveformRecords::ReadWaveformCount()
 {
     if (!Connected())
@@ -305,12 +332,8 @@ bool WaveformRecords::ReadWaveformList()
     if (!factory)
         ui::log(Joined(txt::Waveform, txt::Read));
     int count = 0;
-    if (!ReadCount(kWaveCountRegister, count)) {
-        ClearRows();
-        ui::log(ui::str(txt::CommunicationError), true);
-        ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
+    if (!ReadListCount(kWaveCountRegister, count))
         return false;
-    }
     m_doc.m_nWaveCount = m_nCount = count;
     if (factory) {
         ui::log(QStringLiteral("웨이브폼 카운터를 읽어옵니다."));
@@ -320,15 +343,9 @@ bool WaveformRecords::ReadWaveformList()
         ClearRows();
         return false;
     }
-    const QString temp = RelayTempFilePath(QStringLiteral("temp.lst"));
-    if (temp.isEmpty() || !Fetch(QStringLiteral("wave_1.lst"), temp))
-        return false;
     QByteArray file;
-    if (!ReadLocal(temp, file)) {
-        ClearRows();
-        ui::messageBox(ui::str(txt::NoWaveformCaptured), ui::Icon::Stop);
+    if (!FetchList(QStringLiteral("wave_1.lst"), QStringLiteral("temp.lst"), file))
         return false;
-    }
     const QByteArray text = ListTextFromFile(file, '=');
     m_doc.m_strWaveList = QString::fromLatin1(text);
     bool complete = false;
@@ -375,16 +392,12 @@ bool WaveformRecords::ClearWaveforms()
     if (count != 0) {
         const int reg = m_doc.Model().IsVANTE() ? kClearWavesVanteRegister : kClearWavesRegister;
         if (!m_relay.WriteSingleRegister(reg, kCommandValue)) {
-            ui::log(ui::str(txt::CommunicationError), true);
-            if (StopOnError())
-                ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
+            ReportCommunicationError();
             return false;
         }
         int after = 0;
         if (!ReadCount(kWaveCountRegister, after)) {
-            ui::log(ui::str(txt::CommunicationError), true);
-            if (StopOnError())
-                ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
+            ReportCommunicationError();
             return false;
         }
         if (!factory && ShowBoxes()) {
@@ -413,26 +426,16 @@ bool DataLoggerRecords::ReadDataLogList()
     m_doc.m_strDataLogList.clear();
     ui::log(Joined(txt::DataLogger, txt::Read));
     int count = 0;
-    if (!ReadCount(kDataLogCountRegister, count)) {
-        ClearRows();
-        ui::log(ui::str(txt::CommunicationError), true);
-        ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
+    if (!ReadListCount(kDataLogCountRegister, count))
         return false;
-    }
     m_doc.m_nDataLogCount = m_nCount = count;
     if (count == 0) {
         ClearRows();
         return false;
     }
-    const QString temp = RelayTempFilePath(QStringLiteral("datalog.lst"));
-    if (temp.isEmpty() || !Fetch(QStringLiteral("datalog.lst"), temp))
-        return false;
     QByteArray file;
-    if (!ReadLocal(temp, file)) {
-        ClearRows();
-        ui::messageBox(ui::str(txt::NoWaveformCaptured), ui::Icon::Stop);
+    if (!FetchList(QStringLiteral("datalog.lst"), QStringLiteral("datalog.lst"), file))
         return false;
-    }
     const QByteArray text = ListTextFromFile(file, '_');
     m_doc.m_strDataLogList = QString::fromLatin1(text);
     ClearRows();
@@ -453,9 +456,7 @@ bool DataLoggerRecords::ClearDataLog()
         int after = 0;
         if (!m_relay.WriteSingleRegister(kClearDataLogRegister, kCommandValue) ||
             !ReadCount(kDataLogCountRegister, after)) {
-            ui::log(ui::str(txt::CommunicationError), true);
-            if (StopOnError())
-                ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
+            ReportCommunicationError();
             return false;
         }
         if (ShowBoxes())

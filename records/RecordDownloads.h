@@ -50,6 +50,8 @@ protected:
     bool Factory() const;
     bool Confirm(const QString& text) const;
     void Pause(int ms) const;
+    // Logs the communication error, with its box when errors stop the run.
+    void ReportCommunicationError() const;
 
     CKVZSetDoc& m_doc;
     RelayAccess& m_relay;
@@ -108,6 +110,11 @@ protected:
     // Fetches remoteCfg and remoteDat beside the chosen path P (folder of P,
     // P's name without its extension) and hands P over to Ondrix.
     bool SaveRecord(const QString& remoteCfg, const QString& remoteDat, const QString& path);
+    // Reads the record count at reg; a failure empties the rows and says why.
+    bool ReadListCount(int reg, int& count);
+    // Fetches the relay's list file to a private temporary file named local
+    // and reads it; an unreadable file empties the rows and says so.
+    bool FetchList(const QString& remote, const QString& local, QByteArray& file);
 };
 
 class WaveformRecords : public ListRecords {

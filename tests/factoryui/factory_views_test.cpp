@@ -1,3 +1,5 @@
+#include "support/ConnectedRelay.h"
+
 #include "app/KVZSetApp.h"
 #include "app/controls/Label.h"
 #include "comm/NetPort.h"
@@ -26,7 +28,7 @@ QString u8(const char* s)
 
 // The application connected over loopback TCP to a simulated relay of one
 // model with its factory side, a document of that model, and a factory view.
-class FactoryViewTest : public ::testing::Test {
+class FactoryViewTest : public kvztest::ConnectedRelayTest {
 protected:
     void SetUp() override
     {
@@ -43,48 +45,19 @@ protected:
     void TearDown() override
     {
         m_view.reset();
-        m_doc.reset();
-        if (m_app) {
-            m_app->m_link.Run([this](CJob&) {
-                m_app->m_link.Modbus().ClearPortHandle();
-                return true;
-            });
-            m_app->m_bConnected = false;
-        }
-        if (m_link)
-            m_link->stop();
-        m_app.reset();
+        disconnectRelay();
         ui::setHooks(m_saved);
     }
 
     void connect(int code)
     {
-        sim::Identity id;
-        id.typeString = model::DeviceCodeToTypeString(code).toStdString();
+        sim::Identity id = identityOf(code);
         id.optionCode = "L0E1T2D1P0O1";
-        const ModelContext ctx = sim::contextOf(code, id);
-        sim::setUpModelRelay(m_relay, ctx, id);
-        sim::addFactoryBehaviour(m_relay, ctx);
-        m_link = std::make_unique<sim::SimTcpLink>(m_relay);
-        ASSERT_TRUE(m_link->start());
-        m_app = std::make_unique<CKVZSetApp>();
-        static_cast<ModelContext&>(*m_app) = ctx;
-        PortHandlePtr port = PortCreateTcp("127.0.0.1", m_link->port());
-        ASSERT_TRUE(PortWaitConnected(port.get(), 2000));
-        m_app->m_link.Run([&](CJob&) {
-            CLocalModbus2& modbus = m_app->m_link.Modbus();
-            modbus.SetFramingMode(modbus::kTcp);
-            modbus.SetReplyTimeout(1000);
-            modbus.SetRetries(1);
-            modbus.SetTcpPortHandle(std::move(port));
-            return true;
-        });
-        m_app->m_bConnected = true;
+        connectRelay(code, id, [](sim::SimRelay& r, const ModelContext& ctx) { sim::addFactoryBehaviour(r, ctx); });
+        if (HasFatalFailure())
+            return;
         m_app->m_bUseTcp = true;
-        m_app->m_nUnitAddress = 1;
         m_app->m_bSetupManagerLoggedIn = true;
-        m_state.m_bConnected = true;
-        m_doc = std::make_unique<CKVZSetDoc>(*m_app, m_state);
     }
 
     template <class View>
@@ -123,11 +96,6 @@ protected:
         return out;
     }
 
-    sim::SimRelay m_relay{1};
-    std::unique_ptr<sim::SimTcpLink> m_link;
-    std::unique_ptr<CKVZSetApp> m_app;
-    DocumentState m_state;
-    std::unique_ptr<CKVZSetDoc> m_doc;
     std::unique_ptr<CView> m_view;
     QStringList m_lines;
     QStringList m_errors;

@@ -81,9 +81,7 @@ TEST_F(KVZSetProgram, WriteFromTheMenuSendsTheSettingsAndCommits)
     SimulatedRelay sim(6);
     sim::SimTcpLink link(sim.relay);
     ASSERT_TRUE(link.start(0));
-    useTcp(link);
-    m_frame->OnConnect();
-    ASSERT_TRUE(waitFor([&] { return logged(QStringLiteral("Setting Read Success.")); }));
+    ASSERT_TRUE(connectAndRead(link));
     CKVZSetDoc* doc = document();
     ASSERT_NE(doc, nullptr);
 
@@ -118,9 +116,7 @@ TEST_F(KVZSetProgram, WriteToARelayThatStoppedAnsweringSaysWhy)
     SimulatedRelay sim(6);
     sim::SimTcpLink link(sim.relay);
     ASSERT_TRUE(link.start(0));
-    useTcp(link);
-    m_frame->OnConnect();
-    ASSERT_TRUE(waitFor([&] { return logged(QStringLiteral("Setting Read Success.")); }));
+    ASSERT_TRUE(connectAndRead(link));
 
     sim::Fault silent;
     silent.kind = sim::FaultKind::NoReply;
@@ -143,9 +139,7 @@ TEST_F(KVZSetProgram, RelayThatGoesAwayIsShownDisconnectedAndConnectWorksOnceItI
     auto link = std::make_unique<sim::SimTcpLink>(sim.relay);
     ASSERT_TRUE(link->start(0));
     const std::uint16_t port = link->port();
-    useTcp(*link);
-    m_frame->OnConnect();
-    ASSERT_TRUE(waitFor([&] { return logged(QStringLiteral("Setting Read Success.")); }));
+    ASSERT_TRUE(connectAndRead(*link));
     ASSERT_EQ(m_frame->ConnectionIconId(), CMainFrame::kIconTcp);
 
     // The relay ends: the next exchange finds the line gone.

@@ -69,9 +69,7 @@ TEST_F(Language, ChoosingALanguageRetitlesMenusToolbarAndTheSettingSheet)
     SimulatedRelay sim(6);
     sim::SimTcpLink link(sim.relay);
     ASSERT_TRUE(link.start(0));
-    useTcp(link);
-    m_frame->OnConnect();
-    ASSERT_TRUE(waitFor([&] { return logged(QStringLiteral("Setting Read Success.")); }));
+    ASSERT_TRUE(connectAndRead(link));
     CKVZSetView* view = settingView();
     ASSERT_NE(view, nullptr);
     CSettingSheet& sheet = view->m_wndSheet;

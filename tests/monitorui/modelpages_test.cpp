@@ -1,3 +1,5 @@
+#include "MonitorRig.h"
+
 #include "app/RelayCommands.h"
 #include "app/controls/Label.h"
 #include "app/controls/Led.h"
@@ -18,44 +20,6 @@
 namespace {
 
 using namespace monitor;
-
-struct Rig {
-    Rig(int code, const char* firmware, const char* option)
-    {
-        sim::Identity id;
-        id.typeString = model::DeviceCodeToTypeString(code).toStdString();
-        id.firmware = firmware;
-        id.optionCode = option;
-        ctx = sim::contextOf(code, id);
-        sim::setUpModelRelay(relay, ctx, id);
-        started = tcp.start() && link.Run([this](CJob&) {
-            return ConnectTcpPort(link.Modbus(), "127.0.0.1", tcp.port(), 2000);
-        });
-        link.m_bConnected = true;
-        link.m_nUnitAddress = 1;
-        doc = std::make_unique<CKVZSetDoc>(ctx, host);
-        doc->m_bMonitorActive = true;
-        env.link = &link;
-        env.doc = doc.get();
-        env.model = ctx;
-        env.connected = [this] { return link.m_bConnected.load(); };
-        env.language = [] { return 0; };
-    }
-    ~Rig()
-    {
-        link.Shutdown();
-        tcp.stop();
-    }
-
-    sim::SimRelay relay{1};
-    sim::SimTcpLink tcp{relay};
-    CRelayLink link;
-    ModelContext ctx;
-    DocumentState host;
-    std::unique_ptr<CKVZSetDoc> doc;
-    MonitorEnv env;
-    bool started = false;
-};
 
 int ledState(LampState s)
 {
@@ -79,8 +43,9 @@ TEST(ModelPages, EveryFieldAndLampShowsThePoll)
                           {44, "2.06", "L0E0T0D0P0O0"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        Rig rig(c.code, c.firmware, c.option);
+        MonitorRig rig(c.code, c.firmware, c.option);
         ASSERT_TRUE(rig.started);
+        rig.doc->m_bMonitorActive = true;
         // Some flags and words set, so lamps are not all alike.
         for (int reg : {1500, 1502, 1504, 1510, 1581, 1650, 1653, 3001})
             rig.relay.withImage([&](sim::SimImage& image) {

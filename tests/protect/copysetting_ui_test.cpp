@@ -35,9 +35,7 @@ TEST_F(CopySetting, FromTheMenuCopiesGroupsOfTheConnectedRelay)
     sim.relay.setRegister(2700 + 35, 1);   // group 1: UC Function
     sim::SimTcpLink link(sim.relay);
     ASSERT_TRUE(link.start(0));
-    useTcp(link);
-    m_frame->OnConnect();
-    ASSERT_TRUE(waitFor([&] { return logged(QStringLiteral("Setting Read Success.")); }));
+    ASSERT_TRUE(connectAndRead(link));
     CKVZSetDoc* doc = document();
     ASSERT_NE(doc, nullptr);
     ASSERT_EQ(doc->m_apInfoProtectionGroup[0]->m_arrTOCR[0].m_nCurve, 5);

@@ -1,3 +1,5 @@
+#include "support/ConnectedRelay.h"
+
 #include "app/KVZSetApp.h"
 #include "app/framework/CommandIds.h"
 #include "comm/NetPort.h"
@@ -34,7 +36,7 @@ namespace {
 // Record views on a document of one model, the application connected to the
 // simulated relay (with its record store) over loopback TCP; relay files
 // come through the file-transfer dialog.
-class RecordViewsTest : public ::testing::Test {
+class RecordViewsTest : public kvztest::ConnectedRelayTest {
 protected:
     void SetUp() override
     {
@@ -52,47 +54,14 @@ protected:
     void TearDown() override
     {
         m_widget.reset();
-        m_doc.reset();
-        if (m_app) {
-            m_app->m_link.Run([this](CJob&) {
-                m_app->m_link.Modbus().ClearPortHandle();
-                return true;
-            });
-            m_app->m_bConnected = false;
-        }
-        if (m_link)
-            m_link->stop();
-        m_app.reset();
+        disconnectRelay();
         records::SetOndrixProgram({});
         ui::setHooks(m_saved);
     }
 
     void open(int code)
     {
-        sim::Identity id;
-        id.typeString = model::DeviceCodeToTypeString(code).toStdString();
-        const ModelContext ctx = sim::contextOf(code, id);
-        sim::setUpModelRelay(m_relay, ctx, id);
-        sim::installRecordStore(m_relay, ctx);
-        m_link = std::make_unique<sim::SimTcpLink>(m_relay);
-        ASSERT_TRUE(m_link->start());
-
-        m_app = std::make_unique<CKVZSetApp>();
-        static_cast<ModelContext&>(*m_app) = ctx;
-        PortHandlePtr port = PortCreateTcp("127.0.0.1", m_link->port());
-        ASSERT_TRUE(PortWaitConnected(port.get(), 2000));
-        m_app->m_link.Run([&](CJob&) {
-            CLocalModbus2& modbus = m_app->m_link.Modbus();
-            modbus.SetFramingMode(modbus::kTcp);
-            modbus.SetReplyTimeout(1000);
-            modbus.SetRetries(1);
-            modbus.SetTcpPortHandle(std::move(port));
-            return true;
-        });
-        m_app->m_bConnected = true;
-        m_app->m_nUnitAddress = 1;
-        m_state.m_bConnected = true;
-        m_doc = std::make_unique<CKVZSetDoc>(*m_app, m_state);
+        connectRelay(code, identityOf(code), sim::installRecordStore);
     }
 
     recordsui::PanelServices services()
@@ -138,11 +107,6 @@ protected:
     QStringList m_lines, m_errors, m_boxes;
     QTemporaryDir m_dir;
     QString m_savePath;
-    sim::SimRelay m_relay{1};
-    std::unique_ptr<sim::SimTcpLink> m_link;
-    std::unique_ptr<CKVZSetApp> m_app;
-    DocumentState m_state;
-    std::unique_ptr<CKVZSetDoc> m_doc;
     std::unique_ptr<QWidget> m_widget;
 };
 

@@ -120,6 +120,15 @@ protected:
         m_app->m_strTcpAddress = QStringLiteral("127.0.0.1:%1").arg(link.port());
     }
 
+    // Connects to the relay behind link; true once the Read that follows the
+    // connection has succeeded.
+    bool connectAndRead(const sim::SimTcpLink& link)
+    {
+        useTcp(link);
+        m_frame->OnConnect();
+        return waitFor([&] { return logged(QStringLiteral("Setting Read Success.")); });
+    }
+
     // Log lines, oldest first.
     QStringList logLines() const
     {
