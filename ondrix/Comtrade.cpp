@@ -750,6 +750,32 @@ bool CCOMTRADE::readAscii(const QString& datPath, std::string_view bytes)
             ++taken;
             return true;
         };
+        // Most fields are plain integers of up to 15 digits: read them while
+        // scanning; anything else is left to the general field reader.
+        auto plainInteger = [&](std::int64_t& out) {
+            if (!more)
+                return false;
+            const char* q = p;
+            while (q != end && (*q == ' ' || *q == '\t'))
+                ++q;
+            const bool negative = q != end && *q == '-';
+            if (q != end && (*q == '-' || *q == '+'))
+                ++q;
+            const char* const digits = q;
+            std::int64_t v = 0;
+            while (q != end && unsigned(*q - '0') < 10u && q - digits < 15)
+                v = v * 10 + (*q++ - '0');
+            const char* r = q;
+            while (r != end && (*r == ' ' || *r == '\t' || *r == '\r'))
+                ++r;
+            if (q == digits || (r != end && *r != ','))
+                return false;
+            out = negative ? -v : v;
+            more = r != end;
+            p = more ? r + 1 : end;
+            ++taken;
+            return true;
+        };
         auto shortLine = [&] {
             const size_t found = size_t(std::count(line.begin(), line.end(), ',')) + 1;
             return fail(QStringLiteral("Data file %1, line %2: %3 values expected, %4 found.")
@@ -766,13 +792,24 @@ bool CCOMTRADE::readAscii(const QString& datPath, std::string_view bytes)
                             .arg(comtradeText(std::string(f))));
         };
         std::string_view f;
-        if (!next(f) || !next(f))
+        std::int64_t stamp = 0;
+        if (!plainInteger(stamp) && !next(f))
             return shortLine();
-        if (!f.empty() && numberPrefix(f) == 0)
-            return bad(1, f);
-        data.timestamp[i] = toInt(leadingInteger(f));
+        if (plainInteger(stamp)) {
+            data.timestamp[i] = toInt(stamp);
+        } else {
+            if (!next(f))
+                return shortLine();
+            if (!f.empty() && numberPrefix(f) == 0)
+                return bad(1, f);
+            data.timestamp[i] = toInt(leadingInteger(f));
+        }
         double* values = data.value.data() + i;
         for (int c = 0; c < nA; ++c) {
+            if (std::int64_t v; plainInteger(v)) {
+                values[size_t(c) * N] = double(v);
+                continue;
+            }
             if (!next(f))
                 return shortLine();
             if (!f.empty() && !fastReal(f, values[size_t(c) * N]))
@@ -780,6 +817,17 @@ bool CCOMTRADE::readAscii(const QString& datPath, std::string_view bytes)
         }
         std::uint16_t* digital = data.digital.data() + i * size_t(nD);
         for (int c = 0; c < nD; ++c) {
+            // A lone 0 or 1, the usual field, without the general scan.
+            if (more && p != end && (*p == '0' || *p == '1') &&
+                (p + 1 == end || p[1] == ',' || (p[1] == '\r' && p + 2 == end))) {
+                digital[c] = std::uint16_t(*p - '0');
+                more = p + 1 != end && p[1] == ',';
+                p = more ? p + 2 : end;
+                ++taken;
+                if (digital[c])
+                    status_or[size_t(c) / 16] |= std::uint16_t(1u << (c % 16));
+                continue;
+            }
             if (!next(f))
                 return shortLine();
             if (f.size() == 1 && (f[0] == '0' || f[0] == '1')) {
