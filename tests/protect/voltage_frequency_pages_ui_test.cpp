@@ -1,3 +1,5 @@
+#include "support/ConnectedRelay.h"
+
 #include "app/KVZSetApp.h"
 #include "app/controls/JobProgressDlg.h"
 #include "app/framework/CommandIds.h"
@@ -28,7 +30,7 @@ namespace {
 
 // A setting view of one model on its simulated relay over loopback TCP; the
 // element pages of the first protection page.
-class ElementPageViewTest : public ::testing::Test {
+class ElementPageViewTest : public kvztest::ConnectedRelayTest {
 protected:
     void SetUp() override
     {
@@ -47,46 +49,18 @@ protected:
     void TearDown() override
     {
         m_view.reset();
-        m_doc.reset();
-        if (m_app) {
-            m_app->m_link.Run([this](CJob&) {
-                m_app->m_link.Modbus().ClearPortHandle();
-                return true;
-            });
-            m_app->m_bConnected = false;
-        }
-        if (m_link)
-            m_link->stop();
-        m_app.reset();
+        disconnectRelay();
         ui::setHooks(m_saved);
     }
 
     void open(int code, const char* optionCode = "L0E1T2D1P0O1")
     {
-        sim::Identity id;
-        id.typeString = model::DeviceCodeToTypeString(code).toStdString();
+        sim::Identity id = identityOf(code);
         id.optionCode = optionCode;
         id.ctSecondary = 5;
-        const ModelContext ctx = sim::contextOf(code, id);
-        sim::setUpModelRelay(m_relay, ctx, id);
-        m_link = std::make_unique<sim::SimTcpLink>(m_relay);
-        ASSERT_TRUE(m_link->start());
-        m_app = std::make_unique<CKVZSetApp>();
-        static_cast<ModelContext&>(*m_app) = ctx;
-        PortHandlePtr port = PortCreateTcp("127.0.0.1", m_link->port());
-        ASSERT_TRUE(PortWaitConnected(port.get(), 2000));
-        m_app->m_link.Run([&](CJob&) {
-            CLocalModbus2& modbus = m_app->m_link.Modbus();
-            modbus.SetFramingMode(modbus::kTcp);
-            modbus.SetReplyTimeout(1000);
-            modbus.SetRetries(1);
-            modbus.SetTcpPortHandle(std::move(port));
-            return true;
-        });
-        m_app->m_bConnected = true;
-        m_app->m_nUnitAddress = 1;
-        m_state.m_bConnected = true;
-        m_doc = std::make_unique<CKVZSetDoc>(*m_app, m_state);
+        connectRelay(code, id);
+        if (HasFatalFailure())
+            return;
         m_view = std::make_unique<CKVZSetView>(m_doc.get(), *m_app);
         m_view->SetCommitPause([](int) {});
         m_view->resize(1280, 820);
@@ -163,11 +137,6 @@ protected:
 
     ui::Hooks m_saved;
     QStringList m_boxes;
-    sim::SimRelay m_relay{1};
-    std::unique_ptr<sim::SimTcpLink> m_link;
-    std::unique_ptr<CKVZSetApp> m_app;
-    DocumentState m_state;
-    std::unique_ptr<CKVZSetDoc> m_doc;
     std::unique_ptr<CKVZSetView> m_view;
 };
 

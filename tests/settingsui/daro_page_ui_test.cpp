@@ -5,7 +5,7 @@ TEST_F(SettingsViewTest, DaroSystemPageEditsAndWrites)
     open(26);   // second generation, 1 A, DNP-capable, with the network option
     m_relay.setRegister(2671, 13);     // phase PT primary 13 800.0 V
     m_relay.setRegister(2672, 8000);
-    m_relay.setRegister(2675, 50);     // ground PT low part 5.0 V
+    m_relay.setRegister(2675, 50);     // ground PT primary, volts below a thousand: 5.0 V
     m_relay.setRegister(2525, 0);      // DNP3.0, port off
     ASSERT_TRUE(run(cmd::Read));
 

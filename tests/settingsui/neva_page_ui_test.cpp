@@ -24,7 +24,7 @@ TEST_F(NevaPageTest, EditsOnBothInnerPagesReachTheRelay)
     open(24);   // second generation, 5 A, variant C2, with the network option
     m_relay.setRegister(2522, 1);   // COM on
     m_relay.setRegister(2525, 0);   // DNP3.0
-    m_relay.setRegister(2675, 70);  // ground PT low part 7.0 V
+    m_relay.setRegister(2675, 70);  // ground PT primary, volts below a thousand: 7.0 V
     ASSERT_TRUE(run(cmd::Read));
 
     CSystemNEVAPage& container = nevaPage();
