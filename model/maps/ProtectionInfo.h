@@ -192,6 +192,13 @@ public:
     // First register of a group on the four-group models.
     static int GroupBase(int group) { return 2700 + 1000 * group; }
 
+    // The block that holds a record's stage: this one, or the local block of
+    // the records a page edits but the relay does not map (DARO P1 frequency
+    // stages 3 and 4). The local block is never transferred nor stored in a
+    // setting file. Null when neither has the record.
+    CMapBlock* BlockOf(const void* record);
+    const CMapBlock* LocalBlock() const { return m_pLocal.get(); }
+
     std::vector<IOCR> m_arrIOCR;
     std::vector<IOCR> m_arrIOCGR;
     std::vector<IOCR> m_arrNSOCR;
@@ -258,4 +265,6 @@ private:
     void AddInrushStage(int base, INRUSH& r);
     void AddVoltageStage(int base, const QString& prefix, OVR& r);
     void AddFreqStage(int base, FREQ& r);
+
+    std::unique_ptr<CMapBlock> m_pLocal;
 };

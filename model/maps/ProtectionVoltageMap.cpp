@@ -6,6 +6,8 @@
 #include "model/maps/ProtectionInfo.h"
 #include "model/maps/ProtectionMapUtil.h"
 
+#include <array>
+
 using protmap::has;
 using protmap::optionP2;
 
@@ -32,24 +34,45 @@ void CInfoProtection::AddVoltageStage(int base, const QString& prefix, OVR& r)
              prefix, base);
 }
 
+namespace {
+
 // Frequency stages 2 to 4; the mode register's key repeats the pickup's.
+std::array<MapRow, 11> freqStageRows(CInfoProtection::FREQ& r)
+{
+    return {{
+        {0, "Function", r.m_nFunction},
+        {1, "UnderVoltPkp", r.m_nMode},
+        {2, "UnderVoltPkp", r.m_nUnderVoltPickup},
+        {3, "OvercurrentPkp", r.m_dCurrentPickup, 0.01},
+        {4, "dFdT", r.m_dDfDt, 0.1},
+        {5, "Frequency", r.m_dFrequency, 0.01},
+        {6, "Delay", r.m_dDelay, 0.01},
+        {7, "UnderVoltBlock", r.m_nUnderVoltBlock},
+        {8, "OverCurrBlock", r.m_nOverCurrBlock},
+        {9, "dFdTBlock", r.m_nDfDtBlock},
+        {10, "Block", r.m_nBlock},
+    }};
+}
+
+// Stages a page edits but the relay does not map. Their entries take no
+// part in transfers; the block is kept out of the document's setting file.
+class LocalStages : public CMapBlock {
+public:
+    void AddFreq(int base, CInfoProtection::FREQ& r)
+    {
+        const auto rows = freqStageRows(r);
+        const size_t first = m_arrEntries.size();
+        AddStage(&r, rows, QStringLiteral("FREQ "), base);
+        for (size_t i = first; i < m_arrEntries.size(); ++i)
+            m_arrEntries[i]->m_nFlags = 0;
+    }
+};
+
+} // namespace
+
 void CInfoProtection::AddFreqStage(int base, FREQ& r)
 {
-    AddStage(&r,
-             {
-                 {0, "Function", r.m_nFunction},
-                 {1, "UnderVoltPkp", r.m_nMode},
-                 {2, "UnderVoltPkp", r.m_nUnderVoltPickup},
-                 {3, "OvercurrentPkp", r.m_dCurrentPickup, 0.01},
-                 {4, "dFdT", r.m_dDfDt, 0.1},
-                 {5, "Frequency", r.m_dFrequency, 0.01},
-                 {6, "Delay", r.m_dDelay, 0.01},
-                 {7, "UnderVoltBlock", r.m_nUnderVoltBlock},
-                 {8, "OverCurrBlock", r.m_nOverCurrBlock},
-                 {9, "dFdTBlock", r.m_nDfDtBlock},
-                 {10, "Block", r.m_nBlock},
-             },
-             QStringLiteral("FREQ "), base);
+    AddStage(&r, freqStageRows(r), QStringLiteral("FREQ "), base);
 }
 
 void CInfoProtection::AddOvervoltage(const ModelContext& c)
@@ -149,15 +172,38 @@ void CInfoProtection::AddRateOfChange(const ModelContext& c)
 }
 
 // With P1 the element list offers stages 3 and 4 but the relay maps them only
-// on P2; on P1 their records stay local.
+// on P2; on P1 their records stay local, at the registers P2 gives them.
 void CInfoProtection::AddFrequency3(const ModelContext& c)
 {
-    if (daroP2(c) && has(c, "FREQ3"))
+    if (!has(c, "FREQ3"))
+        return;
+    if (daroP2(c)) {
         AddFreqStage(2911, m_arrFREQ[2]);
+        return;
+    }
+    if (!m_pLocal)
+        m_pLocal = std::make_unique<LocalStages>();
+    static_cast<LocalStages&>(*m_pLocal).AddFreq(2911, m_arrFREQ[2]);
 }
 
 void CInfoProtection::AddFrequency4(const ModelContext& c)
 {
-    if (daroP2(c) && has(c, "FREQ4"))
+    if (!has(c, "FREQ4"))
+        return;
+    if (daroP2(c)) {
         AddFreqStage(2922, m_arrFREQ[3]);
+        return;
+    }
+    if (!m_pLocal)
+        m_pLocal = std::make_unique<LocalStages>();
+    static_cast<LocalStages&>(*m_pLocal).AddFreq(2922, m_arrFREQ[3]);
+}
+
+CMapBlock* CInfoProtection::BlockOf(const void* record)
+{
+    if (FindStage(record))
+        return this;
+    if (m_pLocal && m_pLocal->FindStage(record))
+        return m_pLocal.get();
+    return nullptr;
 }

@@ -261,6 +261,40 @@ TEST(ProtectionMap, AnchorRows)
     }
 }
 
+// DARO P1 offers frequency stages 3 and 4 that the relay does not map: their
+// records sit in a local block that takes no part in transfers or files;
+// P2 maps them in the block itself and has no local block.
+TEST(ProtectionMap, UnmappedFrequencyStagesStayLocal)
+{
+    CInfoProtection p1(contextFor({.code = 26, .optionP = "P1"}));
+    const CMapBlock* local = p1.LocalBlock();
+    ASSERT_NE(local, nullptr);
+    for (size_t s : {2u, 3u}) {
+        const void* record = &p1.m_arrFREQ[s];
+        EXPECT_EQ(p1.FindStage(record), nullptr);
+        ASSERT_EQ(p1.BlockOf(record), local);
+        EXPECT_EQ(local->FindStage(record)->entries.size(), 11u);
+    }
+    EXPECT_EQ(p1.BlockOf(&p1.m_arrFREQ[0]), &p1);
+    for (const auto& e : local->entries())
+        EXPECT_FALSE(e->IsTransfer()) << e->m_strName.toStdString();
+    int pos = 0;
+    EXPECT_EQ(local->GetNextTransferEntry(pos), nullptr);
+
+    // Nothing of the local stages reaches the relay on a write.
+    FakeRelay relay;
+    for (int r = 0; r < 65536; ++r)
+        relay.map(r);
+    p1.m_arrFREQ[2].m_nFunction = 1;
+    ASSERT_TRUE(p1.WriteToRelay(relay));
+    for (const auto& [first, count] : relay.writes)
+        EXPECT_TRUE(first + count <= 2911 || first > 2932) << first << "+" << count;
+
+    CInfoProtection p2(contextFor({.code = 26, .optionP = "P2"}));
+    EXPECT_EQ(p2.LocalBlock(), nullptr);
+    EXPECT_EQ(p2.BlockOf(&p2.m_arrFREQ[2]), &p2);
+}
+
 // Entry order inside sections whose order is not the register order, and
 // the first and last entry of the four-group blocks.
 TEST(ProtectionMap, EntryOrder)

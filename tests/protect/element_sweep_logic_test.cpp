@@ -37,11 +37,21 @@ TEST(ElementPageSweep, EveryRegisterOfAPageBoundOnce)
                             continue;
                         }
                         // DARO P1 offers frequency stages 3 and 4 whose records the
-                        // relay does not map; they have no registers to bind yet.
+                        // relay does not map: their pages edit a local block.
                         const bool localOnly = ctx.IsDARO() && QLatin1String(optionP) == QLatin1String("P1") &&
                                                (key == QLatin1String("FREQ3") || key == QLatin1String("FREQ4"));
                         if (localOnly) {
                             EXPECT_EQ(stage, nullptr) << key.toStdString();
+                            CMapBlock* local = block.BlockOf(r.record);
+                            ASSERT_NE(local, nullptr) << key.toStdString();
+                            ASSERT_NE(local, &block);
+                            const PageEnv env{.ctx = ctx, .block = local, .stage = local->FindStage(r.record)};
+                            std::set<const CRegEntry*> rows;
+                            for (const Group& g : spec.table->groups)
+                                for (const Row& row : g.rows)
+                                    if (CRegEntry* e = entryOf(row.reg, env))
+                                        rows.insert(e);
+                            EXPECT_EQ(rows.size(), env.stage->entries.size()) << key.toStdString();
                             continue;
                         }
                         ASSERT_NE(stage, nullptr) << key.toStdString();

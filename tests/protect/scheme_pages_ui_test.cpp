@@ -83,6 +83,27 @@ TEST_F(SchemePagesTest, FourGroupPagesEditTheirGroup)
     EXPECT_EQ(g2.m_arrINRUSH[0].m_nFunction, 0);
     // Group 1 kept what it had.
     EXPECT_EQ(m_doc->m_apInfoProtectionGroup[0]->m_ARECL.m_nShotNum, int(group1Shots));
+
+    // Writing group 2 alone puts its words on the relay.
+    m_relay.clearRequests();
+    m_boxes.clear();
+    onModal([](QWidget* w) {
+        auto* dlg = qobject_cast<CSelectSettingDlg*>(w);
+        ASSERT_NE(dlg, nullptr);
+        if (dlg->Box(8002)->isChecked())
+            dlg->Box(8002)->click();
+        if (!dlg->Box(8003)->isChecked())
+            dlg->Box(8003)->click();
+        QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(m_view->WriteSettings());
+    EXPECT_TRUE(m_boxes.contains("Setting Write Success.")) << m_boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(m_relay.registerValue(std::uint16_t(base + 104 + 1)), 5);          // shots
+    EXPECT_EQ(m_relay.registerValue(std::uint16_t(base + 104 + 2)), 1);          // prepare condition
+    EXPECT_EQ(m_relay.registerValue(std::uint16_t(base + 104 + 11)), 1234);      // fifth shot delay
+    EXPECT_EQ(m_relay.registerValue(std::uint16_t(base + 127)), 0);              // inrush off
+    EXPECT_EQ(m_relay.registerValue(std::uint16_t(base + 127 + 2)), 40);         // 0.40 A primary side
+    EXPECT_EQ(m_relay.registerValue(std::uint16_t(2700 + 104 + 1)), group1Shots);
 }
 
 // Single-group pages: the breaker-failure pickup and the motor pages.

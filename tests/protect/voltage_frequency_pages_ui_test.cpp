@@ -245,3 +245,29 @@ TEST_F(ElementPageViewTest, RateOfChangePageWritesTheOffsetPickup)
     EXPECT_EQ(m_relay.registerValue(2917), 77);   // -2.3 + 10
     EXPECT_EQ(m_relay.registerValue(2919), 12);
 }
+
+// On DARO P1 the relay has no registers for frequency stages 3 and 4: their
+// pages edit the records, and Write leaves them out.
+TEST_F(ElementPageViewTest, UnmappedFrequencyStageIsEditedButNotWritten)
+{
+    open(26, "L0E1T2D1P1O1");
+    ASSERT_TRUE(run(cmd::Read));
+    CElementPage* page = show("FREQ3");
+    ASSERT_NE(page, nullptr);
+    auto* function = control<QComboBox>(page, 1322);
+    ASSERT_NE(function, nullptr);
+    EXPECT_TRUE(function->isVisible());
+    pick(page, 1322, 1);
+    typeInto(page, 1452, "58.25", 1448);
+    auto* frequency = control<QLineEdit>(page, 1452);
+    ASSERT_NE(frequency, nullptr);
+    EXPECT_TRUE(frequency->isVisible());
+    EXPECT_TRUE(frequency->isEnabled());
+    CInfoProtection* group = protect::protectionGroup(*m_doc, 0);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->m_arrFREQ[2].m_nFunction, 1);
+    EXPECT_DOUBLE_EQ(group->m_arrFREQ[2].m_dFrequency, 58.25);
+    EXPECT_TRUE(m_doc->m_dwModifiedBits & 0x8000000);
+    write();
+    EXPECT_DOUBLE_EQ(group->m_arrFREQ[2].m_dFrequency, 58.25);
+}

@@ -21,7 +21,8 @@ CElementPage::CElementPage(const ElementInfo& info, const ElementPageSpec& spec,
               const ElementRecord r = elementRecord(*group, Key(), m_sheet.Feeder());
               if (!r.record)
                   return PageBinding{};
-              return PageBinding{group, r.record, ElementBit()};
+              CMapBlock* block = group->BlockOf(r.record);
+              return PageBinding{block ? block : group, r.record, ElementBit()};
           },
           nullptr),
       m_info(info),
