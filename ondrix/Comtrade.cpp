@@ -47,9 +47,12 @@ size_t countLines(std::string_view text)
         text = text.substr(0, eof);
     if (text.empty())
         return 0;
-    size_t n = size_t(std::count(text.begin(), text.end(), '\n'));
-    if (text.back() != '\n')
-        ++n;
+    // memchr runs many times faster than a byte-wise count on large files.
+    size_t n = 0;
+    for (const char *p = text.data(), *end = p + text.size(); p != end; ++n) {
+        const void* nl = std::memchr(p, '\n', size_t(end - p));
+        p = nl ? static_cast<const char*>(nl) + 1 : end;
+    }
     return n;
 }
 
@@ -332,9 +335,9 @@ void SampleStore::resizeAscii(size_t count, int nA, int nD)
     m_nA = nA;
     m_nD = nD;
     n.assign(count, 0);
-    timestamp.assign(count, 0);
-    value.assign(count * size_t(nA), 0.0);
-    digital.assign(count * size_t(nD), 0);
+    timestamp.resize(count);
+    value.resize(count * size_t(nA));
+    digital.resize(count * size_t(nD));
 }
 
 void SampleStore::resizeBinary(size_t count, int nA, int nD)
@@ -712,8 +715,13 @@ bool CCOMTRADE::readAscii(const QString& datPath, std::string_view bytes)
 
     data.resizeAscii(N, nA, nD);
     status_or.assign((size_t(nD) + 15) / 16, 0);
-    if (m_bDataLogger)
-        return true;  // layout of data-logger ASCII lines is not known: values stay 0
+    if (m_bDataLogger) {
+        // The layout of data-logger ASCII lines is not known: values stay 0.
+        std::fill(data.timestamp.begin(), data.timestamp.end(), 0);
+        std::fill(data.value.begin(), data.value.end(), 0.0);
+        std::fill(data.digital.begin(), data.digital.end(), std::uint16_t(0));
+        return true;
+    }
 
     // Lines as splitLines gives them, taken one at a time.
     std::string_view text = bytes;
@@ -812,7 +820,9 @@ bool CCOMTRADE::readAscii(const QString& datPath, std::string_view bytes)
             }
             if (!next(f))
                 return shortLine();
-            if (!f.empty() && !fastReal(f, values[size_t(c) * N]))
+            if (f.empty())
+                values[size_t(c) * N] = 0.0;
+            else if (!fastReal(f, values[size_t(c) * N]))
                 return bad(taken - 1, f);
         }
         std::uint16_t* digital = data.digital.data() + i * size_t(nD);

@@ -114,7 +114,8 @@ public:
 
     void clear();
     // Sizes the store for count samples of nA analog and nD digital channels
-    // of the given layout; every value 0.
+    // of the given layout. Sample numbers of the ASCII layout are 0; every
+    // other value is left for the reader to write.
     void resizeAscii(size_t count, int nA, int nD);
     void resizeBinary(size_t count, int nA, int nD);
 

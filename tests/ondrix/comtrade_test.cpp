@@ -96,6 +96,39 @@ TEST_F(ComtradeTest, AsciiRecordExactValues)
     EXPECT_TRUE(boxes.boxes.isEmpty());
 }
 
+// A second load into the same record reuses its sample memory: empty fields
+// and the data-logger layout read as 0, never as the previous record's values.
+TEST_F(ComtradeTest, EmptyFieldsReadAsZeroOnReload)
+{
+    testrec::Record r;
+    r.analog = {{.name = "IA"}, {.name = "IB"}};
+    r.digital = {"D1", "D2"};
+    testrec::write(base(), r);
+    testrec::writeFile(base() + ".cfg", [&] {
+        r.samples.resize(2);
+        return r.cfg();
+    }());
+    CCOMTRADE rec;
+    testrec::writeFile(base() + ".dat", "1,100,7.5,-7,1,1\r\n2,200,8.5,-8,1,1\r\n");
+    ASSERT_EQ(rec.ReadComtrade(base()), 1) << rec.m_strError.toStdString();
+    testrec::writeFile(base() + ".dat", "1,,,-3,,1\r\n2,300, ,,0,\r\n");
+    ASSERT_EQ(rec.ReadComtrade(base()), 1) << rec.m_strError.toStdString();
+    EXPECT_EQ(rec.data.timestamp, (SampleVector<std::int32_t>{0, 300}));
+    EXPECT_EQ(rec.data.value, (SampleVector<double>{0.0, 0.0, -3.0, 0.0}));
+    EXPECT_EQ(rec.data.digital, (SampleVector<std::uint16_t>{0, 1, 0, 0}));
+
+    testrec::writeFile(base() + ".dat", "1,100,7.5,-7,1,1\r\n2,200,8.5,-8,1,1\r\n");
+    ASSERT_EQ(rec.ReadComtrade(base()), 1) << rec.m_strError.toStdString();
+    r.station = "LOGGER DL";
+    testrec::writeFile(base() + ".cfg", r.cfg());
+    ASSERT_EQ(rec.ReadComtrade(base()), 1) << rec.m_strError.toStdString();
+    ASSERT_TRUE(rec.m_bDataLogger);
+    for (const double v : rec.data.value)
+        EXPECT_EQ(v, 0.0);
+    for (const std::uint16_t d : rec.data.digital)
+        EXPECT_EQ(d, 0);
+}
+
 TEST_F(ComtradeTest, ConfigurationFields)
 {
     testrec::Record r = mixedRecord();
