@@ -265,6 +265,8 @@ private:
     void AddInrushStage(int base, INRUSH& r);
     void AddVoltageStage(int base, const QString& prefix, OVR& r);
     void AddFreqStage(int base, FREQ& r);
+    // Frequency stage 3 or 4: in this block where the relay maps it, else local.
+    void AddLaterFreqStage(const ModelContext& c, const char* key, int base, FREQ& r);
 
     std::unique_ptr<CMapBlock> m_pLocal;
 };

@@ -173,30 +173,27 @@ void CInfoProtection::AddRateOfChange(const ModelContext& c)
 
 // With P1 the element list offers stages 3 and 4 but the relay maps them only
 // on P2; on P1 their records stay local, at the registers P2 gives them.
-void CInfoProtection::AddFrequency3(const ModelContext& c)
+void CInfoProtection::AddLaterFreqStage(const ModelContext& c, const char* key, int base, FREQ& r)
 {
-    if (!has(c, "FREQ3"))
+    if (!has(c, key))
         return;
     if (daroP2(c)) {
-        AddFreqStage(2911, m_arrFREQ[2]);
+        AddFreqStage(base, r);
         return;
     }
     if (!m_pLocal)
         m_pLocal = std::make_unique<LocalStages>();
-    static_cast<LocalStages&>(*m_pLocal).AddFreq(2911, m_arrFREQ[2]);
+    static_cast<LocalStages&>(*m_pLocal).AddFreq(base, r);
+}
+
+void CInfoProtection::AddFrequency3(const ModelContext& c)
+{
+    AddLaterFreqStage(c, "FREQ3", 2911, m_arrFREQ[2]);
 }
 
 void CInfoProtection::AddFrequency4(const ModelContext& c)
 {
-    if (!has(c, "FREQ4"))
-        return;
-    if (daroP2(c)) {
-        AddFreqStage(2922, m_arrFREQ[3]);
-        return;
-    }
-    if (!m_pLocal)
-        m_pLocal = std::make_unique<LocalStages>();
-    static_cast<LocalStages&>(*m_pLocal).AddFreq(2922, m_arrFREQ[3]);
+    AddLaterFreqStage(c, "FREQ4", 2922, m_arrFREQ[3]);
 }
 
 CMapBlock* CInfoProtection::BlockOf(const void* record)
