@@ -4,6 +4,7 @@
 #include "model/ModelContext.h"
 #include "sim/SimRelay.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,22 +39,28 @@ struct ComtradeRecord {
     CByteArray dat() const;
 };
 
-// The event lines the store's "event.log" holds, in file order (oldest
-// first), each ending in a line end; the detail values of an event follow
-// its text (five on the models that print them on one line, else four).
-std::vector<std::string> sampleEventLines(const ModelContext& ctx);
-// The lines of "wave_1.lst" and "datalog.lst".
-std::vector<std::string> sampleWaveLines();
-std::vector<std::string> sampleDataLogLines();
+// What the store holds in place of its samples. Left empty, it holds five
+// events, three waveform records and one data-logger record of 2026.
+struct RecordStoreOptions {
+    // That many events ("Setting Change N") in place of the sample events.
+    std::optional<int> events;
+    // That many waveform records ("Relay Trip N"), each with its COMTRADE pair.
+    std::optional<int> waveforms;
+    // Year of every record stamp: events, waveforms, data logger, fault reports.
+    std::optional<int> year;
+};
 
 // "event.log" from event lines: 104 bytes a record, NUL-padded.
 CByteArray eventLog(const std::vector<std::string>& lines);
 
 // Fills the relay's store with records of every kind: the event log, the
 // waveform list with a COMTRADE pair per record, the data-logger list and
-// record, and (on the models that have one) the fault report. The counters
-// 2000, 2001 and 2004 are read from the files at every read; the clear
-// commands (503 events, 504 or 501 waveforms, 508 data logger) empty them.
-void installRecordStore(SimRelay& relay, const ModelContext& ctx);
+// record, and (on the models that have one) the fault report. The event
+// lines are oldest first; the detail values of an event follow its text
+// (five on the models that print them on one line, else four). The
+// counters 2000, 2001 and 2004 follow the files at every read and after
+// every clear command (503 events, 504 or 501 on VANTE waveforms, 508 data
+// logger), which empties them.
+void installRecordStore(SimRelay& relay, const ModelContext& ctx, const RecordStoreOptions& options = {});
 
 } // namespace sim

@@ -1,32 +1,26 @@
 #include "sim/SimFactory.h"
 
+#include "sim/FileStore.h"
+
 #include "model/maps/InfoCalFactor.h"
 #include "model/maps/InfoMonitoring.h"
 #include "model/maps/StatusBlocks.h"
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
-#include <string>
 
 namespace sim {
 
 namespace {
 
-constexpr std::uint16_t kEventCount = 2000;
-constexpr std::uint16_t kWaveCount = 2001;
 constexpr std::uint16_t kBreakerOps = 2002;
 constexpr std::uint16_t kLcdLedTest = 600;
 constexpr std::uint16_t kAnnunciator = 502;
-constexpr std::uint16_t kEventClear = 503;
-constexpr std::uint16_t kWaveClear = 504;
-constexpr std::uint16_t kWaveClearVante = 501;
 constexpr std::uint16_t kCbClear = 59100;
 constexpr std::uint16_t kReference = 59105;
 constexpr std::uint16_t kFirstCalCommand = 59101;
 constexpr std::uint16_t kLastCalCommand = 59107;
 constexpr std::uint16_t kCommand = 0xFF00;
-constexpr std::size_t kEventRecordBytes = 104;
 
 void defineIfFree(SimImage& image, std::uint16_t reg, Access access, std::uint16_t value)
 {
@@ -80,31 +74,6 @@ double magnitudeScale(const ModelContext& ctx, int reg)
 
 } // namespace
 
-CByteArray eventLogFile(int n, int year)
-{
-    CByteArray out;
-    for (int i = 1; i <= n; ++i) {
-        char line[kEventRecordBytes] = {};
-        std::snprintf(line, sizeof line, "%d,%04d/%02d/%02d,%02d:%02d:%02d.%03d,Setting Change %d,0,0,0,0\n", i,
-                      year, 1 + (i % 12), 1 + (i % 28), i % 24, i % 60, (7 * i) % 60, (37 * i) % 1000, i);
-        out.insert(out.end(), line, line + kEventRecordBytes);
-    }
-    return out;
-}
-
-CByteArray waveListFile(int n, int year)
-{
-    std::string text;
-    for (int i = 1; i <= n; ++i) {
-        char line[96];
-        std::snprintf(line, sizeof line, "%04d/%02d/%02d,%02d:%02d:%02d.%03d,Relay Trip %d,%d\r\n", year,
-                      1 + (i % 12), 1 + (i % 28), i % 24, (3 * i) % 60, (11 * i) % 60, (17 * i) % 1000, i,
-                      1600 * i);
-        text += line;
-    }
-    return CByteArray(text.begin(), text.end());
-}
-
 void addFactoryBehaviour(SimRelay& relay, const ModelContext& ctx, const FactoryRecords& records)
 {
     const bool vante = ctx.IsVANTE();
@@ -119,9 +88,8 @@ void addFactoryBehaviour(SimRelay& relay, const ModelContext& ctx, const Factory
     for (const auto& e : factors->entries())
         factorRegs.push_back(e->m_nAddress);
 
+    installRecordStore(relay, ctx, {.events = records.events, .waveforms = records.waveforms, .year = records.year});
     relay.withImage([&](SimImage& image) {
-        defineIfFree(image, kEventCount, Access::ReadOnly, std::uint16_t(records.events));
-        defineIfFree(image, kWaveCount, Access::ReadOnly, std::uint16_t(records.waveforms));
         defineIfFree(image, kBreakerOps, Access::ReadOnly, std::uint16_t(records.breakerOps));
         defineIfFree(image, kLcdLedTest, Access::ReadWrite, 0);
         image.define(kCbClear, kLastCalCommand - kCbClear + 1, Access::ReadWrite);
@@ -133,8 +101,6 @@ void addFactoryBehaviour(SimRelay& relay, const ModelContext& ctx, const Factory
             if (e->m_strName.endsWith(QLatin1String("_Ang")))
                 image.set(std::uint16_t(e->m_nAddress), 0);
     });
-    relay.putFile("event.log", eventLogFile(records.events, records.year));
-    relay.putFile("wave_1.lst", waveListFile(records.waveforms, records.year));
 
     auto setLamp = [=](SimImage& image, bool on) {
         for (int r : calLamp)
@@ -149,29 +115,15 @@ void addFactoryBehaviour(SimRelay& relay, const ModelContext& ctx, const Factory
         }
     };
 
-    relay.addWriteHook(kAnnunciator, kWaveClear, [=](SimImage& image, std::uint16_t start, std::uint16_t count) {
-        for (std::uint32_t reg = start; reg < std::uint32_t(start) + count; ++reg) {
-            if (image.value(std::uint16_t(reg)) != kCommand)
-                continue;
-            if (reg == kAnnunciator) {
-                for (int r : errLamp)
-                    image.set(std::uint16_t(r), 0);
-                for (int r : frontWord)
-                    image.set(std::uint16_t(r), std::uint16_t(image.value(std::uint16_t(r)) & ~1u));
-            } else if (reg == kEventClear) {
-                image.set(kEventCount, 0);
-            } else if (reg == (vante ? kWaveClearVante : kWaveClear)) {
-                image.set(kWaveCount, 0);
-            }
+    relay.addWriteHook(kAnnunciator, kAnnunciator, [=](SimImage& image, std::uint16_t, std::uint16_t) {
+        if (image.value(kAnnunciator) == kCommand) {
+            for (int r : errLamp)
+                image.set(std::uint16_t(r), 0);
+            for (int r : frontWord)
+                image.set(std::uint16_t(r), std::uint16_t(image.value(std::uint16_t(r)) & ~1u));
         }
         return std::uint8_t(0);
     });
-    if (vante)
-        relay.addWriteHook(kWaveClearVante, kWaveClearVante, [](SimImage& image, std::uint16_t, std::uint16_t) {
-            if (image.value(kWaveClearVante) == kCommand)
-                image.set(kWaveCount, 0);
-            return std::uint8_t(0);
-        });
 
     relay.addWriteHook(kCbClear, kLastCalCommand, [=](SimImage& image, std::uint16_t start, std::uint16_t count) {
         for (std::uint32_t reg = start; reg < std::uint32_t(start) + count; ++reg) {

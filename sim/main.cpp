@@ -1,7 +1,6 @@
 // kvzsim: the simulated relay as a program, to try KVZSet without hardware.
 
 #include "model/ModelContext.h"
-#include "sim/FileStore.h"
 #include "sim/SimLinks.h"
 #include "sim/SimFactory.h"
 #include "sim/SimModel.h"
@@ -173,7 +172,7 @@ int main(int argc, char** argv)
     id.ctSecondary = std::uint16_t(ct);
     const ModelContext ctx = sim::contextOf(code, id);
     sim::setUpModelRelay(relay, ctx, id);
-    sim::installRecordStore(relay, ctx);
+    // The factory side brings the record store, stamped in the current year.
     sim::addFactoryBehaviour(relay, ctx);
     for (const QString& spec : parser.values(faultOpt)) {
         const auto fault = sim::parseFault(spec.toStdString());

@@ -412,9 +412,12 @@ TEST(CalibrationView, OtherModelsHaveNoBlocks)
 TEST(RecordChecks, EventFileIsReadNewestFirstUpToTheCountPlusOne)
 {
     Recorder rec;
-    Factory f(6);
-    f.t.m_relay.putFile("event.log", sim::eventLogFile(4, QDate::currentDate().year()));
-    f.t.m_relay.setRegister(2000, 2);
+    Factory f(6, Variant::General, {.events = 4});
+    // The count says two while the file holds four.
+    f.t.m_relay.addReadHook(2000, 2000, [](sim::SimImage& image, std::uint16_t, std::uint16_t) {
+        image.set(2000, 2);
+        return std::uint8_t(0);
+    });
     ASSERT_TRUE(f.records_.CheckEvents(*f.t.m_doc));
     QStringList checked;
     for (const auto& l : rec.lines)

@@ -61,7 +61,8 @@ protected:
 
     void open(int code)
     {
-        connectRelay(code, identityOf(code), sim::installRecordStore);
+        connectRelay(code, identityOf(code),
+                     [](sim::SimRelay& r, const ModelContext& ctx) { sim::installRecordStore(r, ctx); });
     }
 
     recordsui::PanelServices services()
