@@ -6,8 +6,8 @@
 #include "common/UserMessages.h"
 #include "factory/FactoryHost.h"
 #include "factory/FactoryTexts.h"
-#include "factory/RecordChecks.h"
 #include "model/KVZSetDoc.h"
+#include "records/RecordDownloads.h"
 
 #include <QFile>
 
@@ -30,6 +30,12 @@ constexpr std::uint32_t kRaisedTimeoutMs = 10000;
 constexpr std::uint32_t kNormalTimeoutMs = 3000;
 
 using text::t;
+
+// Relay files of the record steps come through the host.
+records::FileFetcher fetchThrough(FactoryHost& host)
+{
+    return [&host](const QString& remote, const QString& local) { return host.FetchFile(remote, local); };
+}
 
 } // namespace
 
@@ -266,8 +272,8 @@ std::vector<PhaseAngle> phaseAngles(Variant v, const CKVZSetDoc& doc, int stepIn
 // ------------------------------------------------------------------ logic
 
 ProductionLogic::ProductionLogic(Variant v, CKVZSetDoc& doc, ModelContext& ctx, RelayAccess& relay,
-                                 FactoryHost& host, RecordChecks& records)
-    : m_variant(v), m_doc(doc), m_ctx(ctx), m_relay(relay), m_host(host), m_records(records),
+                                 FactoryHost& host)
+    : m_variant(v), m_doc(doc), m_ctx(ctx), m_relay(relay), m_host(host),
       m_results(v == Variant::Tovb ? 10 : 11)
 {
 }
@@ -565,22 +571,24 @@ void ProductionLogic::RunTest()
 ProductionLogic::Outcome ProductionLogic::RunStep(Step s)
 {
     auto verdict = [](bool ok) { return Outcome{ok ? Outcome::Pass : Outcome::Fail}; };
+    records::EventRecords events(m_doc, m_relay, fetchThrough(m_host));
+    records::WaveformRecords waves(m_doc, m_relay, fetchThrough(m_host));
     switch (s) {
     case Step::LcdLed:
         return verdict(StepLcdLed());
     case Step::WaveCheck:
         ui::log(t(text::kWaveCheck));
-        return verdict(m_records.CheckWaveforms(m_doc));
+        return verdict(waves.ReadWaveformList());
     case Step::EventCheck:
         ui::log(t(text::kEventCheck));
-        return verdict(m_records.CheckEvents(m_doc));
+        return verdict(events.CheckEvents());
     case Step::Shipping:
         return verdict(StepShipping());
     case Step::CbClear:
         return verdict(StepCbClear());
     case Step::WaveErase: {
         ui::log(t(text::kWaveEraseStart));
-        const bool ok = m_records.ClearWaveforms(m_doc);
+        const bool ok = waves.ClearWaveforms();
         if (ok)
             ui::log(t(text::kWaveEraseDone));
         return verdict(ok);
@@ -595,7 +603,7 @@ ProductionLogic::Outcome ProductionLogic::RunStep(Step s)
     }
     case Step::EventErase: {
         ui::log(t(text::kEventEraseStart));
-        const bool ok = m_records.ClearEvents(m_doc);
+        const bool ok = events.ClearEvents();
         if (ok)
             ui::log(t(text::kEventEraseDone));
         return verdict(ok);

@@ -18,7 +18,6 @@ struct ModelContext;
 namespace factory {
 
 class FactoryHost;
-class RecordChecks;
 
 // The general production view or the dual-feeder one.
 enum class Variant { General, Tovb };
@@ -86,8 +85,7 @@ public:
     enum class Change { Measurements, Leds, Factors, Counters, References, Results, Measuring, Flags, Duration };
 
     static constexpr int kFlagCount = 9;
-    ProductionLogic(Variant v, CKVZSetDoc& doc, ModelContext& ctx, RelayAccess& relay, FactoryHost& host,
-                    RecordChecks& records);
+    ProductionLogic(Variant v, CKVZSetDoc& doc, ModelContext& ctx, RelayAccess& relay, FactoryHost& host);
 
     // The view hears of each change; the measuring timer is the view's.
     std::function<void(Change)> onChange;
@@ -175,7 +173,6 @@ private:
     ModelContext& m_ctx;
     RelayAccess& m_relay;
     FactoryHost& m_host;
-    RecordChecks& m_records;
     bool m_bMeasuring = false;
     std::array<bool, kFlagCount> m_abFlags{};
     std::array<int, 3> m_anCounters{};

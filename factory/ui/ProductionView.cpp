@@ -7,7 +7,6 @@
 #include "app/controls/Led.h"
 #include "app/framework/CommandIds.h"
 #include "factory/FactoryTexts.h"
-#include "factory/RecordChecks.h"
 #include "factory/ui/Activation.h"
 #include "factory/ui/FactoryAppHost.h"
 #include "model/KVZSetDoc.h"
@@ -83,12 +82,11 @@ CLabel* CProductionViewBase::Label(int id) const
 
 CProductionViewBase::CProductionViewBase(Variant v, CKVZSetDoc* doc, CKVZSetApp& app, QWidget* parent)
     : CView(parent), m_variant(v), m_app(app), m_pDoc(doc),
-      m_host(std::make_unique<FactoryAppHost>(app, this)),
-      m_records(std::make_unique<RecordChecks>(app, *m_host))
+      m_host(std::make_unique<FactoryAppHost>(app, this))
 {
     setObjectName(v == Variant::Tovb ? QStringLiteral("CProductionTOVBView") : QStringLiteral("CProductionView"));
     if (doc) {
-        m_logic = std::make_unique<ProductionLogic>(v, *doc, app, app, *m_host, *m_records);
+        m_logic = std::make_unique<ProductionLogic>(v, *doc, app, app, *m_host);
         m_logic->onChange = [this](ProductionLogic::Change c) { OnChange(c); };
         m_logic->setTimer = [this](bool on) {
             if (on)

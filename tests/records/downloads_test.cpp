@@ -364,6 +364,38 @@ TEST_F(Events, FactoryModeChecksEveryEvent)
     EXPECT_EQ(m_ui.count(QStringLiteral("이벤트 데이타 클리어")), 1);
 }
 
+// The production run checks the last waveform record first; its failures
+// go to the log and come as boxes only when errors stop the run.
+TEST_F(Waveforms, FactoryModeChecksFromTheLastRecord)
+{
+    Use(42);
+    const QByteArray year = QByteArray::number(QDate::currentDate().year());
+    const QByteArray list = year + "/01/02,10:11:12.345,External Trigger,384\n" + year + "/01/03,09:08:07.006,Trip,384\n";
+    m_relay->putFile("wave_1.lst", CByteArray(list.begin(), list.end()));
+    m_host.m_bProductionMode = true;
+    auto waves = Make<records::WaveformRecords>();
+
+    ASSERT_TRUE(waves.ReadWaveformList());
+    EXPECT_TRUE(waves.m_rows.empty());
+    QStringList checked;
+    for (const auto& line : m_ui.lines())
+        if (line.text.contains(QStringLiteral("   384")))
+            checked << line.text;
+    EXPECT_EQ(checked, QStringList({"2 : " + year + "/01/03   09:08:07.006   Trip   384",
+                                    "1 : " + year + "/01/02   10:11:12.345   External Trigger   384"}));
+    EXPECT_TRUE(m_ui.boxes().empty());
+
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop);
+        m_ui.clear();
+        m_host.m_bStopOnError = stop;
+        m_relay->addFault({.kind = FaultKind::Exception, .count = 1, .function = 4, .first = 2001, .last = 2001});
+        EXPECT_FALSE(waves.ReadWaveformList());
+        EXPECT_EQ(m_ui.count("Communication Error!"), 1);
+        EXPECT_EQ(m_ui.boxes().size(), stop ? 1u : 0u);
+    }
+}
+
 } // namespace
 
 namespace {
