@@ -7,7 +7,7 @@
 #include "app/framework/CommandIds.h"
 #include "factory/FactoryTexts.h"
 #include "factory/ProductionLogic.h"
-#include "factory/ui/Activation.h"
+#include "factory/ui/ViewSupport.h"
 #include "factory/ui/FactoryAppHost.h"
 #include "model/KVZSetDoc.h"
 
@@ -183,10 +183,7 @@ void CKVZCalibrationView::OnUpdate(CViewBase*, long, void*)
 
 void CKVZCalibrationView::OnActivateView(bool activate)
 {
-    if (activate)
-        m_app.m_bProductionMode = true;
-    else if (!IsStillCurrentFrame(this))
-        m_app.m_bProductionMode = false;
+    FollowActivation(m_app.m_bProductionMode, this, activate);
 }
 
 void CKVZCalibrationView::ShowStatusLeds()
@@ -216,12 +213,11 @@ void CKVZCalibrationView::TakeControls()
 
 void CKVZCalibrationView::Calibrate(int index)
 {
-    if (!m_logic || m_bBusy)
+    const BusyScope busy(m_bBusy);
+    if (!m_logic || !busy.taken())
         return;
-    m_bBusy = true;
     TakeControls();
     m_logic->Calibrate(index);
-    m_bBusy = false;
 }
 
 void CKVZCalibrationView::ToggleMeasuring()
@@ -233,11 +229,12 @@ void CKVZCalibrationView::ToggleMeasuring()
 void CKVZCalibrationView::OnTimer()
 {
     // No poll inside another window's modal box.
-    if (!m_logic || m_bBusy || QApplication::activeModalWidget())
+    if (QApplication::activeModalWidget())
         return;
-    m_bBusy = true;
+    const BusyScope busy(m_bBusy);
+    if (!m_logic || !busy.taken())
+        return;
     m_logic->OnTimer();
-    m_bBusy = false;
 }
 
 } // namespace factory

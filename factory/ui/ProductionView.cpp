@@ -7,7 +7,7 @@
 #include "app/controls/Led.h"
 #include "app/framework/CommandIds.h"
 #include "factory/FactoryTexts.h"
-#include "factory/ui/Activation.h"
+#include "factory/ui/ViewSupport.h"
 #include "factory/ui/FactoryAppHost.h"
 #include "model/KVZSetDoc.h"
 
@@ -445,10 +445,7 @@ void CProductionViewBase::OnUpdate(CViewBase*, long, void*)
 
 void CProductionViewBase::OnActivateView(bool activate)
 {
-    if (activate)
-        m_app.m_bProductionMode = true;
-    else if (!IsStillCurrentFrame(this))
-        m_app.m_bProductionMode = false;
+    FollowActivation(m_app.m_bProductionMode, this, activate);
     if (activate)
         ShowFileName();
 }
@@ -573,29 +570,6 @@ void CProductionViewBase::TakeControls()
         if (auto* box = qobject_cast<QCheckBox*>(m_controls.value(id)))
             m_logic->SetFlag(step, box->isChecked());
 }
-
-namespace {
-
-// Each relay call waits with the window painting; while a step runs no tick
-// and no second step starts.
-class BusyScope {
-public:
-    explicit BusyScope(bool& busy) : m_busy(busy), m_taken(!busy) { m_busy = true; }
-    ~BusyScope()
-    {
-        if (m_taken)
-            m_busy = false;
-    }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-    bool taken() const { return m_taken; }
-
-private:
-    bool& m_busy;
-    bool m_taken;
-};
-
-} // namespace
 
 void CProductionViewBase::RunTest()
 {
