@@ -11,7 +11,6 @@
 #include "factory/ui/FactoryAppHost.h"
 #include "model/KVZSetDoc.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -213,11 +212,12 @@ void CKVZCalibrationView::TakeControls()
 
 void CKVZCalibrationView::Calibrate(int index)
 {
-    const BusyScope busy(m_bBusy);
-    if (!m_logic || !busy.taken())
+    if (!m_logic)
         return;
-    TakeControls();
-    m_logic->Calibrate(index);
+    RunStep(m_bBusy, [&] {
+        TakeControls();
+        m_logic->Calibrate(index);
+    });
 }
 
 void CKVZCalibrationView::ToggleMeasuring()
@@ -228,13 +228,8 @@ void CKVZCalibrationView::ToggleMeasuring()
 
 void CKVZCalibrationView::OnTimer()
 {
-    // No poll inside another window's modal box.
-    if (QApplication::activeModalWidget())
-        return;
-    const BusyScope busy(m_bBusy);
-    if (!m_logic || !busy.taken())
-        return;
-    m_logic->OnTimer();
+    if (m_logic)
+        RunTick(m_bBusy, [this] { m_logic->OnTimer(); });
 }
 
 } // namespace factory

@@ -11,7 +11,6 @@
 #include "factory/ui/FactoryAppHost.h"
 #include "model/KVZSetDoc.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -573,39 +572,34 @@ void CProductionViewBase::TakeControls()
 
 void CProductionViewBase::RunTest()
 {
-    const BusyScope busy(m_bBusy);
-    if (!m_logic || !busy.taken())
+    if (!m_logic)
         return;
-    TakeControls();
-    m_logic->RunTest();
+    RunStep(m_bBusy, [this] {
+        TakeControls();
+        m_logic->RunTest();
+    });
 }
 
 void CProductionViewBase::Calibrate(int index)
 {
-    const BusyScope busy(m_bBusy);
-    if (!m_logic || !busy.taken())
+    if (!m_logic)
         return;
-    TakeControls();
-    m_logic->Calibrate(index);
+    RunStep(m_bBusy, [&] {
+        TakeControls();
+        m_logic->Calibrate(index);
+    });
 }
 
 void CProductionViewBase::ResetLeds()
 {
-    const BusyScope busy(m_bBusy);
-    if (!m_logic || !busy.taken())
-        return;
-    m_logic->ResetLeds();
+    if (m_logic)
+        RunStep(m_bBusy, [this] { m_logic->ResetLeds(); });
 }
 
 void CProductionViewBase::OnTimer()
 {
-    // No poll inside another window's modal box.
-    if (QApplication::activeModalWidget())
-        return;
-    const BusyScope busy(m_bBusy);
-    if (!m_logic || !busy.taken())
-        return;
-    m_logic->OnTimer();
+    if (m_logic)
+        RunTick(m_bBusy, [this] { m_logic->OnTimer(); });
 }
 
 void CProductionViewBase::ToggleMeasuring()

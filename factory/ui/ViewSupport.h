@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QWidget>
@@ -29,8 +30,7 @@ inline void FollowActivation(bool& productionMode, const QWidget* view, bool act
         productionMode = false;
 }
 
-// Each relay call waits with the window painting; while a step runs no tick
-// and no second step starts.
+// Marks a view busy for the length of a scope, unless it already was.
 class BusyScope {
 public:
     explicit BusyScope(bool& busy) : m_busy(busy), m_taken(!busy) { m_busy = true; }
@@ -47,5 +47,23 @@ private:
     bool& m_busy;
     bool m_taken;
 };
+
+// Each relay call waits with the window painting; while a step runs no tick
+// and no second step starts.
+template <typename Step>
+void RunStep(bool& busy, Step&& step)
+{
+    const BusyScope scope(busy);
+    if (scope.taken())
+        step();
+}
+
+// A measuring tick: also none inside another window's modal box.
+template <typename Tick>
+void RunTick(bool& busy, Tick&& tick)
+{
+    if (!QApplication::activeModalWidget())
+        RunStep(busy, tick);
+}
 
 } // namespace factory
