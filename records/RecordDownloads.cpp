@@ -97,6 +97,14 @@ void RecordSource::ReportCommunicationError() const
     ReportError(ui::str(txt::CommunicationError));
 }
 
+bool RecordSource::CountFailedClear(bool connected) const
+{
+    if (!Factory())
+        return !connected;
+    ReportCommunicationError();
+    return false;
+}
+
 bool RecordSource::CheckRecord(int number, const QString& date, const QString& time, const QString& text,
                                const QString& tail) const
 {
@@ -207,7 +215,7 @@ bool EventRecords::ClearEvents()
     const bool connected = Connected();
     int count = 0;
     if (!ReadCount(kEventCountRegister, count))
-        return !connected;
+        return CountFailedClear(connected);
     if (!connected || count == 0)
         return true;
     if (!factory && !Confirm(ui::str(txt::ConfirmClearEventData)))
@@ -399,7 +407,7 @@ bool WaveformRecords::ClearWaveforms()
     const bool connected = Connected();
     int count = 0;
     if (!ReadCount(kWaveCountRegister, count))
-        return !connected;
+        return CountFailedClear(connected);
     if (!connected)
         return true;
     if (!factory && !Confirm(ui::str(txt::ConfirmClearWaveform)))
@@ -464,7 +472,7 @@ bool DataLoggerRecords::ClearDataLog()
     const bool connected = Connected();
     int count = 0;
     if (!ReadCount(kDataLogCountRegister, count))
-        return !connected;
+        return CountFailedClear(connected);
     if (!connected || !Confirm(ui::str(txt::ConfirmClearDataLogger)))
         return true;
     if (count != 0) {

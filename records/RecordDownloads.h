@@ -53,6 +53,9 @@ protected:
     // Logs text as an error, with its box when errors stop the run.
     void ReportError(const QString& text) const;
     void ReportCommunicationError() const;
+    // The result of a clear whose count read failed: false while connected;
+    // the production run never passes an erase it could not count.
+    bool CountFailedClear(bool connected) const;
     // Factory mode: the record's time, then its text. A good record logs
     // "number : date   time   tail"; a bad time logs the time error.
     bool CheckRecord(int number, const QString& date, const QString& time, const QString& text,

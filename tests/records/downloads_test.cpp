@@ -364,6 +364,31 @@ TEST_F(Events, FactoryModeChecksEveryEvent)
     EXPECT_EQ(m_ui.count(QStringLiteral("이벤트 데이타 클리어")), 1);
 }
 
+// A clear whose count cannot be read passes only outside the production run
+// while not connected; the production run says why it failed.
+TEST_F(Events, ClearsWithAFailedCountRead)
+{
+    struct Case {
+        bool factory;
+        bool connected;
+        bool result;
+    } cases[] = {{false, true, false}, {false, false, true}, {true, true, false}, {true, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "factory " << c.factory << ", connected " << c.connected);
+        Use(6);
+        m_relay->addFault({.kind = FaultKind::Exception, .function = 4, .first = 2000, .last = 2001});
+        m_host.m_bProductionMode = c.factory;
+        m_host.m_bConnected = c.connected;
+        m_ui.clear();
+        auto events = Make<records::EventRecords>();
+        auto waves = Make<records::WaveformRecords>();
+        EXPECT_EQ(events.ClearEvents(), c.result);
+        EXPECT_EQ(waves.ClearWaveforms(), c.result);
+        EXPECT_EQ(m_ui.count("Communication Error!"), c.factory ? 2 : 0);
+        EXPECT_EQ(Writes(records::kClearEventsRegister) + Writes(records::kClearWavesRegister), 0);
+    }
+}
+
 // The production run checks the last waveform record first; its failures
 // go to the log and come as boxes only when errors stop the run.
 TEST_F(Waveforms, FactoryModeChecksFromTheLastRecord)
