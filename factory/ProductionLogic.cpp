@@ -509,6 +509,7 @@ void ProductionLogic::RunTest()
 ProductionLogic::Outcome ProductionLogic::RunStep(Step s)
 {
     auto verdict = [](bool ok) { return Outcome{ok ? Outcome::Pass : Outcome::Fail}; };
+    // The record routines live for this step only, on the document as it is now.
     records::EventRecords events(m_doc, m_relay, fetchThrough(m_host));
     records::WaveformRecords waves(m_doc, m_relay, fetchThrough(m_host));
     switch (s) {
