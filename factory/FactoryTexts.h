@@ -55,11 +55,4 @@ inline const char* const kSettingFileDone = "셋팅 파일 다운로드 완료";
 inline const char* const kSelectFile = "파일을 선택하세요.";
 inline const char* const kNoFileSelected = "파일이 선택 안됨!";
 
-// Record checks.
-inline const char* const kTimeError = "시간 오류  Event Num : %1   %2   %3";
-inline const char* const kEventClear = "이벤트 데이타 클리어";
-inline const char* const kWaveClear = "웨이브폼 데이터 클리어!";
-inline const char* const kWaveCounterRead = "웨이브폼 카운터를 읽어옵니다.";
-inline const char* const kWaveCounter = "웨이브폼 카운터 : %1";
-
 } // namespace factory::text

@@ -6,8 +6,8 @@
 #include "common/UserMessages.h"
 #include "factory/FactoryHost.h"
 #include "factory/FactoryTexts.h"
-#include "factory/RecordChecks.h"
 #include "model/KVZSetDoc.h"
+#include "records/RecordDownloads.h"
 
 #include <QFile>
 
@@ -18,18 +18,21 @@ namespace factory {
 
 namespace {
 
-constexpr int kReferenceRegister = 59105;
 constexpr int kCbClearRegister = 59100;
 constexpr int kCbCounterRegister = 2002;
 constexpr int kLcdLedRegister = 600;
 constexpr int kAnnunciatorRegister = 502;
 constexpr int kCounterRegister = 2000;
-constexpr std::uint16_t kCommand = 0xFF00;
-constexpr int kStepPauseMs = 30;
 constexpr std::uint32_t kRaisedTimeoutMs = 10000;
 constexpr std::uint32_t kNormalTimeoutMs = 3000;
 
 using text::t;
+
+// Relay files of the record steps come through the host.
+records::FileFetcher fetchThrough(FactoryHost& host)
+{
+    return [&host](const QString& remote, const QString& local) { return host.FetchFile(remote, local); };
+}
 
 } // namespace
 
@@ -266,53 +269,15 @@ std::vector<PhaseAngle> phaseAngles(Variant v, const CKVZSetDoc& doc, int stepIn
 // ------------------------------------------------------------------ logic
 
 ProductionLogic::ProductionLogic(Variant v, CKVZSetDoc& doc, ModelContext& ctx, RelayAccess& relay,
-                                 FactoryHost& host, RecordChecks& records)
-    : m_variant(v), m_doc(doc), m_ctx(ctx), m_relay(relay), m_host(host), m_records(records),
+                                 FactoryHost& host)
+    : FactoryLogic(doc, relay, host), m_variant(v), m_ctx(ctx),
       m_results(v == Variant::Tovb ? 10 : 11)
 {
-}
-
-void ProductionLogic::Notify(Change c)
-{
-    if (onChange)
-        onChange(c);
-}
-
-void ProductionLogic::Error(const QString& text, bool box)
-{
-    ui::log(text, true);
-    if (box && m_host.IsStopOnError())
-        ui::messageBox(text, ui::Icon::Stop);
 }
 
 bool ProductionLogic::IsRecordModel() const
 {
     return m_ctx.m_nDeviceCode != 0 && m_ctx.m_nDeviceCode != 1;
-}
-
-QString ProductionLogic::MeasuringButtonText() const
-{
-    return t(m_bMeasuring ? text::kStopMeasuring : text::kStartMeasuring);
-}
-
-void ProductionLogic::ToggleMeasuring()
-{
-    m_bMeasuring = !m_bMeasuring;
-    if (setTimer)
-        setTimer(m_bMeasuring);
-    Notify(Change::Measuring);
-}
-
-void ProductionLogic::StopMeasuring()
-{
-    m_bMeasuring = true;
-    ToggleMeasuring();
-}
-
-void ProductionLogic::StartMeasuring()
-{
-    m_bMeasuring = false;
-    ToggleMeasuring();
 }
 
 bool ProductionLogic::Flag(Step s) const
@@ -375,34 +340,17 @@ bool ProductionLogic::OnTimer()
 
 bool ProductionLogic::ReadMeasurements()
 {
-    CRegBlock* block = m_doc.m_pInfoMeasureProduction.get();
-    if (!block || !block->ReadFromRelay(m_relay)) {
-        Error(t(text::kMeasureUploadFail), true);
+    if (!readBlock(m_doc.m_pInfoMeasureProduction.get(), m_relay, m_host, text::kMeasureUploadFail))
         return false;
-    }
     Notify(Change::Measurements);
     return true;
 }
 
 bool ProductionLogic::ReadStatusLeds()
 {
-    CRegBlock* block = m_doc.m_pInfoStatusProduction.get();
-    if (!block || !block->ReadFromRelay(m_relay)) {
-        Error(t(text::kLedUploadFail), true);
+    if (!readBlock(m_doc.m_pInfoStatusProduction.get(), m_relay, m_host, text::kLedUploadFail))
         return false;
-    }
     Notify(Change::Leds);
-    return true;
-}
-
-bool ProductionLogic::ReadCalFactors()
-{
-    CRegBlock* block = m_doc.m_pInfoCalFactor.get();
-    if (!block || !block->ReadFromRelay(m_relay)) {
-        Error(t(text::kCalFactorUploadFail), true);
-        return false;
-    }
-    Notify(Change::Factors);
     return true;
 }
 
@@ -451,18 +399,14 @@ void ProductionLogic::Calibrate(int index)
     const QString name = QString::fromUtf8(row.name);
     const ReferenceWord ref = referenceWord(m_astrReference[size_t(row.edit)], referenceRule(m_variant, row.edit, m_ctx));
     if (!ref.word) {
-        Error(name + t(text::kFailedSuffix) + QStringLiteral(" : ") + t(text::kReferenceRefused) + u' ' +
-                  ref.refusal,
-              true);
+        Error(refusedReferenceText(name, text::kFailedSuffix, ref.refusal), true);
         return;
     }
-    if (!m_relay.WriteSingleRegister(kReferenceRegister, *ref.word) ||
-        !m_relay.WriteSingleRegister(row.command, kCommand)) {
+    if (!writeCalibrationStep(m_relay, m_host, *ref.word, row.command)) {
         Error(name + t(text::kFailedSuffix), true);
         return;
     }
     // After the step: fresh lamps, values and factors, then the angles.
-    m_host.Pause(kStepPauseMs);
     ResetLeds();
     ReadMeasurements();
     ReadStatusLeds();
@@ -565,22 +509,25 @@ void ProductionLogic::RunTest()
 ProductionLogic::Outcome ProductionLogic::RunStep(Step s)
 {
     auto verdict = [](bool ok) { return Outcome{ok ? Outcome::Pass : Outcome::Fail}; };
+    // The record routines live for this step only, on the document as it is now.
+    records::EventRecords events(m_doc, m_relay, fetchThrough(m_host));
+    records::WaveformRecords waves(m_doc, m_relay, fetchThrough(m_host));
     switch (s) {
     case Step::LcdLed:
         return verdict(StepLcdLed());
     case Step::WaveCheck:
         ui::log(t(text::kWaveCheck));
-        return verdict(m_records.CheckWaveforms(m_doc));
+        return verdict(waves.ReadWaveformList());
     case Step::EventCheck:
         ui::log(t(text::kEventCheck));
-        return verdict(m_records.CheckEvents(m_doc));
+        return verdict(events.CheckEvents());
     case Step::Shipping:
         return verdict(StepShipping());
     case Step::CbClear:
         return verdict(StepCbClear());
     case Step::WaveErase: {
         ui::log(t(text::kWaveEraseStart));
-        const bool ok = m_records.ClearWaveforms(m_doc);
+        const bool ok = waves.ClearWaveforms();
         if (ok)
             ui::log(t(text::kWaveEraseDone));
         return verdict(ok);
@@ -595,7 +542,7 @@ ProductionLogic::Outcome ProductionLogic::RunStep(Step s)
     }
     case Step::EventErase: {
         ui::log(t(text::kEventEraseStart));
-        const bool ok = m_records.ClearEvents(m_doc);
+        const bool ok = events.ClearEvents();
         if (ok)
             ui::log(t(text::kEventEraseDone));
         return verdict(ok);

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "factory/FactoryLogic.h"
 #include "factory/Reference.h"
 
 #include <QString>
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,7 +18,6 @@ struct ModelContext;
 namespace factory {
 
 class FactoryHost;
-class RecordChecks;
 
 // The general production view or the dual-feeder one.
 enum class Variant { General, Tovb };
@@ -76,39 +75,29 @@ QString factorText(double v);
 // Factor of one input register in the block; nullopt when the model has none.
 std::optional<double> factorOf(const CRegBlock* block, int reg);
 
+enum class ProductionChange { Measurements, Leds, Factors, Counters, References, Results, Measuring, Flags, Duration };
+
 // The widget-free half of the production views: measuring ticks,
 // calibration steps with the angle check and the verdict, LED reset and the
 // production run with its labels, counts and sounds. It asks the document
 // for its blocks on every use, so a setting file loaded by a step never
 // leaves it with a block of the previous model.
-class ProductionLogic {
+class ProductionLogic : public FactoryLogic<ProductionChange> {
 public:
-    enum class Change { Measurements, Leds, Factors, Counters, References, Results, Measuring, Flags, Duration };
+    using Change = ProductionChange;
 
     static constexpr int kFlagCount = 9;
-    ProductionLogic(Variant v, CKVZSetDoc& doc, ModelContext& ctx, RelayAccess& relay, FactoryHost& host,
-                    RecordChecks& records);
-
-    // The view hears of each change; the measuring timer is the view's.
-    std::function<void(Change)> onChange;
-    std::function<void(bool on)> setTimer;
+    ProductionLogic(Variant v, CKVZSetDoc& doc, ModelContext& ctx, RelayAccess& relay, FactoryHost& host);
 
     Variant variant() const { return m_variant; }
     CKVZSetDoc& document() const { return m_doc; }
     const ModelContext& model() const { return m_ctx; }
 
-    // Measuring.
-    bool IsMeasuring() const { return m_bMeasuring; }
-    QString MeasuringButtonText() const;
-    void ToggleMeasuring();
-    void StopMeasuring();
-    void StartMeasuring();
-    // One tick; false when it stopped measuring.
+    // One measuring tick; false when it stopped measuring.
     bool OnTimer();
 
     bool ReadMeasurements();
     bool ReadStatusLeds();
-    bool ReadCalFactors();
     bool ReadCounters();
     // Result of the last counter read: events, waveforms, breaker operations.
     const std::array<int, 3>& Counters() const { return m_anCounters; }
@@ -165,18 +154,11 @@ private:
     Load LoadSettingFile();
     void StepPassed(int label);
     void StepFailed(int label);
-    void Notify(Change c);
-    void Error(const QString& text, bool box);
     bool IsRecordModel() const;
     void ReportCalibration(const QString& name);
 
     Variant m_variant;
-    CKVZSetDoc& m_doc;
     ModelContext& m_ctx;
-    RelayAccess& m_relay;
-    FactoryHost& m_host;
-    RecordChecks& m_records;
-    bool m_bMeasuring = false;
     std::array<bool, kFlagCount> m_abFlags{};
     std::array<int, 3> m_anCounters{};
     std::vector<ResultLabel> m_results;

@@ -85,11 +85,38 @@ bool RecordSource::Confirm(const QString& text) const
     return ui::messageBox(text, ui::Icon::None, ui::Buttons::OkCancel) == ui::IdOk;
 }
 
+void RecordSource::ReportError(const QString& text) const
+{
+    ui::log(text, true);
+    if (StopOnError())
+        ui::messageBox(text, ui::Icon::Stop);
+}
+
 void RecordSource::ReportCommunicationError() const
 {
-    ui::log(ui::str(txt::CommunicationError), true);
-    if (StopOnError())
-        ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
+    ReportError(ui::str(txt::CommunicationError));
+}
+
+bool RecordSource::CountFailedClear(bool connected) const
+{
+    if (!Factory())
+        return !connected;
+    ReportCommunicationError();
+    return false;
+}
+
+bool RecordSource::CheckRecord(int number, const QString& date, const QString& time, const QString& text,
+                               const QString& tail) const
+{
+    const QString n = QString::number(number);
+    if (m_doc.CheckEventDateTime(date, time)) {
+        ReportError(QStringLiteral("시간 오류  Event Num : %1   %2   %3").arg(n, date, time));
+        return false;
+    }
+    if (m_doc.CheckEventText(n, text))
+        return false;
+    ui::log(QStringLiteral("%1 : %2   %3   %4").arg(n, date, time, tail));
+    return true;
 }
 
 void RecordSource::Pause(int ms) const
@@ -130,7 +157,9 @@ bool EventRecords::ReadEvents()
         return false;
     QByteArray log;
     if (!ReadLocal(temp, log)) {
-        if (StopOnError())
+        if (factory)
+            ReportCommunicationError();
+        else if (StopOnError())
             ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
         return false;
     }
@@ -138,22 +167,15 @@ bool EventRecords::ReadEvents()
     m_doc.m_strEventText = QString::fromLatin1(text);
     m_doc.ClearRecords(0);
     if (factory) {
-        for (const EVENTINFO& e : ParseEventText(text, EventDetailOnSameLine(m_doc.Model()))) {
-            const QString number = QString::number(e.nNo);
-            const QString stamp = QString::fromLatin1(e.time());
-            const QString date = stamp.section(u' ', 0, 0);
-            const QString time = stamp.section(u' ', 1);
-            const QString event = QString::fromLatin1(e.event());
-            if (m_doc.CheckEventDateTime(date, time)) {
-                const QString line = QStringLiteral("시간 오류  Event Num : %1   %2   %3").arg(number, date, time);
-                ui::log(line, true);
-                if (StopOnError())
-                    ui::messageBox(line, ui::Icon::Stop);
+        // Each line is checked as the grid reads it: number, date, time, text.
+        int number = 0;
+        for (const auto& f : RecordLines(text)) {
+            auto field = [&f](std::size_t i, qsizetype width) {
+                return i < f.size() ? QString::fromLatin1(f[i].left(width)) : QString();
+            };
+            const QString event = field(3, 99).replace(u'=', u' ');
+            if (!CheckRecord(++number, field(1, 19), field(2, 59), event, event))
                 return false;
-            }
-            if (m_doc.CheckEventText(number, event))
-                return false;
-            ui::log(QStringLiteral("%1 : %2   %3   %4").arg(number, date, time, event));
         }
         return !text.isEmpty();
     }
@@ -163,6 +185,11 @@ bool EventRecords::ReadEvents()
     if (ShowBoxes())
         ui::messageBox(done, ui::Icon::Information);
     return true;
+}
+
+bool EventRecords::CheckEvents()
+{
+    return !Factory() || ReadEvents();
 }
 
 bool EventRecords::ReadEventCount()
@@ -188,7 +215,7 @@ bool EventRecords::ClearEvents()
     const bool connected = Connected();
     int count = 0;
     if (!ReadCount(kEventCountRegister, count))
-        return !connected;
+        return CountFailedClear(connected);
     if (!connected || count == 0)
         return true;
     if (!factory && !Confirm(ui::str(txt::ConfirmClearEventData)))
@@ -296,7 +323,9 @@ bool ListRecords::ReadListCount(int reg, int& count)
         return true;
     ClearRows();
     ui::log(ui::str(txt::CommunicationError), true);
-    ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
+    // The production run boxes only when errors stop it.
+    if (!Factory() || StopOnError())
+        ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
     return false;
 }
 
@@ -308,7 +337,10 @@ bool ListRecords::FetchList(const QString& remote, const QString& local, QByteAr
     if (ReadLocal(temp, file))
         return true;
     ClearRows();
-    ui::messageBox(ui::str(txt::NoWaveformCaptured), ui::Icon::Stop);
+    if (Factory())
+        ReportError(ui::str(txt::NoWaveformCaptured));
+    else
+        ui::messageBox(ui::str(txt::NoWaveformCaptured), ui::Icon::Stop);
     return false;
 }
 
@@ -355,20 +387,11 @@ bool WaveformRecords::ReadWaveformList()
             ui::log(QStringLiteral("%1 : %2").arg(ui::str(txt::NoWaveformCaptured)).arg(count), true);
             return false;
         }
-        for (const ListRow& row : rows) {
-            const QString number = QString::number(row.number);
-            const QString date = row.time.section(u' ', 0, 0);
-            const QString time = row.time.section(u' ', 1);
-            if (m_doc.CheckEventDateTime(date, time)) {
-                const QString line = QStringLiteral("시간 오류  Event Num : %1   %2   %3").arg(number, date, time);
-                ui::log(line, true);
-                if (StopOnError())
-                    ui::messageBox(line, ui::Icon::Stop);
+        // The last record of the list is checked first.
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+            if (!CheckRecord(row->number, row->time.section(u' ', 0, 0), row->time.section(u' ', 1), row->source,
+                             row->source + QStringLiteral("   ") + row->samples))
                 return false;
-            }
-            if (m_doc.CheckEventText(number, row.source))
-                return false;
-            ui::log(QStringLiteral("%1 : %2   %3   %4   %5").arg(number, date, time, row.source, row.samples));
         }
         return true;
     }
@@ -384,7 +407,7 @@ bool WaveformRecords::ClearWaveforms()
     const bool connected = Connected();
     int count = 0;
     if (!ReadCount(kWaveCountRegister, count))
-        return !connected;
+        return CountFailedClear(connected);
     if (!connected)
         return true;
     if (!factory && !Confirm(ui::str(txt::ConfirmClearWaveform)))
@@ -449,7 +472,7 @@ bool DataLoggerRecords::ClearDataLog()
     const bool connected = Connected();
     int count = 0;
     if (!ReadCount(kDataLogCountRegister, count))
-        return !connected;
+        return CountFailedClear(connected);
     if (!connected || !Confirm(ui::str(txt::ConfirmClearDataLogger)))
         return true;
     if (count != 0) {

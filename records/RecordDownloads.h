@@ -50,8 +50,16 @@ protected:
     bool Factory() const;
     bool Confirm(const QString& text) const;
     void Pause(int ms) const;
-    // Logs the communication error, with its box when errors stop the run.
+    // Logs text as an error, with its box when errors stop the run.
+    void ReportError(const QString& text) const;
     void ReportCommunicationError() const;
+    // The result of a clear whose count read failed: false while connected;
+    // the production run never passes an erase it could not count.
+    bool CountFailedClear(bool connected) const;
+    // Factory mode: the record's time, then its text. A good record logs
+    // "number : date   time   tail"; a bad time logs the time error.
+    bool CheckRecord(int number, const QString& date, const QString& time, const QString& text,
+                     const QString& tail) const;
 
     CKVZSetDoc& m_doc;
     RelayAccess& m_relay;
@@ -67,6 +75,9 @@ public:
     // empties them and logs why. In factory mode the events are checked
     // instead of listed.
     bool ReadEvents();
+    // The production run's event check: outside factory mode true without
+    // touching the relay, in factory mode ReadEvents.
+    bool CheckEvents();
     // The count alone (a page's activation); empties the event text, so
     // Save waits for the next Read. Nothing while not connected.
     bool ReadEventCount();

@@ -7,11 +7,10 @@
 #include "app/framework/CommandIds.h"
 #include "factory/FactoryTexts.h"
 #include "factory/ProductionLogic.h"
-#include "factory/ui/Activation.h"
+#include "factory/ui/ViewSupport.h"
 #include "factory/ui/FactoryAppHost.h"
 #include "model/KVZSetDoc.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -183,10 +182,7 @@ void CKVZCalibrationView::OnUpdate(CViewBase*, long, void*)
 
 void CKVZCalibrationView::OnActivateView(bool activate)
 {
-    if (activate)
-        m_app.m_bProductionMode = true;
-    else if (!IsStillCurrentFrame(this))
-        m_app.m_bProductionMode = false;
+    FollowActivation(m_app.m_bProductionMode, this, activate);
 }
 
 void CKVZCalibrationView::ShowStatusLeds()
@@ -216,12 +212,12 @@ void CKVZCalibrationView::TakeControls()
 
 void CKVZCalibrationView::Calibrate(int index)
 {
-    if (!m_logic || m_bBusy)
+    if (!m_logic)
         return;
-    m_bBusy = true;
-    TakeControls();
-    m_logic->Calibrate(index);
-    m_bBusy = false;
+    RunStep(m_bBusy, [&] {
+        TakeControls();
+        m_logic->Calibrate(index);
+    });
 }
 
 void CKVZCalibrationView::ToggleMeasuring()
@@ -232,12 +228,8 @@ void CKVZCalibrationView::ToggleMeasuring()
 
 void CKVZCalibrationView::OnTimer()
 {
-    // No poll inside another window's modal box.
-    if (!m_logic || m_bBusy || QApplication::activeModalWidget())
-        return;
-    m_bBusy = true;
-    m_logic->OnTimer();
-    m_bBusy = false;
+    if (m_logic)
+        RunTick(m_bBusy, [this] { m_logic->OnTimer(); });
 }
 
 } // namespace factory

@@ -7,12 +7,10 @@
 #include "app/controls/Led.h"
 #include "app/framework/CommandIds.h"
 #include "factory/FactoryTexts.h"
-#include "factory/RecordChecks.h"
-#include "factory/ui/Activation.h"
+#include "factory/ui/ViewSupport.h"
 #include "factory/ui/FactoryAppHost.h"
 #include "model/KVZSetDoc.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -83,12 +81,11 @@ CLabel* CProductionViewBase::Label(int id) const
 
 CProductionViewBase::CProductionViewBase(Variant v, CKVZSetDoc* doc, CKVZSetApp& app, QWidget* parent)
     : CView(parent), m_variant(v), m_app(app), m_pDoc(doc),
-      m_host(std::make_unique<FactoryAppHost>(app, this)),
-      m_records(std::make_unique<RecordChecks>(app, *m_host))
+      m_host(std::make_unique<FactoryAppHost>(app, this))
 {
     setObjectName(v == Variant::Tovb ? QStringLiteral("CProductionTOVBView") : QStringLiteral("CProductionView"));
     if (doc) {
-        m_logic = std::make_unique<ProductionLogic>(v, *doc, app, app, *m_host, *m_records);
+        m_logic = std::make_unique<ProductionLogic>(v, *doc, app, app, *m_host);
         m_logic->onChange = [this](ProductionLogic::Change c) { OnChange(c); };
         m_logic->setTimer = [this](bool on) {
             if (on)
@@ -447,10 +444,7 @@ void CProductionViewBase::OnUpdate(CViewBase*, long, void*)
 
 void CProductionViewBase::OnActivateView(bool activate)
 {
-    if (activate)
-        m_app.m_bProductionMode = true;
-    else if (!IsStillCurrentFrame(this))
-        m_app.m_bProductionMode = false;
+    FollowActivation(m_app.m_bProductionMode, this, activate);
     if (activate)
         ShowFileName();
 }
@@ -576,64 +570,36 @@ void CProductionViewBase::TakeControls()
             m_logic->SetFlag(step, box->isChecked());
 }
 
-namespace {
-
-// Each relay call waits with the window painting; while a step runs no tick
-// and no second step starts.
-class BusyScope {
-public:
-    explicit BusyScope(bool& busy) : m_busy(busy), m_taken(!busy) { m_busy = true; }
-    ~BusyScope()
-    {
-        if (m_taken)
-            m_busy = false;
-    }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-    bool taken() const { return m_taken; }
-
-private:
-    bool& m_busy;
-    bool m_taken;
-};
-
-} // namespace
-
 void CProductionViewBase::RunTest()
 {
-    const BusyScope busy(m_bBusy);
-    if (!m_logic || !busy.taken())
+    if (!m_logic)
         return;
-    TakeControls();
-    m_logic->RunTest();
+    RunStep(m_bBusy, [this] {
+        TakeControls();
+        m_logic->RunTest();
+    });
 }
 
 void CProductionViewBase::Calibrate(int index)
 {
-    const BusyScope busy(m_bBusy);
-    if (!m_logic || !busy.taken())
+    if (!m_logic)
         return;
-    TakeControls();
-    m_logic->Calibrate(index);
+    RunStep(m_bBusy, [&] {
+        TakeControls();
+        m_logic->Calibrate(index);
+    });
 }
 
 void CProductionViewBase::ResetLeds()
 {
-    const BusyScope busy(m_bBusy);
-    if (!m_logic || !busy.taken())
-        return;
-    m_logic->ResetLeds();
+    if (m_logic)
+        RunStep(m_bBusy, [this] { m_logic->ResetLeds(); });
 }
 
 void CProductionViewBase::OnTimer()
 {
-    // No poll inside another window's modal box.
-    if (QApplication::activeModalWidget())
-        return;
-    const BusyScope busy(m_bBusy);
-    if (!m_logic || !busy.taken())
-        return;
-    m_logic->OnTimer();
+    if (m_logic)
+        RunTick(m_bBusy, [this] { m_logic->OnTimer(); });
 }
 
 void CProductionViewBase::ToggleMeasuring()

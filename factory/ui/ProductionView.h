@@ -22,7 +22,6 @@ class QGroupBox;
 namespace factory {
 
 class FactoryAppHost;
-class RecordChecks;
 
 // The production-test form of either variant: measurements, factors,
 // lamps and counters polled every 500 ms, the calibration buttons with their
@@ -83,7 +82,6 @@ private:
     std::vector<int> m_editIds;
     std::vector<std::pair<Step, int>> m_stepBoxes;
     std::unique_ptr<FactoryAppHost> m_host;
-    std::unique_ptr<RecordChecks> m_records;
     std::unique_ptr<ProductionLogic> m_logic;
     QTimer m_timer;
     bool m_bBusy = false;

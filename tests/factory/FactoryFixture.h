@@ -5,7 +5,6 @@
 #include "comm/ModFile.h"
 #include "factory/FactoryHost.h"
 #include "factory/ProductionLogic.h"
-#include "factory/RecordChecks.h"
 #include "sim/SimFactory.h"
 
 #include <QTemporaryDir>
@@ -60,7 +59,7 @@ struct Factory {
         sim::addFactoryBehaviour(t.m_relay, t.m_ctx, records);
         t.m_state.m_bProductionMode = true;
         t.m_state.m_bShowMessageBoxes = true;
-        logic = std::make_unique<factory::ProductionLogic>(v, *t.m_doc, t.m_ctx, t.m_access, host, records_);
+        logic = std::make_unique<factory::ProductionLogic>(v, *t.m_doc, t.m_ctx, t.m_access, host);
         logic->setTimer = [this](bool on) { timer.push_back(on); };
     }
 
@@ -89,7 +88,6 @@ struct Factory {
 
     settingstest::Transfer t;
     TestFactoryHost host{t};
-    factory::RecordChecks records_{t.m_access, host};
     std::unique_ptr<factory::ProductionLogic> logic;
     std::vector<bool> timer;
     QTemporaryDir dir;

@@ -2,6 +2,7 @@
 
 #include "factory/CalibrationLogic.h"
 #include "factory/FactoryTexts.h"
+#include "records/RecordDownloads.h"
 
 using namespace factorytest;
 using factory::LabelState;
@@ -409,7 +410,7 @@ TEST(CalibrationView, OtherModelsHaveNoBlocks)
     EXPECT_TRUE(f.t.m_relay.requests().empty());
 }
 
-TEST(RecordChecks, EventFileIsReadNewestFirstUpToTheCountPlusOne)
+TEST(ProductionRecords, EventFileIsReadNewestFirstUpToTheCountPlusOne)
 {
     Recorder rec;
     Factory f(6, Variant::General, {.events = 4});
@@ -418,7 +419,10 @@ TEST(RecordChecks, EventFileIsReadNewestFirstUpToTheCountPlusOne)
         image.set(2000, 2);
         return std::uint8_t(0);
     });
-    ASSERT_TRUE(f.records_.CheckEvents(*f.t.m_doc));
+    records::EventRecords events(*f.t.m_doc, f.t.m_access, [&f](const QString& remote, const QString& local) {
+        return f.host.FetchFile(remote, local);
+    });
+    ASSERT_TRUE(events.CheckEvents());
     QStringList checked;
     for (const auto& l : rec.lines)
         if (l.text.contains(QStringLiteral("Setting Change")))
@@ -430,6 +434,6 @@ TEST(RecordChecks, EventFileIsReadNewestFirstUpToTheCountPlusOne)
     // Outside factory mode the check leaves the relay alone.
     f.t.m_relay.clearRequests();
     f.t.m_state.m_bProductionMode = false;
-    EXPECT_TRUE(f.records_.CheckEvents(*f.t.m_doc));
+    EXPECT_TRUE(events.CheckEvents());
     EXPECT_TRUE(f.t.m_relay.requests().empty());
 }

@@ -364,6 +364,63 @@ TEST_F(Events, FactoryModeChecksEveryEvent)
     EXPECT_EQ(m_ui.count(QStringLiteral("이벤트 데이타 클리어")), 1);
 }
 
+// A clear whose count cannot be read passes only outside the production run
+// while not connected; the production run says why it failed.
+TEST_F(Events, ClearsWithAFailedCountRead)
+{
+    struct Case {
+        bool factory;
+        bool connected;
+        bool result;
+    } cases[] = {{false, true, false}, {false, false, true}, {true, true, false}, {true, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "factory " << c.factory << ", connected " << c.connected);
+        Use(6);
+        m_relay->addFault({.kind = FaultKind::Exception, .function = 4, .first = 2000, .last = 2001});
+        m_host.m_bProductionMode = c.factory;
+        m_host.m_bConnected = c.connected;
+        m_ui.clear();
+        auto events = Make<records::EventRecords>();
+        auto waves = Make<records::WaveformRecords>();
+        EXPECT_EQ(events.ClearEvents(), c.result);
+        EXPECT_EQ(waves.ClearWaveforms(), c.result);
+        EXPECT_EQ(m_ui.count("Communication Error!"), c.factory ? 2 : 0);
+        EXPECT_EQ(Writes(records::kClearEventsRegister) + Writes(records::kClearWavesRegister), 0);
+    }
+}
+
+// The production run checks the last waveform record first; its failures
+// go to the log and come as boxes only when errors stop the run.
+TEST_F(Waveforms, FactoryModeChecksFromTheLastRecord)
+{
+    Use(42);
+    const QByteArray year = QByteArray::number(QDate::currentDate().year());
+    const QByteArray list = year + "/01/02,10:11:12.345,External Trigger,384\n" + year + "/01/03,09:08:07.006,Trip,384\n";
+    m_relay->putFile("wave_1.lst", CByteArray(list.begin(), list.end()));
+    m_host.m_bProductionMode = true;
+    auto waves = Make<records::WaveformRecords>();
+
+    ASSERT_TRUE(waves.ReadWaveformList());
+    EXPECT_TRUE(waves.m_rows.empty());
+    QStringList checked;
+    for (const auto& line : m_ui.lines())
+        if (line.text.contains(QStringLiteral("   384")))
+            checked << line.text;
+    EXPECT_EQ(checked, QStringList({"2 : " + year + "/01/03   09:08:07.006   Trip   384",
+                                    "1 : " + year + "/01/02   10:11:12.345   External Trigger   384"}));
+    EXPECT_TRUE(m_ui.boxes().empty());
+
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop);
+        m_ui.clear();
+        m_host.m_bStopOnError = stop;
+        m_relay->addFault({.kind = FaultKind::Exception, .count = 1, .function = 4, .first = 2001, .last = 2001});
+        EXPECT_FALSE(waves.ReadWaveformList());
+        EXPECT_EQ(m_ui.count("Communication Error!"), 1);
+        EXPECT_EQ(m_ui.boxes().size(), stop ? 1u : 0u);
+    }
+}
+
 } // namespace
 
 namespace {
