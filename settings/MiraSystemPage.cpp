@@ -69,8 +69,6 @@ PageTable buildSettingTable()
 {
     Row frequency = rows::frequency(kPowerBit);
     frequency.unitLabel = 1046;
-    const Row tripPulse = rows::tripPulse(kBreakerBit, rows::PulseLabels::Own);
-    const Row closePulse = rows::closePulse(kBreakerBit, rows::PulseLabels::Own);
     Group waveform = rows::waveformGroup(ListId::WaveformOther, false, kWaveformBit);
     waveform.column = 1;
     waveform.rows[1].unitLabel = 2659;
@@ -94,7 +92,7 @@ PageTable buildSettingTable()
                       motorCurrent(2268, 2636, "Motor Stop Current", 2632, {.min = 0.1, .max = 1.0}, 2637,
                                    "(0.10~1.00)", 2641),
                       rows::tripRelay(kPowerBit, true)}},
-            {.control = 2626, .caption = txt::CircuitBreakerControl, .rows = {tripPulse, closePulse}},
+            rows::breakerGroup(kBreakerBit, rows::PulseLabels::Own),
             waveform,
             password,
             rtc,

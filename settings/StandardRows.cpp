@@ -167,4 +167,11 @@ Row closePulse(std::uint32_t bit, PulseLabels labels)
                .rangeText = "(0.1~5.0)", .unitLabel = own ? 1314 : 1202, .unit = "sec", .bit = bit};
 }
 
+Group breakerGroup(std::uint32_t bit, PulseLabels labels, int control)
+{
+    return Group{.control = control,
+                 .caption = txt::CircuitBreakerControl,
+                 .rows = {tripPulse(bit, labels), closePulse(bit, labels)}};
+}
+
 } // namespace settings::rows

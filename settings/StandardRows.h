@@ -53,5 +53,7 @@ Row tripRelay(std::uint32_t bit, bool turkish);
 enum class PulseLabels { Shared, Own };
 Row tripPulse(std::uint32_t bit, PulseLabels labels = PulseLabels::Shared);
 Row closePulse(std::uint32_t bit, PulseLabels labels = PulseLabels::Shared);
+// "Circuit Breaker Control": the two pulses in their box.
+Group breakerGroup(std::uint32_t bit, PulseLabels labels = PulseLabels::Shared, int control = 2626);
 
 } // namespace settings::rows

@@ -36,9 +36,6 @@ PageTable buildTable()
     Row frequency = rows::frequency(kPowerBit);
     frequency.unitLabel = 1046;
 
-    const Row tripPulse = rows::tripPulse(kBreakerBit, rows::PulseLabels::Own);
-    const Row closePulse = rows::closePulse(kBreakerBit, rows::PulseLabels::Own);
-
     Row function = rows::comFunction(kComBit, true);
     function.refreshOnFocusLoss = false;
 
@@ -61,9 +58,7 @@ PageTable buildTable()
                        .bit = kPowerBit},
                       ctRatio(rows::phaseCtRatio(kPowerBit, ctRatioRanges())),
                       ctRatio(rows::groundCtRatio(kPowerBit, ctRatioRanges()))}},
-            {.control = 1231,
-             .caption = txt::CircuitBreakerControl,
-             .rows = {tripPulse, closePulse}},
+            rows::breakerGroup(kBreakerBit, rows::PulseLabels::Own, 1231),
             rows::passwordGroup(kPasswordBit),
             {.control = 2399,
              .caption = txt::Com,

@@ -28,8 +28,6 @@ PageTable buildTable()
     // The shared rows with this dialog's own label ids.
     Row frequency = rows::frequency(kPowerBit);
     frequency.unitLabel = 1046;
-    const Row tripPulse = rows::tripPulse(kBreakerBit, rows::PulseLabels::Own);
-    const Row closePulse = rows::closePulse(kBreakerBit, rows::PulseLabels::Own);
     Group waveform = rows::waveformGroup(ListId::WaveformTOVB, true, kWaveformBit);
     waveform.rows[1].unitLabel = 1328;
     Row com = rows::comFunction(kComBit, true);
@@ -43,7 +41,7 @@ PageTable buildTable()
              .caption = txt::PowerSystem,
              .rows = {frequency, rows::phaseCtRatio(kPowerBit, ctRatioRanges()),
                       rows::groundCtRatio(kPowerBit, ctRatioRanges())}},
-            {.control = 2626, .caption = txt::CircuitBreakerControl, .rows = {tripPulse, closePulse}},
+            rows::breakerGroup(kBreakerBit, rows::PulseLabels::Own),
             waveform,
             rows::passwordGroup(kPasswordBit),
             rows::rtcGroup(2512),
