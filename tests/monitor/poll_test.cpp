@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -120,11 +121,18 @@ TEST_F(MonitorPollTest, PageValuesFollowTheRelay)
 {
     Start(42);
     CModelPagePoll poll(m_rig->env);
+    // The live values move with every read of the measure range (the status
+    // read among them): keep the word the relay served for 1008.
+    std::atomic<std::uint16_t> served{0};
+    m_rig->relay.addReadHook(1008, 1008, [&served](sim::SimImage& image, std::uint16_t, std::uint16_t) {
+        served = image.value(1008);
+        return std::uint8_t(0);
+    });
     for (int round = 0; round < 3; ++round) {
         m_rig->relay.setRegister(1509, std::uint16_t(round));
         ASSERT_TRUE(Poll1(poll));
         // The current the relay served last is what the page shows.
-        const QString expected = CutText(m_rig->relay.registerValue(1008), 0.001, 3, 3);
+        const QString expected = CutText(served.load(), 0.001, 3, 3);
         EXPECT_TRUE(Text(poll, 0, 0, 0).startsWith(expected + " ,")) << Text(poll, 0, 0, 0).toStdString();
         EXPECT_EQ(Text(poll, 0, 8, 0), QStringLiteral("P %1").arg(round + 1));
     }

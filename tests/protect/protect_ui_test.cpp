@@ -1,4 +1,4 @@
-#include "support/ConnectedRelay.h"
+#include "ProtectViewFixture.h"
 
 #include "app/KVZSetApp.h"
 #include "app/controls/JobProgressDlg.h"
@@ -58,98 +58,6 @@ int countPixels(const QImage& image, const QColor& colour)
                 ++n;
     return n;
 }
-
-// A setting view on a document of one model, connected to the simulated
-// relay of that model over loopback TCP.
-class ProtectViewTest : public kvztest::ConnectedRelayTest {
-protected:
-    void SetUp() override
-    {
-        m_saved = ui::hooks();
-        ui::Hooks h = m_saved;
-        h.log = [this](const QString& text, bool) { m_lines << text; };
-        h.box = [this](const QString& text, ui::Icon, ui::Buttons buttons) {
-            if (buttons == ui::Buttons::YesNo)
-                return int(ui::IdYes);   // the write's confirmation
-            m_boxes << text;
-            return int(ui::IdOk);
-        };
-        ui::setHooks(h);
-    }
-
-    void TearDown() override
-    {
-        m_view.reset();
-        disconnectRelay();
-        ui::setHooks(m_saved);
-    }
-
-    void open(int code)
-    {
-        sim::Identity id = identityOf(code);
-        id.optionCode = "L0E1T2D1P0O1";
-        id.ctSecondary = 5;
-        connectRelay(code, id);
-        if (HasFatalFailure())
-            return;
-        m_view = std::make_unique<CKVZSetView>(m_doc.get(), *m_app);
-        m_view->SetCommitPause([](int) {});
-        m_view->resize(1280, 820);
-        m_view->show();
-        m_view->OnInitialUpdate();
-        m_view->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_view.get()));
-    }
-
-    bool run(int command) { return m_view->OnCmdMsg(command, nullptr); }
-
-    template <class T>
-    T* control(QWidget* within, int id)
-    {
-        return within->findChild<T*>(QStringLiteral("idc_%1").arg(id));
-    }
-
-    void typeInto(QLineEdit* edit, const QString& text, QWidget* next)
-    {
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        next->setFocus();
-        QApplication::processEvents();
-    }
-
-    void pick(QComboBox* combo, int index)
-    {
-        combo->setFocus();
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-        QApplication::processEvents();
-    }
-
-    // Runs f on the modal dialog the next call opens.
-    void onModal(std::function<void(QWidget*)> f)
-    {
-        auto* timer = new QTimer;
-        auto deadline = std::make_shared<QDeadlineTimer>(10000);
-        QObject::connect(timer, &QTimer::timeout, [timer, f, deadline] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (w && qobject_cast<CJobProgressDlg*>(w))
-                w = nullptr;   // the wait for the relay, not the dialog asked for
-            if (!w && !deadline->hasExpired())
-                return;
-            timer->stop();
-            timer->deleteLater();
-            ASSERT_NE(w, nullptr);
-            f(w);
-        });
-        timer->start(5);
-    }
-
-    ui::Hooks m_saved;
-    QStringList m_lines;
-    QStringList m_boxes;
-    std::unique_ptr<CKVZSetView> m_view;
-};
 
 } // namespace
 

@@ -1,77 +1,14 @@
-#include "support/ConnectedRelay.h"
+#include "ProtectViewFixture.h"
 
-#include "app/KVZSetApp.h"
-#include "app/controls/JobProgressDlg.h"
-#include "app/framework/CommandIds.h"
-#include "comm/NetPort.h"
-#include "common/UserMessages.h"
-#include "model/DocumentHost.h"
-#include "model/KVZSetDoc.h"
 #include "settings/protect/ui/ProtectPage.h"
-#include "settings/ui/KVZSetView.h"
-#include "settings/ui/SelectSettingDlg.h"
-#include "sim/SimLinks.h"
-#include "sim/SimModelImage.h"
 
-#include <QApplication>
-#include <QComboBox>
-#include <QDeadlineTimer>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
-
-#include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
-// A setting view of one model on its simulated relay over loopback TCP; the
-// element pages of the first protection page.
-class ElementPageViewTest : public kvztest::ConnectedRelayTest {
+// The element pages of the first protection page.
+class ElementPageViewTest : public ProtectViewTest {
 protected:
-    void SetUp() override
-    {
-        m_saved = ui::hooks();
-        ui::Hooks h = m_saved;
-        h.log = [](const QString&, bool) {};
-        h.box = [this](const QString& text, ui::Icon, ui::Buttons buttons) {
-            if (buttons == ui::Buttons::YesNo)
-                return int(ui::IdYes);
-            m_boxes << text;
-            return int(ui::IdOk);
-        };
-        ui::setHooks(h);
-    }
-
-    void TearDown() override
-    {
-        m_view.reset();
-        disconnectRelay();
-        ui::setHooks(m_saved);
-    }
-
-    void open(int code, const char* optionCode = "L0E1T2D1P0O1")
-    {
-        sim::Identity id = identityOf(code);
-        id.optionCode = optionCode;
-        id.ctSecondary = 5;
-        connectRelay(code, id);
-        if (HasFatalFailure())
-            return;
-        m_view = std::make_unique<CKVZSetView>(m_doc.get(), *m_app);
-        m_view->SetCommitPause([](int) {});
-        m_view->resize(1280, 820);
-        m_view->show();
-        m_view->OnInitialUpdate();
-        m_view->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_view.get()));
-    }
-
-    bool run(int command) { return m_view->OnCmdMsg(command, nullptr); }
-
     CProtectPage& protection() { return m_view->m_wndSheet.m_pageProtect1; }
 
     // Shows the element page of `key` on the protection page.
@@ -86,58 +23,19 @@ protected:
         return protection().m_wndSheet.Page(QString::fromLatin1(key));
     }
 
-    template <class T>
-    static T* control(QWidget* within, int id)
-    {
-        return within->findChild<T*>(QStringLiteral("idc_%1").arg(id));
-    }
-
     void typeInto(QWidget* page, int id, const QString& text, int next)
     {
         auto* edit = control<QLineEdit>(page, id);
         ASSERT_NE(edit, nullptr) << id;
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        control<QWidget>(page, next)->setFocus();
-        QApplication::processEvents();
+        ProtectViewTest::typeInto(edit, text, control<QWidget>(page, next));
     }
 
     void pick(QWidget* page, int id, int index)
     {
         auto* combo = control<QComboBox>(page, id);
         ASSERT_NE(combo, nullptr) << id;
-        combo->setFocus();
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-        QApplication::processEvents();
+        ProtectViewTest::pick(combo, index);
     }
-
-    // Writes the settings through the selection dialog.
-    void write()
-    {
-        auto* timer = new QTimer;
-        auto deadline = std::make_shared<QDeadlineTimer>(10000);
-        QObject::connect(timer, &QTimer::timeout, [timer, deadline] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (w && qobject_cast<CJobProgressDlg*>(w))
-                w = nullptr;
-            if (!w && !deadline->hasExpired())
-                return;
-            timer->stop();
-            timer->deleteLater();
-            auto* dlg = qobject_cast<CSelectSettingDlg*>(w);
-            ASSERT_NE(dlg, nullptr);
-            dlg->OkButton()->click();
-        });
-        timer->start(5);
-        ASSERT_TRUE(run(cmd::Write));
-        EXPECT_TRUE(m_boxes.contains("Setting Write Success.")) << m_boxes.join(QLatin1Char('|')).toStdString();
-    }
-
-    ui::Hooks m_saved;
-    QStringList m_boxes;
-    std::unique_ptr<CKVZSetView> m_view;
 };
 
 } // namespace

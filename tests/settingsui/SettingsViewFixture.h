@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/ConnectedRelay.h"
+#include "support/NextModal.h"
 
 #include "app/KVZSetApp.h"
 #include "app/controls/JobProgressDlg.h"
@@ -159,25 +160,7 @@ protected:
             QTest::keyClick(combo, Qt::Key_Down);
     }
 
-    // Runs f on the modal dialog that the next call opens (the transfer asks
-    // from the relay link, so the dialog comes a little later).
-    void onModal(std::function<void(QWidget*)> f)
-    {
-        auto* timer = new QTimer;
-        auto deadline = std::make_shared<QDeadlineTimer>(10000);
-        QObject::connect(timer, &QTimer::timeout, [timer, f, deadline] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (w && qobject_cast<CJobProgressDlg*>(w))
-                w = nullptr;  // the wait for the relay, not the dialog asked for
-            if (!w && !deadline->hasExpired())
-                return;
-            timer->stop();
-            timer->deleteLater();
-            ASSERT_NE(w, nullptr);
-            f(w);
-        });
-        timer->start(5);
-    }
+    void onModal(std::function<void(QWidget*)> f) { kvztest::onNextModal(std::move(f)); }
 
     std::vector<std::uint16_t> commitCommands() const
     {
