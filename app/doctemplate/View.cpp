@@ -1,6 +1,7 @@
 #include "app/doctemplate/View.h"
 
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 CView::CView(QWidget* parent) : QWidget(parent) {}
@@ -8,6 +9,21 @@ CView::CView(QWidget* parent) : QWidget(parent) {}
 CView::~CView() = default;
 
 void CView::OnActivateView(bool) {}
+
+void CView::ShowScrolled(QWidget* content)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* holder = new QWidget;
+    auto* inner = new QVBoxLayout(holder);
+    inner->setContentsMargins(10, 10, 10, 10);
+    inner->addWidget(content);
+    scroll->setWidget(holder);
+    layout->addWidget(scroll);
+}
 
 CTitleView::CTitleView(const QString& className, const QString& title, QWidget* parent)
     : CView(parent), m_className(className), m_title(new QLabel(title, this))

@@ -21,6 +21,11 @@ public:
     virtual QString ViewClassName() const = 0;
     // The view became the active one, or stopped being it.
     virtual void OnActivateView(bool activate);
+
+protected:
+    // Fills the view with content at its own size, with a margin; a smaller
+    // window scrolls it.
+    void ShowScrolled(QWidget* content);
 };
 
 // How the template makes the view of one kind.

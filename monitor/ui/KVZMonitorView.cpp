@@ -10,8 +10,6 @@
 #include "records/ui/RecordViews.h"
 
 #include <QPainter>
-#include <QScrollArea>
-#include <QVBoxLayout>
 
 using namespace monitor;
 
@@ -20,17 +18,7 @@ CKVZMonitorView::CKVZMonitorView(CKVZSetDoc* doc, const MonitorEnv& env, CKVZSet
       m_connected(env.connected)
 {
     setObjectName(QStringLiteral("CKVZMonitorView"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto* holder = new QWidget;
-    auto* inner = new QVBoxLayout(holder);
-    inner->setContentsMargins(10, 10, 10, 10);
-    inner->addWidget(m_wndMonitorSheet);
-    scroll->setWidget(holder);
-    layout->addWidget(scroll);
+    ShowScrolled(m_wndMonitorSheet);
     if (doc)
         connect(doc, &CKVZSetDoc::viewUpdate, this, [this](int hint) {
             if (!GetDocument())

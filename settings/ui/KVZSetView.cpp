@@ -8,8 +8,6 @@
 #include "settings/ui/SelectSettingDlg.h"
 
 #include <QPainter>
-#include <QScrollArea>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -90,18 +88,8 @@ CKVZSetView::CKVZSetView(CKVZSetDoc* doc, CKVZSetApp& app, QWidget* parent)
 {
     setObjectName(QStringLiteral("CKVZSetView"));
     setAutoFillBackground(false);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     // The pages keep their size; a small window scrolls them.
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto* holder = new QWidget;
-    auto* inner = new QVBoxLayout(holder);
-    inner->setContentsMargins(10, 10, 10, 10);
-    inner->addWidget(&m_wndSheet);
-    scroll->setWidget(holder);
-    layout->addWidget(scroll);
+    ShowScrolled(&m_wndSheet);
     m_transfer.SetViewDocument(doc);
     if (doc) {
         connect(doc, &CKVZSetDoc::viewUpdate, this, [this](int hint) {
