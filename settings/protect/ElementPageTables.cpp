@@ -50,8 +50,7 @@ PageTable makeTocrTovk()
             .caption = ui::literal("Inverse Time Phase Overcurent"),
             .rows =
                 {
-                    Row{.control = 1322, .kind = Kind::Combo, .label = 2401, .caption = txt::Function,
-                        .reg = kFunction, .list = ListId::Function, .turkishList = true, .refreshOnSelect = true},
+                    elements::functionRow(true),
                     Row{.control = 1359, .kind = Kind::Combo, .label = 2417, .caption = txt::Curve, .reg = kCurve,
                         .list = ListId::CurveListTOVK, .enable = on, .refreshOnSelect = true},
                     Row{.control = 1330, .kind = Kind::Double, .label = 2634, .caption = txt::Pickup, .reg = off(2),
@@ -63,8 +62,7 @@ PageTable makeTocrTovk()
                         .range = {.min = 0.00, .max = 300.00, .step = 0.01, .decimals = 2}, .rangeLabel = 2718,
                         .rangeText = "(0.00~300.00)", .unitLabel = 1025, .unit = "sec",
                         .enable = on && equals(kCurve, 0)},
-                    Row{.control = 2110, .kind = Kind::Combo, .label = 2642, .caption = txt::Block, .reg = off(5),
-                        .list = ListId::Signals, .enable = on},
+                    elements::blockRow(5),
                 },
         }},
     };

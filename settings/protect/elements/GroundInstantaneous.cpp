@@ -1,4 +1,5 @@
 #include "settings/protect/elements/GroundElements.h"
+#include "settings/protect/elements/ElementRows.h"
 
 #include "common/TextIds.h"
 #include "model/ModelContext.h"
@@ -71,8 +72,7 @@ PageTable makeGroundInstantaneous()
             .caption = ui::literal("Instantaneous Ground Overcurrent"),
             .rows =
                 {
-                    Row{.control = 1322, .kind = Kind::Combo, .label = 2401, .caption = txt::Function,
-                        .reg = off(0), .list = ListId::Function, .turkishList = true, .refreshOnSelect = true},
+                    elements::functionRow(true),
                     Row{.control = 1330, .kind = Kind::Double, .label = 2634, .caption = txt::Pickup, .reg = off(1),
                         .rangeCases = pickupRanges(), .rangeLabel = 2351, .unitLabel = 2453, .enable = on},
                     Row{.control = 2109, .kind = Kind::Double, .label = 2638, .caption = txt::Delay, .reg = off(2),

@@ -1,4 +1,5 @@
 #include "settings/protect/elements/GroundElements.h"
+#include "settings/protect/elements/ElementRows.h"
 
 #include "common/TextIds.h"
 #include "model/ModelContext.h"
@@ -43,12 +44,6 @@ const Row multiplierRow(Rule enable)
                .rangeText = "(0.01~10.00)", .enable = enable};
 }
 
-Row functionRow(bool turkish)
-{
-    return Row{.control = 1322, .kind = Kind::Combo, .label = 2401, .caption = txt::Function, .reg = kFunction,
-               .list = ListId::Function, .turkishList = turkish, .refreshOnSelect = true};
-}
-
 PageTable makeTovk()
 {
     const Rule on = nonZero(kFunction);
@@ -66,7 +61,7 @@ PageTable makeTovk()
             .caption = ui::literal("Inverse Time Ground Overcurrent"),
             .rows =
                 {
-                    functionRow(true),
+                    elements::functionRow(true),
                     Row{.control = 1359, .kind = Kind::Combo, .label = 2417, .caption = txt::Curve, .reg = kCurve,
                         .list = ListId::CurveListTOVK, .enable = on, .refreshOnSelect = true},
                     Row{.control = 1330, .kind = Kind::Double, .label = 2634, .caption = txt::Pickup, .reg = off(2),
@@ -80,8 +75,7 @@ PageTable makeTovk()
                         .reg = off(5), .range = {.min = 0.00, .max = 1.00, .step = 0.01, .decimals = 2},
                         .rangeLabel = 2719, .rangeText = "(0.00~1.00)", .unitLabel = 1026, .unit = "sec",
                         .enable = on},
-                    Row{.control = 2110, .kind = Kind::Combo, .label = 2642, .caption = txt::Block, .reg = off(6),
-                        .list = ListId::Signals, .enable = on},
+                    elements::blockRow(6),
                 },
         }},
     };
@@ -110,7 +104,7 @@ PageTable makeRuna()
             .caption = ui::literal("Inverse Time Ground Overcurrent"),
             .rows =
                 {
-                    functionRow(true),
+                    elements::functionRow(true),
                     Row{.control = 1359, .kind = Kind::Combo, .label = 2417, .caption = txt::Curve, .reg = kCurve,
                         .list = ListId::CurveList,
                         .listCases = {{.when = modelIs(&ModelContext::IsTOVB), .list = ListId::CurveListTOVB}},
@@ -121,8 +115,7 @@ PageTable makeRuna()
                     // Kept as read; the page never shows it.
                     Row{.control = 2115, .kind = Kind::Combo, .label = 2420, .caption = ui::literal("Reset Type"),
                         .reg = off(4), .list = ListId::TocResetType, .enable = on, .visible = never()},
-                    Row{.control = 2110, .kind = Kind::Combo, .label = 2642, .caption = txt::Block, .reg = off(5),
-                        .list = ListId::Signals, .enable = on},
+                    elements::blockRow(5),
                 },
         }},
     };
@@ -145,7 +138,7 @@ PageTable makeOld()
             .caption = ui::literal("Inverse Time Ground Overcurrent"),
             .rows =
                 {
-                    functionRow(false),
+                    elements::functionRow(false),
                     Row{.control = 1359, .kind = Kind::Combo, .label = 2417, .caption = txt::Curve, .reg = kCurve,
                         .list = ListId::CurveList, .enable = on},
                     Row{.control = 1330, .kind = Kind::Double, .label = 2634, .caption = txt::Pickup, .reg = off(2),
@@ -153,8 +146,7 @@ PageTable makeOld()
                     multiplierRow(on),
                     Row{.control = 2115, .kind = Kind::Combo, .label = 2420, .caption = ui::literal("Reset Type"),
                         .reg = off(4), .list = ListId::TocResetType, .enable = on},
-                    Row{.control = 2110, .kind = Kind::Combo, .label = 2642, .caption = txt::Block, .reg = off(5),
-                        .list = ListId::Signals, .enable = on},
+                    elements::blockRow(5),
                 },
         }},
     };

@@ -1,4 +1,5 @@
 #include "settings/protect/elements/PhaseElements.h"
+#include "settings/protect/elements/ElementRows.h"
 
 #include "common/TextIds.h"
 #include "model/ModelContext.h"
@@ -71,15 +72,13 @@ PageTable overcurrentStageTable(int dialog, int groupControl, const char* groupC
             .caption = ui::literal(groupCaption),
             .rows =
                 {
-                    Row{.control = 1322, .kind = Kind::Combo, .label = 2401, .caption = txt::Function,
-                        .reg = off(0), .list = ListId::Function, .turkishList = true, .refreshOnSelect = true},
+                    elements::functionRow(true),
                     Row{.control = 1330, .kind = Kind::Double, .label = 2634, .caption = txt::Pickup, .reg = off(1),
                         .rangeCases = std::move(pickup), .rangeLabel = 2351, .unitLabel = 2453, .enable = on},
                     Row{.control = 2109, .kind = Kind::Double, .label = 2638, .caption = txt::Delay, .reg = off(2),
                         .rangeCases = std::move(delay), .rangeLabel = 2718, .unitLabel = 1025, .unit = "sec",
                         .enable = on},
-                    Row{.control = 2110, .kind = Kind::Combo, .label = 2642, .caption = txt::Block, .reg = off(3),
-                        .list = ListId::Signals, .enable = on},
+                    elements::blockRow(3),
                 },
         }},
     };

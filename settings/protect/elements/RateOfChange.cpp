@@ -1,4 +1,5 @@
 #include "settings/protect/elements/VoltageFrequency.h"
+#include "settings/protect/elements/ElementRows.h"
 
 #include "common/TextIds.h"
 
@@ -19,8 +20,7 @@ PageTable makeDfdt()
             .caption = ui::literal("dF/dT"),
             .rows =
                 {
-                    Row{.control = 1322, .kind = Kind::Combo, .label = 2401, .caption = txt::Function,
-                        .reg = off(0), .list = ListId::Function, .refreshOnSelect = true},
+                    elements::functionRow(false),
                     Row{.control = 1330, .kind = Kind::Double, .label = 2634, .caption = txt::Pickup, .reg = off(1),
                         .range = {.min = -10.0, .max = 10.0, .step = 0.1, .decimals = 1}, .rangeLabel = 2351,
                         .rangeText = "(-10.0~+10.0)", .unitLabel = 2453, .unit = "Hz/s", .enable = on},
@@ -30,8 +30,7 @@ PageTable makeDfdt()
                     Row{.control = 2109, .kind = Kind::Int, .label = 2638, .caption = txt::Delay, .reg = off(3),
                         .range = {.min = 3, .max = 60}, .rangeLabel = 2718, .rangeText = "(3~60)", .unitLabel = 1025,
                         .unit = "cycles", .enable = on},
-                    Row{.control = 2110, .kind = Kind::Combo, .label = 2642, .caption = txt::Block, .reg = off(4),
-                        .list = ListId::Signals, .enable = on},
+                    elements::blockRow(4),
                 },
         }},
     };

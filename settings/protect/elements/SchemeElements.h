@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/PageTable.h"
+#include "settings/protect/elements/ElementRows.h"
 
 #include <cstdint>
 #include <vector>
@@ -35,10 +36,6 @@ namespace elements {
 // value on the 1 A base while their secondary is 5 A (shown = stored x 5).
 std::vector<settings::LimitsCase> ratedCurrentRanges(double min1, double max1, bool ctFactor);
 
-// The Function row every element page opens with (control 1322).
-settings::Row functionRow(bool turkishList);
-// The Block row (control 2110) at the stage offset.
-settings::Row blockRow(int offset);
 
 } // namespace elements
 

@@ -1,4 +1,5 @@
 #include "settings/protect/elements/GroundElements.h"
+#include "settings/protect/elements/ElementRows.h"
 
 #include "common/TextIds.h"
 #include "model/ModelContext.h"
@@ -30,8 +31,7 @@ PageTable makeSensitiveGround()
             .caption = ui::literal("Sensitive Ground Overcurrent"),
             .rows =
                 {
-                    Row{.control = 1322, .kind = Kind::Combo, .label = 2401, .caption = txt::Function,
-                        .reg = off(0), .list = ListId::Function, .refreshOnSelect = true},
+                    elements::functionRow(false),
                     Row{.control = 1566, .kind = Kind::Combo, .label = 1339, .caption = ui::literal("Direction"),
                         .reg = off(1), .list = ListId::Direction, .enable = on},
                     Row{.control = 1588, .kind = Kind::Int, .label = 1340,
@@ -52,8 +52,7 @@ PageTable makeSensitiveGround()
                     Row{.control = 1580, .kind = Kind::Int, .label = 1344, .caption = ui::literal("Max Torque Angle"),
                         .reg = off(5), .range = {.min = -90, .max = 90}, .rangeLabel = 1346, .rangeText = "(-90~90)",
                         .unitLabel = 1345, .unit = "deg", .enable = on},
-                    Row{.control = 2110, .kind = Kind::Combo, .label = 2642, .caption = txt::Block, .reg = off(6),
-                        .list = ListId::Signals, .enable = on},
+                    elements::blockRow(6),
                 },
         }},
     };

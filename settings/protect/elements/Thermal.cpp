@@ -1,4 +1,5 @@
 #include "settings/protect/elements/PhaseElements.h"
+#include "settings/protect/elements/ElementRows.h"
 
 #include "common/TextIds.h"
 
@@ -15,8 +16,7 @@ PageTable makeThermal(int dialog, bool cooling)
 {
     const Rule on = nonZero(off(0));
     std::vector<Row> rows{
-        Row{.control = 1322, .kind = Kind::Combo, .label = 2401, .caption = txt::Function, .reg = off(0),
-            .list = ListId::Function, .turkishList = true, .refreshOnSelect = true},
+        elements::functionRow(true),
         Row{.control = 2186, .kind = Kind::Double, .label = 2423, .caption = txt::KFactor, .reg = off(1),
             .range = {.min = 0.10, .max = 4.00, .step = 0.01, .decimals = 2}, .rangeLabel = 1219,
             .rangeText = "(0.10~4.00)", .enable = on},
@@ -31,8 +31,7 @@ PageTable makeThermal(int dialog, bool cooling)
         rows.push_back(Row{.control = 1350, .kind = Kind::Double, .label = 2427, .caption = txt::CoolingTimeFactor,
                            .reg = kCoolingFactor, .range = {.min = 1.0, .max = 10.0, .step = 0.1, .decimals = 1},
                            .rangeLabel = 1224, .rangeText = "(1.0~10.0)", .enable = on});
-    rows.push_back(Row{.control = 2110, .kind = Kind::Combo, .label = 2642, .caption = txt::Block, .reg = off(4),
-                       .list = ListId::Signals, .enable = on});
+    rows.push_back(elements::blockRow(4));
     return PageTable{
         .dialog = dialog,
         .caption = "THERMAL(49)",

@@ -1,4 +1,5 @@
 #include "settings/protect/elements/PhaseElements.h"
+#include "settings/protect/elements/ElementRows.h"
 
 #include "common/TextIds.h"
 #include "model/ModelContext.h"
@@ -24,8 +25,7 @@ PageTable makeTocr(int dialog, std::vector<ListCase> curves, bool showResetType)
             .caption = ui::literal("Inverse Time Phase Overcurent"),
             .rows =
                 {
-                    Row{.control = 1322, .kind = Kind::Combo, .label = 2401, .caption = txt::Function,
-                        .reg = off(0), .list = ListId::Function, .turkishList = true, .refreshOnSelect = true},
+                    elements::functionRow(true),
                     Row{.control = 1359, .kind = Kind::Combo, .label = 2417, .caption = txt::Curve, .reg = off(1),
                         .list = ListId::CurveList, .listCases = std::move(curves), .enable = on},
                     Row{.control = 1330, .kind = Kind::Double, .label = 2634, .caption = txt::Pickup, .reg = off(2),
@@ -36,8 +36,7 @@ PageTable makeTocr(int dialog, std::vector<ListCase> curves, bool showResetType)
                     Row{.control = 2115, .kind = Kind::Combo, .label = 2420, .caption = ui::literal("Reset Type"),
                         .reg = off(4), .list = ListId::TocResetType, .enable = on,
                         .visible = showResetType ? always() : never()},
-                    Row{.control = 2110, .kind = Kind::Combo, .label = 2642, .caption = txt::Block, .reg = off(5),
-                        .list = ListId::Signals, .enable = on},
+                    elements::blockRow(5),
                 },
         }},
     };

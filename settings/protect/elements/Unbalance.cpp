@@ -1,4 +1,5 @@
 #include "settings/protect/elements/VoltageFrequency.h"
+#include "settings/protect/elements/ElementRows.h"
 
 #include "common/TextIds.h"
 #include "model/ModelContext.h"
@@ -20,8 +21,7 @@ PageTable makeUboc()
             .caption = ui::literal("Phase Unbalance"),
             .rows =
                 {
-                    Row{.control = 1322, .kind = Kind::Combo, .label = 2401, .caption = txt::Function,
-                        .reg = off(0), .list = ListId::Function, .refreshOnSelect = true},
+                    elements::functionRow(false),
                     Row{.control = 2561, .kind = Kind::Double, .label = 2449, .caption = txt::MinimumCurrentI1f,
                         .reg = off(1),
                         .rangeCases =
@@ -40,8 +40,7 @@ PageTable makeUboc()
                     Row{.control = 2109, .kind = Kind::Double, .label = 2638, .caption = txt::Delay, .reg = off(3),
                         .range = {.min = 0.00, .max = 180.00, .step = 0.01, .decimals = 2}, .rangeLabel = 2718,
                         .rangeText = "(0.00~180.00)", .unitLabel = 1025, .unit = "sec", .enable = on},
-                    Row{.control = 2110, .kind = Kind::Combo, .label = 2642, .caption = txt::Block, .reg = off(4),
-                        .list = ListId::Signals, .enable = on},
+                    elements::blockRow(4),
                 },
         }},
     };

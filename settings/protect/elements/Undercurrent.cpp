@@ -1,4 +1,5 @@
 #include "settings/protect/elements/GroundElements.h"
+#include "settings/protect/elements/ElementRows.h"
 
 #include "common/TextIds.h"
 #include "model/ModelContext.h"
@@ -47,15 +48,13 @@ PageTable makeUndercurrent()
             .caption = ui::literal("Undercurrent"),
             .rows =
                 {
-                    Row{.control = 1322, .kind = Kind::Combo, .label = 2401, .caption = txt::Function,
-                        .reg = off(0), .list = ListId::Function, .turkishList = true, .refreshOnSelect = true},
+                    elements::functionRow(true),
                     Row{.control = 1330, .kind = Kind::Double, .label = 2634, .caption = txt::Pickup, .reg = off(1),
                         .rangeCases = pickupRanges(), .rangeLabel = 2351, .unitLabel = 2453, .enable = on},
                     Row{.control = 2109, .kind = Kind::Double, .label = 2638, .caption = txt::Delay, .reg = off(2),
                         .range = {.min = 0.00, .max = 180.00, .step = 0.01, .decimals = 2}, .rangeLabel = 2718,
                         .rangeText = "(0.00~180.00)", .unitLabel = 1025, .unit = "sec", .enable = on},
-                    Row{.control = 2110, .kind = Kind::Combo, .label = 2642, .caption = txt::Block, .reg = off(3),
-                        .list = ListId::Signals, .enable = on},
+                    elements::blockRow(3),
                 },
         }},
     };
