@@ -6,11 +6,6 @@
 
 namespace {
 
-bool sameName(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 QString stripQuotes(QString v)
 {
     if (v.size() >= 2 && ((v.front() == u'"' && v.back() == u'"') ||

@@ -58,8 +58,9 @@ TEST(CalFactorMap, SlotsAndRunsPerModel)
             for (const auto& e : block.entries()) {
                 EXPECT_TRUE(e->IsDouble()) << code;
                 EXPECT_EQ(e->m_dScale, 0.0001) << code;
-                if (code != 44)
+                if (code != 44) {
                     EXPECT_EQ(e->m_strName, QLatin1String("CAL Factor")) << code;
+                }
             }
         }
 }
@@ -104,9 +105,10 @@ TEST(CalFactorMap, ReadFillsMappedSlotsOnly)
         ASSERT_TRUE(block.ReadFromRelay(relay));
         for (int s = c.firstUnmapped; s < 27; ++s)
             EXPECT_EQ(block.m_adFactor[s], 0.0) << c.code << " slot " << s;
-        if (c.code != 44)
+        if (c.code != 44) {
             for (double v : block.m_adVanteFactor)
                 EXPECT_EQ(v, 0.0) << c.code;
+        }
     }
 }
 

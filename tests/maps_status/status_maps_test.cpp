@@ -81,8 +81,9 @@ TEST(StatusMap, LayoutsCountsAndRunsPerModel)
         SCOPED_TRACE(c.ctx.m_nDeviceCode);
         EXPECT_EQ(block.layout(), c.layout);
         EXPECT_EQ(block.GetCount(), c.entries);
-        if (!c.runs.empty())
+        if (!c.runs.empty()) {
             EXPECT_EQ(runsOf(block), c.runs);
+        }
     }
 }
 
