@@ -4,12 +4,9 @@
 
 #include <cctype>
 #include <charconv>
-#include <clocale>
+#include <cmath>
 #include <cstdarg>
-#include <cstdio>
-#include <locale.h>
 #include <string>
-#include <vector>
 
 namespace num {
 namespace {
@@ -47,12 +44,6 @@ size_t intPrefix(std::string_view s, std::int64_t& out, int base)
     if (r.ec != std::errc())
         return 0;
     return static_cast<size_t>(r.ptr - s.data());
-}
-
-locale_t cLocale()
-{
-    static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return loc;
 }
 
 } // namespace
@@ -99,26 +90,34 @@ std::int64_t leadingInt(std::string_view text)
     return intPrefix(trim(text), v, 10) ? v : 0;
 }
 
-QString format(const char* fmt, ...)
+QString vformat(const char* fmt, va_list args)
 {
-    const locale_t previous = uselocale(cLocale());
-    va_list args;
-    va_start(args, fmt);
-    va_list copy;
-    va_copy(copy, args);
-    const int n = std::vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
-    std::vector<char> buf(n > 0 ? size_t(n) + 1 : 1, '\0');
-    if (n > 0)
-        std::vsnprintf(buf.data(), buf.size(), fmt, args);
-    va_end(args);
-    uselocale(previous);
-    return QString::fromLatin1(buf.data(), n > 0 ? n : 0);
+    const std::string text = vformatText(fmt, args);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-QString fixed(double value, int decimals)
+QString format(const char* fmt, ...)
 {
-    return format("%.*f", decimals, value);
+    va_list args;
+    va_start(args, fmt);
+    const QString text = vformat(fmt, args);
+    va_end(args);
+    return text;
+}
+
+bool showable(double value, int decimals, int maxChars)
+{
+    if (!std::isfinite(value) || std::fabs(value) >= kFixedTextLimit)
+        return false;
+    return maxChars <= 0 || fixed(value, decimals).size() <= maxChars;
+}
+
+QString fixed(double value, int decimals, int maxChars)
+{
+    const QString text = format("%.*f", decimals, value);
+    if (maxChars > 0 && text.size() > maxChars)
+        return QString::fromLatin1(kNoValue);
+    return text;
 }
 
 } // namespace num

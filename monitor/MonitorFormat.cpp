@@ -1,8 +1,7 @@
 #include "monitor/MonitorFormat.h"
 
+#include "common/Numbers.h"
 #include "model/RegBlock.h"
-
-#include <QLocale>
 
 #include <bit>
 #include <cmath>
@@ -44,11 +43,9 @@ QString CutText(std::uint32_t word, double scale, int cutDecimals, int printDeci
         units *= pow10(printDecimals - have);
         have = printDecimals;
     } else if (printDecimals < have) {
-        // Printing with fewer decimals rounds half up, as printf does on the
-        // exact decimal.
-        const long long d = pow10(have - printDecimals);
-        units = (units + d / 2) / d;
-        have = printDecimals;
+        // Fewer decimals than the cut: printf rounds the cut value as the
+        // double nearest to it (12.35 is 12.3499... and prints 12.3).
+        return num::fixed(double(units) / double(pow10(have)), printDecimals);
     }
     const long long p = pow10(have);
     QString text = QString::number(units / p);
@@ -57,9 +54,9 @@ QString CutText(std::uint32_t word, double scale, int cutDecimals, int printDeci
     return text;
 }
 
-QString FixedText(double value, int decimals)
+QString FixedText(double value, int decimals, int maxChars)
 {
-    return QLocale::c().toString(value, 'f', decimals);
+    return num::fixed(value, decimals, maxChars);
 }
 
 QString PhasorText(const QString& magnitude, double angle, const QString& separator, const QString& degree)

@@ -17,8 +17,10 @@ int ScaleDecimals(double scale);
 // integer word, so word 29 at scale 0.01 shows 0.29, never 0.28.
 QString CutText(std::uint32_t word, double scale, int cutDecimals, int printDecimals);
 
-// "%.Nf" of a value read from the relay (angles: printed as read).
-QString FixedText(double value, int decimals);
+// "%.Nf" of a value read from the relay (angles: printed as read), with the
+// C library's rounding; a value that is not finite or longer than maxChars
+// shows the marker.
+QString FixedText(double value, int decimals, int maxChars = 0);
 
 // A phasor field: cut magnitude, a blank, the separator, the angle with one
 // decimal, a blank and the degree text ("1.234 ,-120.0 °").

@@ -139,7 +139,7 @@ std::vector<QStringList> HarmonicRows(const HarmonicWords& words)
     const auto v = HarmonicValues(words);
     QStringList text;
     for (int i = 0; i < int(v.size()); ++i)
-        text << FixedText(double(v[i]), i >= 12 && i <= 24 ? 2 : 3);
+        text << FixedText(double(v[i]), i >= 12 && i <= 24 ? 2 : 3, kHarmonicChars);
     std::vector<QStringList> rows;
     rows.push_back({QStringLiteral("True RMS"), text[0], text[1], text[2], text[3], QStringLiteral("A")});
     rows.push_back({QStringLiteral("Current THD"), text[4], text[5], text[6], text[7], QStringLiteral("%")});

@@ -53,9 +53,11 @@ struct VanteDiagramValues {
 VanteDiagramValues VanteValues(const CInfoMonitoring& block);
 
 // The harmonic page: 56 floats from 112 registers (high word first) and the
-// 14 rows of the list: label, phases A, B, C, N and the unit.
+// 14 rows of the list: label, phases A, B, C, N and the unit. A value that
+// is not finite, or wider than a cell (kHarmonicChars), shows the marker.
 constexpr int kHarmonicRegister = 1232;
 constexpr int kHarmonicRegisters = 112;
+constexpr int kHarmonicChars = 10;
 using HarmonicWords = std::array<std::uint16_t, kHarmonicRegisters>;
 std::array<float, kHarmonicRegisters / 2> HarmonicValues(const HarmonicWords& words);
 std::vector<QStringList> HarmonicRows(const HarmonicWords& words);

@@ -268,9 +268,11 @@ void CHarmonicPoll::Done(bool ok)
 CCommandPoll::CCommandPoll(const MonitorEnv& env, QObject* parent)
     : QObject(parent), m_env(env), m_model(env.model)
 {
-    m_regs = BreakerRegisters();
+    // The active group comes first, then the breakers.
     if (HasGroups())
         m_regs.push_back(GroupRegister());
+    for (int reg : BreakerRegisters())
+        m_regs.push_back(reg);
     m_words.resize(m_regs.size());
     for (auto& lamps : m_lamps)
         lamps = {LampState::Off, LampState::Off, LampState::Off, LampState::Off};
@@ -329,8 +331,9 @@ void CCommandPoll::Done(bool)
             m_lamps[0][0] = v == 0 ? LampState::Lit : LampState::Grey;
             m_lamps[0][1] = v != 0 ? LampState::Lit : LampState::Off;
         } else {
+            const std::size_t breaker = i - (HasGroups() ? 1 : 0);
             for (int s = 0; s < 4; ++s)
-                m_lamps[i][s] = v == s ? LampState::Lit : LampState::Grey;
+                m_lamps[breaker][s] = v == s ? LampState::Lit : LampState::Grey;
         }
     }
     emit updated();

@@ -185,7 +185,7 @@ private:
 
     MonitorEnv m_env;
     ModelContext m_model;
-    std::vector<int> m_regs;            // breakers, then the group
+    std::vector<int> m_regs;            // the group, then the breakers
     std::vector<std::optional<std::uint16_t>> m_words;
     std::array<std::array<LampState, 4>, 2> m_lamps{};
     QString m_strActiveGroup;

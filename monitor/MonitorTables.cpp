@@ -199,7 +199,12 @@ MonitorPageTable tova()
     m.rows.push_back(ValueRow{L("THD Current"),
                               {value("A", 1055, 2, 2), value("B", 1056, 2, 2), value("C", 1057, 2, 2)},
                               QStringLiteral("%")});
-    m.rows.push_back(sequenceRow(S(txt::MonSequenceCurrent)));
+    // The first generation keeps its template's sequence captions.
+    ValueRow seq = sequenceRow(S(txt::MonSequenceCurrent));
+    seq.fields[0].column = L("Zero");
+    seq.fields[1].column = L("Positive");
+    seq.fields[2].column = L("Negative");
+    m.rows.push_back(seq);
     m.rows.push_back(oneValue(S(txt::MonThermal), value({}, 1058, 2, 1), QStringLiteral("%")));
     m.rows.push_back(oneValue(S(txt::Frequency), value({}, 1059, 2, 2), QStringLiteral("Hz")));
     t.values.push_back(m);
@@ -237,7 +242,7 @@ MonitorPageTable runa(const ModelContext& ctx)
                     QStringLiteral("kA")};
     // Only the models whose block carries the neutral harmonic show it.
     if (tovaNew)
-        second.fields.push_back(value("N", 1063, 3, 3));
+        second.fields.push_back(value(m.rows[0].fields[3].column, 1063, 3, 3));
     m.rows.push_back(second);
     m.rows.push_back(sequenceRow(S(txt::MonSequenceCurrent)));
     m.rows.push_back(oneValue(S(txt::MonThermal), value({}, 1058, 2, 1), QStringLiteral("%")));
@@ -586,12 +591,15 @@ MonitorPageTable daro(const ModelContext& ctx)
                               {phasor(L("A(B)"), 1000, 2, 3), phasor(L("B(C)"), 1002, 2, 3),
                                phasor(L("C(A)"), 1004, 2, 3), phasor(L("N"), 1006, 2, 3)},
                               QStringLiteral("kV")});
+    // AB, BC, CA and the THD of A, B, C stand under the phase columns.
     m.rows.push_back(ValueRow{L("Line to Line Voltage"),
-                              {phasor(L("AB"), 1046, 2, 3), phasor(L("BC"), 1048, 2, 3), phasor(L("CA"), 1050, 2, 3)},
+                              {phasor(L("A(B)"), 1046, 2, 3), phasor(L("B(C)"), 1048, 2, 3),
+                               phasor(L("C(A)"), 1050, 2, 3)},
                               QStringLiteral("kV")});
     if (first)
         m.rows.push_back(ValueRow{L("THD Voltage"),
-                                  {value("A", 1052, 2, 3), value("B", 1053, 2, 3), value("C", 1054, 2, 3)},
+                                  {value(L("A(B)"), 1052, 2, 3), value(L("B(C)"), 1053, 2, 3),
+                                   value(L("C(A)"), 1054, 2, 3)},
                                   QStringLiteral("%")});
     m.rows.push_back(ValueRow{L("Sequence Voltage"),
                               {phasor(L("Zero"), 1038, 2, 3), phasor(L("Positive"), 1034, 2, 3),
@@ -716,6 +724,36 @@ MonitorPageTable vante()
 }
 
 } // namespace
+
+std::vector<ValueLine> ValueGroupLines(const ValueGroup& g)
+{
+    std::vector<ValueLine> lines;
+    int heads = -1;  // the line of captions in force
+    for (int r = 0; r < int(g.rows.size()); ++r) {
+        QStringList names;
+        bool named = false;
+        for (const ValueField& f : g.rows[std::size_t(r)].fields) {
+            names << f.column;
+            named = named || !f.column.isEmpty();
+        }
+        if (named) {
+            const QStringList current = heads < 0 ? QStringList() : lines[std::size_t(heads)].heads;
+            bool agrees = true;
+            for (int c = 0; c < names.size() && c < current.size(); ++c)
+                agrees = agrees && (names[c].isEmpty() || names[c] == current[c]);
+            if (heads >= 0 && agrees) {
+                if (names.size() > current.size())
+                    for (int c = int(current.size()); c < names.size(); ++c)
+                        lines[std::size_t(heads)].heads << names[c];
+            } else {
+                lines.push_back(ValueLine{-1, names});
+                heads = int(lines.size()) - 1;
+            }
+        }
+        lines.push_back(ValueLine{r, {}});
+    }
+    return lines;
+}
 
 PageKind ModelPageKind(int c)
 {

@@ -59,6 +59,18 @@ struct ValueGroup {
     std::vector<ValueRow> rows;
 };
 
+// One line of a value group as the page lays it out: a line of column
+// captions (row < 0), or the group's row `row`.
+struct ValueLine {
+    int row = -1;
+    QStringList heads;
+};
+// Each row stands under the captions of its own columns: a line of captions
+// goes above the first row that names columns and above every later row
+// whose columns differ from the line in force; a row that names more
+// columns than the line above it, the same ones first, widens that line.
+std::vector<ValueLine> ValueGroupLines(const ValueGroup& group);
+
 enum class Colour { Red = 0, Green = 16, Yellow = 32 };
 enum class LampState { Lit, Off, Grey };
 

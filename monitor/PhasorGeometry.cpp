@@ -28,11 +28,16 @@ PhasorFrame FrameOf(QSize client, double maxMagnitude, double scale)
     return PhasorFrame{client.width() / 2, client.height() / 2, maxMagnitude, scale};
 }
 
+bool Drawable(double magnitude, double angleDeg)
+{
+    return std::isfinite(magnitude) && std::isfinite(angleDeg);
+}
+
 double MaxMagnitude(const std::array<PhasorValue, 3>& triad, double start)
 {
     double m = start;
     for (const PhasorValue& p : triad)
-        if (p.magnitude > m)
+        if (Drawable(p.magnitude, p.angle) && p.magnitude > m)
             m = p.magnitude;
     return m;
 }

@@ -23,7 +23,10 @@ struct PhasorFrame {
 
 // Centre of a client area of the given size (halves rounded down).
 PhasorFrame FrameOf(QSize client, double maxMagnitude, double scale);
-// The largest of start and the triad's magnitudes.
+// A phasor the diagrams draw: finite magnitude and angle. Anything else
+// (what no relay means) is left out, never turned into a pixel.
+bool Drawable(double magnitude, double angleDeg);
+// The largest of start and the triad's drawable magnitudes.
 double MaxMagnitude(const std::array<PhasorValue, 3>& triad, double start = 0.0);
 // Tip of a phasor; each axis scales to its half of the client, so a
 // non-square control draws an ellipse. Cuts toward zero.

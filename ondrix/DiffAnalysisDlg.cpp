@@ -1,5 +1,6 @@
 #include "ondrix/DiffAnalysisDlg.h"
 
+#include "common/Numbers.h"
 #include "common/TextIds.h"
 #include "common/UserMessages.h"
 #include "ondrix/OndrixDoc.h"
@@ -38,7 +39,7 @@ double wrapped(double a)
 
 QString mag(double v)
 {
-    return QString::asprintf("%3.2f", v + 0.000001);
+    return num::format("%3.2f", v + 0.000001);
 }
 
 } // namespace
@@ -221,7 +222,7 @@ void CIdIrPlotWnd::ShowReadout(QPoint at)
         for (size_t i = 0; i < m_pScreen[ph].size() && i < m_arrId[ph].size(); ++i) {
             const QPointF d = m_pScreen[ph][i] - QPointF(at);
             if ((d.x() * d.x() + d.y() * d.y()) / 9.0 <= 1.0) {
-                lines << QString::asprintf("[%s] Id=%.2f, Ir=%.2f", qPrintable(m_arrPhaseNames.value(int(ph))),
+                lines << num::format("[%s] Id=%.2f, Ir=%.2f", qPrintable(m_arrPhaseNames.value(int(ph))),
                                            m_arrId[ph][i], m_arrIr[ph][i]);
                 break;
             }
@@ -343,11 +344,11 @@ void CDiffAnalysisDlg::FillTables()
             t->setRowCount(row + 1);
         t->setItem(row, col, new QTableWidgetItem(text));
     };
-    auto polar = [&](double m, double a) { return QStringLiteral("%1 %2%3 %4").arg(mag(m), angle, QString::asprintf("%3.2f", a), degree); };
+    auto polar = [&](double m, double a) { return QStringLiteral("%1 %2%3 %4").arg(mag(m), angle, num::format("%3.2f", a), degree); };
     for (int i = 0; i < n; ++i) {
         const eval::DiffRow& row = r.rows[size_t(i)];
         set(m_listValues, i, 0, QString::fromStdString(row.name));
-        set(m_listValues, i, 1, QStringLiteral("%1,  %2%3 %4").arg(mag(row.mag), angle, QString::asprintf("%3.2f", row.angle), degree));
+        set(m_listValues, i, 1, QStringLiteral("%1,  %2%3 %4").arg(mag(row.mag), angle, num::format("%3.2f", row.angle), degree));
         if (i < 6 && r.computed) {
             set(m_listValues, i, 2, polar(r.compMag1[size_t(i)], wrapped(r.compAng1[size_t(i)])));
             set(m_listValues, i, 6, polar(r.compMag2[size_t(i)], wrapped(r.compAng2[size_t(i)])));
@@ -357,21 +358,21 @@ void CDiffAnalysisDlg::FillTables()
     for (int i = n; i < n + V && i < int(r.rows.size()); ++i) {
         const eval::DiffRow& row = r.rows[size_t(i)];
         set(m_listValues, i, 0, m_arrSeqNames.value(i).left(2));
-        set(m_listValues, i, 1, QStringLiteral("%1,  %2%3 %4").arg(mag(row.mag), angle, QString::asprintf("%03.2f", row.angle), degree));
+        set(m_listValues, i, 1, QStringLiteral("%1,  %2%3 %4").arg(mag(row.mag), angle, num::format("%03.2f", row.angle), degree));
     }
     if (r.computed) {
         for (int p = 0; p < 3 && p < m_listValues->rowCount(); ++p) {
             set(m_listValues, p, 3, mag(r.id1[size_t(p)]));
             set(m_listValues, p, 4, mag(r.ir1[size_t(p)]));
             set(m_listValues, p, 7, mag(r.id2[size_t(p)]));
-            set(m_listValues, p, 8, QString::asprintf("%3.2f", r.id2Pct[size_t(p)]));
+            set(m_listValues, p, 8, num::format("%3.2f", r.id2Pct[size_t(p)]));
         }
     }
     for (int i = 0; i < std::min(n, 6) + V && i < int(r.seqMag.size()) && i < m_arrSeqNames.size(); ++i) {
         set(m_listSequence, i, 0, m_arrSeqNames[i]);
         set(m_listSequence, i, 1,
-            QStringLiteral("%1 %2 %3 %4").arg(QString::asprintf("%.2f", r.seqMag[size_t(i)]), angle,
-                                              QString::asprintf("%.2f", wrapped(r.seqAng[size_t(i)])), degree));
+            QStringLiteral("%1 %2 %3 %4").arg(num::format("%.2f", r.seqMag[size_t(i)]), angle,
+                                              num::format("%.2f", wrapped(r.seqAng[size_t(i)])), degree));
     }
     UpdatePhasors();
     RefreshPlot();

@@ -1,5 +1,6 @@
 #include "ondrix/MeterView.h"
 
+#include "common/Numbers.h"
 #include "common/TextIds.h"
 #include "common/UserMessages.h"
 #include "ondrix/GroupCheckListBox.h"
@@ -96,9 +97,9 @@ void CMeterView::OnUpdate()
         rec.sampcfg.front().samp == 0)
         between = std::abs(doc.m_dCursor2Time - doc.m_dCursor1Time);
     m_pDoc->m_dDeltaT = between;
-    m_strT1 = QString::asprintf(format, doc.m_dCursor1Time);
-    m_strT2 = QString::asprintf(format, doc.m_dCursor2Time);
-    m_strDeltaT = QString::asprintf(format, between);
+    m_strT1 = num::format(format, doc.m_dCursor1Time);
+    m_strT2 = num::format(format, doc.m_dCursor2Time);
+    m_strDeltaT = num::format(format, between);
     m_t1->setText(m_strT1);
     m_t2->setText(m_strT2);
     m_deltaT->setText(m_strDeltaT);
@@ -133,13 +134,13 @@ void CMeterView::RefreshMeter()
             continue;
         }
         if (logger) {
-            m_arrRmsText << QString::asprintf("%s     %7.02f [%s]", qPrintable(name), value(doc.m_arrRms, i),
+            m_arrRmsText << num::format("%s     %7.02f [%s]", qPrintable(name), value(doc.m_arrRms, i),
                                               qPrintable(unit));
         } else {
             m_arrRmsText << QStringLiteral("%1     %2 %3 %4 %5 [%6]")
-                                .arg(name, QString::asprintf("%7.02f", value(doc.m_arrRms, i)), angleSign,
-                                     QString::asprintf("%5.02f", value(doc.m_arrAngle, i)), degree, unit);
-            m_arrThdText << QStringLiteral("%1     %2 [%]").arg(name, QString::asprintf("%7.02f", value(doc.m_arrThd, i)));
+                                .arg(name, num::format("%7.02f", value(doc.m_arrRms, i)), angleSign,
+                                     num::format("%5.02f", value(doc.m_arrAngle, i)), degree, unit);
+            m_arrThdText << QStringLiteral("%1     %2 [%]").arg(name, num::format("%7.02f", value(doc.m_arrThd, i)));
         }
     }
 

@@ -4,6 +4,7 @@
 #include <QPrinter>
 
 #include "common/IniFile.h"
+#include "common/Numbers.h"
 #include "common/TextIds.h"
 #include "common/TimeText.h"
 #include "common/UserMessages.h"
@@ -711,7 +712,7 @@ void COndrixView::evaluateChannels(long s)
             d.angle = doc.m_arrAngle[size_t(c)];
             d.harm2Rms = e.harm2Rms;
             d.harm2Angle = e.harm2Angle;
-            doc.m_arrHarm2[size_t(c)] = QString::asprintf("%.02f", e.harm2Rms);
+            doc.m_arrHarm2[size_t(c)] = num::format("%.02f", e.harm2Rms);
             if (d.difCur)
                 doc.m_arrDiffHarm2[size_t(k++)] = doc.m_arrHarm2[size_t(c)];
         }

@@ -52,7 +52,7 @@ const Row& rowOf(int t, int r)
 
 QString real(double v)
 {
-    return QString::asprintf("%.2f", v + 0.000001);
+    return num::format("%.2f", v + 0.000001);
 }
 
 double leadingReal(const QString& s)
@@ -213,7 +213,7 @@ void CSettingDlg::StoreEdit(int t, int r, const QString& text)
         return;
     const Kind kind = rowOf(t, r).kind;
     const double typed = leadingReal(text);
-    const double fixed2 = leadingReal(QString::asprintf("%.2f", typed));
+    const double fixed2 = leadingReal(num::format("%.2f", typed));
     const int integer = leadingInt(text);
     switch (t) {
     case 0:
@@ -238,7 +238,7 @@ void CSettingDlg::StoreEdit(int t, int r, const QString& text)
         if (r == 0) {
             m_d5087Pickup = fixed2;
             m_filling = true;
-            m_tables[3]->item(0, 1)->setText(QString::asprintf("%.2f", fixed2));
+            m_tables[3]->item(0, 1)->setText(num::format("%.2f", fixed2));
             m_filling = false;
         } else if (r == 1) {
             m_d87Pickup = fixed2;

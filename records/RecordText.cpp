@@ -1,5 +1,6 @@
 #include "records/RecordText.h"
 
+#include "common/NumberText.h"
 #include "model/ModelContext.h"
 #include "model/maps/InfoFaultReport.h"
 
@@ -194,11 +195,10 @@ QByteArray BuildFaultText(CInfoFaultReport& report)
             r.anFlag2Bits[n] = (flag2 >> n) & 1;
         for (int n = 0; n < 4; ++n)
             r.anFlag1Bits[n] = (flag1 >> n) & 1;
-        char line[256];
-        std::snprintf(line, sizeof line, "%d/%d/%d %02d:%02d:%02d.%03d %.3f %.3f %.3f %.3f ", r.nYear, r.nMonth,
-                      r.nDay, r.nHour, r.nMinute, r.nSecond, r.nMillisecond, r.dCurrentA, r.dCurrentB,
-                      r.dCurrentC, r.dCurrentN);
-        text += line + ProtectionText(flag1, flag2) + "\r\n";
+        const std::string line =
+            num::formatText("%d/%d/%d %02d:%02d:%02d.%03d %.3f %.3f %.3f %.3f ", r.nYear, r.nMonth, r.nDay, r.nHour,
+                            r.nMinute, r.nSecond, r.nMillisecond, r.dCurrentA, r.dCurrentB, r.dCurrentC, r.dCurrentN);
+        text += QByteArray::fromStdString(line) + ProtectionText(flag1, flag2) + "\r\n";
     }
     return text;
 }

@@ -1,5 +1,6 @@
 #include "model/report/ReportGenerator.h"
 
+#include "common/Numbers.h"
 #include "common/TextIds.h"
 #include "common/UserMessages.h"
 #include "model/KVZSetDoc.h"
@@ -106,7 +107,7 @@ private:
     {
         va_list ap;
         va_start(ap, fmt);
-        m_text += QString::vasprintf(fmt, ap);
+        m_text += num::vformat(fmt, ap);
         va_end(ap);
     }
     // UTF-8 text that lives until the end of the run.
@@ -461,7 +462,7 @@ bool Report::OutputBlocks()
             break;
         const char* name = i < contacts ? output : i >= outputs ? userLogic : led;
         const int number = i < contacts ? i + 1 : i >= outputs ? i - outputs + 1 : i - contacts + 1;
-        f("\n\n%s\n", s(QString::asprintf("[%s%d]", name, number)));
+        f("\n\n%s\n", s(num::format("[%s%d]", name, number)));
         dash();
 
         int logicType = 0, resetType = 0, resetInput = 0;

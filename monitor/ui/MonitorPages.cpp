@@ -62,19 +62,19 @@ QGroupBox* valueGroup(const ValueGroup& g, std::vector<CLabel*>& fields, int val
 {
     auto* box = new QGroupBox(g.caption);
     auto* grid = new QGridLayout(box);
-    // Column heads from the first row that names them.
     int columns = 0;
     for (const ValueRow& r : g.rows)
         columns = std::max(columns, int(r.fields.size()));
-    for (const ValueRow& r : g.rows) {
-        if (r.fields.size() > 1 || (r.fields.size() == 1 && !r.fields[0].column.isEmpty())) {
-            for (int c = 0; c < int(r.fields.size()); ++c)
-                grid->addWidget(new QLabel(r.fields[c].column), 0, c + 1, Qt::AlignCenter);
-            break;
+    int line = 0;
+    for (const ValueLine& l : ValueGroupLines(g)) {
+        if (l.row < 0) {
+            for (int c = 0; c < l.heads.size(); ++c)
+                if (!l.heads[c].isEmpty())
+                    grid->addWidget(new QLabel(l.heads[c]), line, c + 1, Qt::AlignCenter);
+            ++line;
+            continue;
         }
-    }
-    int line = 1;
-    for (const ValueRow& r : g.rows) {
+        const ValueRow& r = g.rows[std::size_t(l.row)];
         grid->addWidget(new QLabel(r.caption), line, 0);
         for (int c = 0; c < int(r.fields.size()); ++c) {
             auto* field = new CLabel;

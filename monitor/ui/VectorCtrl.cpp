@@ -2,6 +2,8 @@
 
 #include "monitor/PhasorGeometry.h"
 
+#include <cmath>
+
 #include <QFont>
 #include <QPainter>
 #include <QPixmap>
@@ -24,6 +26,8 @@ std::array<PhasorValue, 3> valuesOf(const std::array<V, 3>& triad)
 void drawPhasor(QPainter& p, const PhasorFrame& frame, double magnitude, double angle, const QColor& colour,
                 const QString& label, bool withLabel, double barb, int width)
 {
+    if (!Drawable(magnitude, angle))
+        return;
     const QPoint centre(frame.centerX, frame.centerY);
     const QPoint tip = ToPoint(frame, magnitude, angle);
     p.setPen(QPen(colour, width));
@@ -132,6 +136,8 @@ void CVectorCtrl_VANTE::paintEvent(QPaintEvent*)
         if (m_bShowLimits) {
             p.setPen(QPen(m_crLimitPen, 2));
             for (const auto& [level, fill] : {std::pair{m_dLiveLevel, m_crLiveFill}, std::pair{m_dDeadLevel, m_crDeadFill}}) {
+                if (!std::isfinite(level))
+                    continue;
                 const QPoint in = LevelInset(size, level);
                 p.setBrush(fill);
                 p.drawEllipse(r.adjusted(in.x(), in.y(), -in.x() - 1, -in.y() - 1));

@@ -1,5 +1,6 @@
 #include "ondrix/eval/Evaluation.h"
 
+#include "common/NumberText.h"
 #include "ondrix/eval/Fft.h"
 
 #include <algorithm>
@@ -140,11 +141,8 @@ ACHEVAL ComputePhasor(std::span<const double> samples, long s, const ChannelPara
 std::string HarmonicText(const ACHEVAL& e)
 {
     std::string s;
-    char buf[64];
-    for (double p : e.harm) {
-        std::snprintf(buf, sizeof buf, "%.02f ,", p);
-        s += buf;
-    }
+    for (double p : e.harm)
+        s += num::formatText("%.02f ,", p);
     return s;
 }
 

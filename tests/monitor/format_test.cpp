@@ -1,3 +1,4 @@
+#include "common/Numbers.h"
 #include "monitor/MonitorFormat.h"
 #include "monitor/MonitorModel.h"
 
@@ -76,6 +77,54 @@ TEST(Harmonics, FloatsAreHighWordFirstAndRowsFollowTheList)
     EXPECT_EQ(rows[13][1], "0.00");
     EXPECT_EQ(rows[2][2], "0.00");
     EXPECT_EQ(rows[7][2], "0.000");
+}
+
+// The relay's floats print as "%.3f" and "%.2f" print them, exact halves to
+// even; what no relay means (not a number, infinite, the float's extremes,
+// more than a cell holds) shows the marker.
+TEST(Harmonics, CellsPrintAsTheCLibraryAndMarkWhatNoRelayMeans)
+{
+    struct Case {
+        const char* what;
+        std::uint16_t high, low;
+        QString atA5;      // value 12: two decimals
+        QString atRmsA;    // value 0: three decimals
+    };
+    const QString marker = QString::fromLatin1(num::kNoValue);
+    const Case cases[] = {
+        {"an exact half", 0x41B9, 0x0000, "23.12", "23.125"},
+        {"an exact half of the third decimal", 0x4304, 0xD000, "132.81", "132.812"},
+        {"not a number", 0x7FC0, 0x0000, marker, marker},
+        {"plus infinity", 0x7F80, 0x0000, marker, marker},
+        {"minus infinity", 0xFF80, 0x0000, marker, marker},
+        {"the largest float", 0x7F7F, 0xFFFF, marker, marker},
+        {"the most negative float", 0xFF7F, 0xFFFF, marker, marker},
+        {"a million: \"%.3f\" is wider than a cell", 0x4974, 0x2400, "1000000.00", marker},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        monitor::HarmonicWords words{};
+        words[0] = c.high;
+        words[1] = c.low;
+        words[24] = c.high;
+        words[25] = c.low;
+        const auto rows = monitor::HarmonicRows(words);
+        EXPECT_EQ(rows[0][1], c.atRmsA);
+        EXPECT_EQ(rows[6][1], c.atA5);
+        EXPECT_EQ(rows[0][2], "0.000");  // its neighbours untouched
+    }
+}
+
+// Fewer printed decimals than the cut: the cut value printed as printf
+// prints the double nearest to it.
+TEST(CutText, PrintingFewerDecimalsRoundsAsPrintf)
+{
+    EXPECT_EQ(monitor::CutText(1235, 0.01, 2, 1), "12.3");   // 12.35 is 12.3499...
+    EXPECT_EQ(monitor::CutText(1225, 0.01, 2, 1), "12.2");   // 12.25 is exact: to even
+    EXPECT_EQ(monitor::CutText(1275, 0.01, 2, 1), "12.8");
+    EXPECT_EQ(monitor::CutText(12349, 0.001, 2, 1), "12.3"); // cut to 12.34 first
+    EXPECT_EQ(monitor::FixedText(0.0005, 3), "0.001");
+    EXPECT_EQ(monitor::FixedText(2.5, 0), "2");
 }
 
 } // namespace

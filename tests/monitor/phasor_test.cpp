@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using namespace monitor;
@@ -37,6 +39,19 @@ TEST(PhasorGeometry, BarbsAndLevelInsets)
     EXPECT_EQ(LevelInset(QSize(200, 200), 0.8).x(), 30);
     EXPECT_EQ(LevelInset(QSize(200, 200), 1.1 + 0.0001).x(), 0);
     EXPECT_EQ(DiscInset(QSize(200, 100)), QPoint(10, 5));
+}
+
+// A phasor that is not finite is neither drawn nor counted in the scale.
+TEST(PhasorGeometry, PhasorsThatAreNotFiniteAreLeftOut)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(Drawable(1.0, -120.0));
+    EXPECT_FALSE(Drawable(inf, 0.0));
+    EXPECT_FALSE(Drawable(nan, 0.0));
+    EXPECT_FALSE(Drawable(1.0, -inf));
+    const std::array<PhasorValue, 3> triad{{{inf, 0.0}, {0.5, nan}, {0.25, 240.0}}};
+    EXPECT_EQ(MaxMagnitude(triad), 0.25);
 }
 
 } // namespace

@@ -412,6 +412,40 @@ TEST_F(MonitorPollTest, CommandPageCommandsAndTheirEffects)
     }
 }
 
+// Each tick reads one register at a time: on the four-group models the
+// active group first, then the breaker.
+TEST_F(MonitorPollTest, CommandPageReadsInItsOrder)
+{
+    struct Case {
+        int code;
+        const char* firmware;
+        std::vector<int> reads;
+    };
+    const Case cases[] = {
+        {42, "2.06", {1509, 1507}},
+        {47, "2.06", {1509, 1507}},
+        {39, "1.10", {1520, 1521}},
+        {38, "1.09", {1504, 1505}},
+        {6, "2.06", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        Start(c.code, c.firmware);
+        m_rig->relay.setRegister(1509, 3);
+        CCommandPoll poll(m_rig->env);
+        ASSERT_TRUE(Poll1(poll));
+        std::vector<int> reads;
+        for (const sim::Request& r : m_rig->relay.requests()) {
+            EXPECT_EQ(r.function, 4);
+            EXPECT_EQ(r.count, 1);
+            reads.push_back(r.start);
+        }
+        EXPECT_EQ(reads, c.reads);
+        if (c.code == 42)
+            EXPECT_EQ(poll.ActiveGroupText(), "P 4");
+    }
+}
+
 TEST_F(MonitorPollTest, ModelPageButtonsAndTheirEffects)
 {
     struct Case {

@@ -240,4 +240,39 @@ TEST(Sheet, TabsPerDeviceCode)
     EXPECT_EQ(TabCaption(T::Command), "COMMAND");
 }
 
+// Where a group puts its lines of column captions.
+TEST(ValueLines, CaptionsGoAboveTheRowsThatNameThem)
+{
+    auto field = [](const char* column) {
+        ValueField f;
+        f.column = QString::fromUtf8(column);
+        return f;
+    };
+    auto rowOf = [&](std::vector<const char*> columns) {
+        ValueRow r;
+        for (const char* c : columns)
+            r.fields.push_back(field(c));
+        return r;
+    };
+    ValueGroup g;
+    g.rows = {rowOf({"A(B)"}),                         // opens the line
+              rowOf({"A(B)", "B(C)", "C(A)", "N"}),    // widens it
+              rowOf({"A(B)", "B(C)"}),                 // fits
+              rowOf({""}),                             // names nothing: fits
+              rowOf({"Zero", "Positive"}),             // a line of its own
+              rowOf({"A(B)", "B(C)"})};                // and back: another line
+    const std::vector<ValueLine> lines = ValueGroupLines(g);
+    std::vector<std::pair<int, QStringList>> got;
+    for (const ValueLine& l : lines)
+        got.emplace_back(l.row, l.heads);
+    const std::vector<std::pair<int, QStringList>> expected{
+        {-1, {"A(B)", "B(C)", "C(A)", "N"}}, {0, {}}, {1, {}}, {2, {}}, {3, {}},
+        {-1, {"Zero", "Positive"}}, {4, {}}, {-1, {"A(B)", "B(C)"}}, {5, {}}};
+    EXPECT_EQ(got, expected);
+    // A group without column captions has no caption line.
+    ValueGroup plain;
+    plain.rows = {rowOf({""}), rowOf({""})};
+    EXPECT_EQ(ValueGroupLines(plain).size(), 2u);
+}
+
 } // namespace

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -482,4 +483,29 @@ TEST(SettingReport, GenerateReplacesTheFileOrReportsTheFailure)
         EXPECT_EQ(fileBytes(kept), QByteArray("kept"));
     }
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// Numbers print as the C library prints them: an exact binary half goes to
+// the even digit; a value that is not finite prints the marker.
+TEST(SettingReport, NumbersRoundAsTheCLibraryAndMarkWhatIsNotANumber)
+{
+    const struct {
+        double pickup;
+        const char* line;
+    } cases[] = {
+        {0.125, "Pickup = 0.12 [A]"},
+        {0.375, "Pickup = 0.38 [A]"},
+        {1.005, "Pickup = 1.00 [A]"},
+        {std::numeric_limits<double>::quiet_NaN(), "Pickup = ---- [A]"},
+        {-std::numeric_limits<double>::infinity(), "Pickup = ---- [A]"},
+        {3.4e38, "Pickup = ---- [A]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pickup);
+        ModelContext ctx = modelOf(38, kOption);
+        TestHost host;
+        CKVZSetDoc doc(ctx, host);
+        doc.m_pInfoProtection->m_arrIOCR[0].m_dPickup = c.pickup;
+        EXPECT_EQ(section(linesOf(doc), QStringLiteral("[IOC1(50_1)]")).value(1), QLatin1String(c.line));
+    }
 }

@@ -1,5 +1,6 @@
 #include "settings/protect/elements/SchemeElements.h"
 
+#include "common/Numbers.h"
 #include "common/TextIds.h"
 #include "model/ModelContext.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 QString rangeText(double min, double max)
 {
-    return QStringLiteral("(%1~%2)").arg(min, 0, 'f', 2).arg(max, 0, 'f', 2);
+    return QStringLiteral("(%1~%2)").arg(num::fixed(min, 2), num::fixed(max, 2));
 }
 
 Limits currentLimits(double min, double max, double step, int factor, const char* unit)

@@ -1,5 +1,6 @@
 #include "settings/protect/ui/ProtectPage.h"
 
+#include "common/Numbers.h"
 #include "common/TextIds.h"
 #include "common/UserMessages.h"
 #include "model/KVZSetDoc.h"
@@ -325,9 +326,9 @@ bool CProtectPage::DoDataExchange(bool save)
         return true;
     const int code = CurveCode();
     if (!save) {
-        m_astrResult[size_t(code)] = QString::asprintf("%.3f", truncate3(m_adResult[size_t(code)]));
+        m_astrResult[size_t(code)] = num::format("%.3f", truncate3(m_adResult[size_t(code)]));
         m_pResult->setText(m_astrResult[size_t(code)]);
-        m_pInput->setText(QString::number(m_pDoc->m_adCalcInput[code], 'g', 15));
+        m_pInput->setText(num::format("%.15g", m_pDoc->m_adCalcInput[code]));
         return true;
     }
     SetRefusal(QString());
@@ -339,7 +340,7 @@ bool CProtectPage::DoDataExchange(bool save)
         message = ui::str(txt::EnterNumber);
     else if (!accepted.contains(x))
         message = ui::str(txt::EnterNumberInRange)
-                      .arg(QString::number(accepted.min, 'g', 15), QString::number(accepted.max, 'g', 15));
+                      .arg(num::format("%.15g", accepted.min), num::format("%.15g", accepted.max));
     if (!message.isEmpty()) {
         SetRefusal(message);
         ui::messageBox(message, ui::Icon::Warning);
