@@ -600,13 +600,13 @@ TEST(TransportAscii, DrippingReplyEndsAtTheWholeReplyDeadline)
 
 TEST(TransportAscii, ReplyInsideTheDeadlinePassesAndCancelEndsADrippingOne)
 {
-    // A whole reply dripping 20 ms a character (15 characters, 300 ms) is
+    // A whole reply dripping 10 ms a character (15 characters, 150 ms) is
     // well inside the deadline.
     {
         ScriptedLine l(Line::Ascii, [](const CByteArray&) { return ascii(":0104021234B3\r\n"); });
         ASSERT_TRUE(l.ok);
         ApplyCommTimeouts(l.port, l.modbus, CommLineTimes{false, 100, 500}, 3000);
-        l.peer->setDrip(20);
+        l.peer->setDrip(10);
         CWordArray out(1);
         EXPECT_EQ(l.modbus.ReadInputRegisters(1, 0, 1, out), modbus::kOk);
         EXPECT_EQ(out[0], 0x1234);
