@@ -22,6 +22,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <atomic>
+#include <memory>
+
 namespace {
 
 // What the edit shows while the setup manager is logged in: never the password.
@@ -83,18 +86,52 @@ void CPasswordDlg::OnInitDialog()
     m_pLogOut->setText(QStringLiteral("CANCEL"));
 }
 
+CPasswordDlg::~CPasswordDlg()
+{
+    StopCheck();
+}
+
 void CPasswordDlg::OnLogIn()
 {
+    if (m_check)
+        return;
     // The mask left as shown confirms the log-in in force.
     const bool confirmed = m_bLoggedIn && !m_pEdit->isModified() && m_pEdit->text() == kLoggedInMask;
     QString entered = m_pEdit->text();
     m_pEdit->clear();
     m_pEdit->setFocus();
     m_bLoggedIn = false;
-    const bool match = confirmed || setuppw::verifyPassword(entered, m_strStored);
+    if (confirmed) {
+        OnCheckDone(true);
+        return;
+    }
+    if (const QString problem = setuppw::storedHashProblem(m_strStored); !problem.isEmpty()) {
+        entered.fill(u'\0');
+        LogText(QStringLiteral("The stored setup manager password is refused: %1.").arg(problem), true);
+        OnCheckDone(false);
+        return;
+    }
+    auto match = std::make_shared<std::atomic<bool>>(false);
+    m_check = MakeJob([match, entered, stored = m_strStored](CJob& job) mutable {
+        match->store(setuppw::verifyPassword(entered, stored, [&job] { return job.IsCancelled(); }));
+        entered.fill(u'\0');
+        return true;
+    });
     entered.fill(u'\0');
+    connect(m_check.get(), &CJob::finished, this, [this, match] {
+        StopCheck();
+        OnCheckDone(match->load());
+    });
+    SetChecking(true);
+    m_check->Start();
+}
+
+void CPasswordDlg::OnCheckDone(bool match)
+{
+    SetChecking(false);
     if (!match) {
         ui::messageBox(QStringLiteral("Incorrect Password."), ui::Icon::Warning);
+        m_pEdit->setFocus();
         return;
     }
     m_bLoggedIn = true;
@@ -102,8 +139,39 @@ void CPasswordDlg::OnLogIn()
     accept();
 }
 
+void CPasswordDlg::StopCheck()
+{
+    if (!m_check)
+        return;
+    // The check looks at the flag every few thousand iterations, so the
+    // join is short.
+    JobPtr check = std::move(m_check);
+    check->disconnect(this);
+    check->Cancel();
+    check->WaitFinished();
+}
+
+void CPasswordDlg::SetChecking(bool on)
+{
+    m_pEdit->setEnabled(!on);
+    m_pLogIn->setEnabled(!on);
+    if (on)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+}
+
+void CPasswordDlg::done(int result)
+{
+    StopCheck();
+    SetChecking(false);
+    QDialog::done(result);
+}
+
 void CPasswordDlg::OnLogOut()
 {
+    StopCheck();
+    SetChecking(false);
     m_bLoggedIn = false;
     m_pEdit->clear();
     LogText(QStringLiteral("Setup Manager have Logged out"), true);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Job.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -11,13 +13,17 @@ class QTableWidget;
 
 // The setup manager's log-in. The caller sets m_bLoggedIn before DoModal and
 // takes it back when the dialog ends with Accepted; "CANCEL" logs out and
-// also ends with Accepted, Escape or the close box end with Rejected.
+// also ends with Accepted, Escape or the close box end with Rejected. The
+// entry is checked on a worker thread: the dialog keeps painting and takes
+// no second entry until the check is done.
 class CPasswordDlg : public QDialog {
     Q_OBJECT
 
 public:
     // storedPassword: the stored form (SetupPassword.h) the entry is checked against.
     explicit CPasswordDlg(const QString& storedPassword, QWidget* parent = nullptr);
+    // Stops a check still running.
+    ~CPasswordDlg() override;
 
     int DoModal();
     void OnInitDialog();
@@ -25,13 +31,21 @@ public:
     void OnLogOut();
 
     QLineEdit* PasswordEdit() const { return m_pEdit; }
+    // An entry is being checked.
+    bool IsChecking() const { return m_check != nullptr; }
 
     bool m_bLoggedIn = false;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void done(int result) override;
 
 private:
+    void OnCheckDone(bool match);
+    void StopCheck();
+    void SetChecking(bool on);
+
+    JobPtr m_check;
     QString m_strStored;
     QLineEdit* m_pEdit = nullptr;
     QPushButton* m_pLogIn = nullptr;

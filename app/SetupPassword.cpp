@@ -15,7 +15,8 @@ namespace {
 
 constexpr int kKeyLength = 32;
 constexpr int kSaltLength = 16;
-constexpr int kMaxIterations = 10'000'000;
+// Iterations between two looks at the cancel check.
+constexpr int kCancelStride = 4096;
 const QLatin1StringView kScheme("pbkdf2-sha256");
 
 struct Parsed {
@@ -24,23 +25,40 @@ struct Parsed {
     QByteArray key;
 };
 
-std::optional<Parsed> parse(const QString& stored)
+// The stored value's parts, or why it cannot be used.
+struct ParseResult {
+    std::optional<Parsed> parsed;
+    QString problem;
+};
+
+ParseResult parseWithReason(const QString& stored)
 {
+    const auto fail = [](const QString& why) { return ParseResult{std::nullopt, why}; };
     const QStringList parts = stored.split(u'$');
     if (parts.size() != 4 || parts[0] != kScheme)
-        return std::nullopt;
+        return fail(QStringLiteral("not of the form %1$<iterations>$<salt>$<key>").arg(kScheme));
     bool ok = false;
     Parsed p;
-    p.iterations = parts[1].toInt(&ok);
-    if (!ok || p.iterations < 1 || p.iterations > kMaxIterations)
-        return std::nullopt;
+    const qlonglong iterations = parts[1].toLongLong(&ok);
+    if (!ok || iterations < 1)
+        return fail(QStringLiteral("the iteration count is not a positive number"));
+    if (iterations > kMaxIterations)
+        return fail(QStringLiteral("%1 iterations, more than the %2 allowed").arg(iterations).arg(kMaxIterations));
+    p.iterations = int(iterations);
     const auto salt = QByteArray::fromBase64Encoding(parts[2].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     const auto key = QByteArray::fromBase64Encoding(parts[3].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!salt || !key || salt.decoded.isEmpty() || key.decoded.size() != kKeyLength)
-        return std::nullopt;
+    if (!salt || salt.decoded.isEmpty())
+        return fail(QStringLiteral("the salt is not base64 text"));
+    if (!key || key.decoded.size() != kKeyLength)
+        return fail(QStringLiteral("the key is not %1 bytes in base64").arg(kKeyLength));
     p.salt = salt.decoded;
     p.key = key.decoded;
-    return p;
+    return {p, QString()};
+}
+
+std::optional<Parsed> parse(const QString& stored)
+{
+    return parseWithReason(stored).parsed;
 }
 
 bool equalInConstantTime(const QByteArray& a, const QByteArray& b)
@@ -55,7 +73,8 @@ bool equalInConstantTime(const QByteArray& a, const QByteArray& b)
 
 } // namespace
 
-QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations, int keyLength)
+QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations, int keyLength,
+                        const Cancelled& cancelled)
 {
     QByteArray out;
     QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
@@ -71,6 +90,8 @@ QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int 
         QByteArray u = mac.result();
         QByteArray t = u;
         for (int i = 1; i < iterations; ++i) {
+            if (cancelled && i % kCancelStride == 0 && cancelled())
+                return {};
             mac.reset();
             mac.addData(u);
             u = mac.result();
@@ -99,17 +120,23 @@ QString hashPassword(const QString& password)
     return hashPassword(password, salt, kIterations);
 }
 
-bool verifyPassword(const QString& password, const QString& stored)
+bool verifyPassword(const QString& password, const QString& stored, const Cancelled& cancelled)
 {
     const std::optional<Parsed> p = parse(stored);
     if (!p)
         return false;
-    return equalInConstantTime(pbkdf2Sha256(password.toUtf8(), p->salt, p->iterations, kKeyLength), p->key);
+    const QByteArray key = pbkdf2Sha256(password.toUtf8(), p->salt, p->iterations, kKeyLength, cancelled);
+    return !key.isEmpty() && equalInConstantTime(key, p->key);
 }
 
 bool isValidHash(const QString& stored)
 {
     return parse(stored).has_value();
+}
+
+QString storedHashProblem(const QString& stored)
+{
+    return parseWithReason(stored).problem;
 }
 
 } // namespace setuppw

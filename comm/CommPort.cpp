@@ -297,6 +297,16 @@ bool CCommPort::CheckHangUp()
 
 int CCommPort::ReadFile(std::uint8_t* buffer, int n)
 {
+    return ReadWithin(buffer, n, std::nullopt);
+}
+
+int CCommPort::ReadFileBefore(std::uint8_t* buffer, int n, std::uint64_t notAfterMs)
+{
+    return ReadWithin(buffer, n, notAfterMs);
+}
+
+int CCommPort::ReadWithin(std::uint8_t* buffer, int n, std::optional<std::uint64_t> notAfterMs)
+{
     if (m_fd < 0 || m_bHungUp)
         return -1;
     if (n <= 0)
@@ -347,6 +357,12 @@ int CCommPort::ReadFile(std::uint8_t* buffer, int n)
                 return got;
             const long long gap = (long long)(lastByte + t.readInterval - now);
             wait = wait < 0 ? gap : std::min(wait, gap);
+        }
+        if (notAfterMs) {
+            if (now >= *notAfterMs)
+                return got;
+            const long long left = (long long)(*notAfterMs - now);
+            wait = wait < 0 ? left : std::min(wait, left);
         }
         if (!waitFd(m_fd, POLLIN, wait)) {
             m_nLastError = errno;
@@ -475,9 +491,7 @@ void CCommPort::WaitAfterSend(int n)
         return;
     const std::uint64_t start = NowMs();
     if (m_dcb.BaudRate > 0) {
-        const std::uint64_t bits = 1 + m_dcb.ByteSize + (m_dcb.Parity != CommDcb::NoParity ? 1 : 0) +
-                                   (m_dcb.StopBits + 2) / 2;
-        const std::uint64_t ms = (bits * std::uint64_t(std::max(n, 0)) + 1) * 1000 / m_dcb.BaudRate;
+        const std::uint64_t ms = (CommCharBits(m_dcb) * std::uint64_t(std::max(n, 0)) + 1) * 1000 / m_dcb.BaudRate;
         while (NowMs() - start < ms)
             sleepMs(1);
     }
@@ -496,6 +510,19 @@ std::uint32_t CommCharTimeMs(const CommDcb& dcb)
     if (dcb.BaudRate == 0)
         return 1;
     return std::max<std::uint32_t>(1, (dcb.ByteSize + 4u) * 1000u / dcb.BaudRate);
+}
+
+std::uint32_t CommCharBits(const CommDcb& dcb)
+{
+    // 1.5 stop bits count as one.
+    return 1u + dcb.ByteSize + (dcb.Parity != CommDcb::NoParity ? 1u : 0u) + (dcb.StopBits + 2u) / 2u;
+}
+
+std::uint64_t CommLineTimeMs(const CommDcb& dcb, std::uint64_t n)
+{
+    if (dcb.BaudRate == 0)
+        return n;
+    return (n * CommCharBits(dcb) * 1000 + dcb.BaudRate - 1) / dcb.BaudRate;
 }
 
 void ApplyCommTimeouts(CCommPort& port, CLocalModbus2& modbus, const CommLineTimes& line, std::uint32_t timeoutMs)

@@ -118,6 +118,8 @@ public:
     // the installed time-outs; both return -1 on failure, and at once once
     // the line has hung up.
     int ReadFile(std::uint8_t* buffer, int n);
+    // ReadFile that also returns what has come once NowMs() reaches notAfterMs.
+    int ReadFileBefore(std::uint8_t* buffer, int n, std::uint64_t notAfterMs);
     int WriteFile(const std::uint8_t* bytes, int n);
     bool Purge();
     void ClearError() {}
@@ -140,6 +142,7 @@ public:
 
 private:
     bool Configure(int baud, char parity, int dataBits, int stopBits);
+    int ReadWithin(std::uint8_t* buffer, int n, std::optional<std::uint64_t> notAfterMs);
 
     CommDcb m_dcb;
     int m_fd = -1;
@@ -164,3 +167,8 @@ struct CommLineTimes {
 void ApplyCommTimeouts(CCommPort& port, CLocalModbus2& modbus, const CommLineTimes& line, std::uint32_t timeoutMs);
 // Character time of the open port: (byte size + 4) * 1000 / baud ms, at least 1.
 std::uint32_t CommCharTimeMs(const CommDcb& dcb);
+// Bits one character takes on the line: start, data, parity and stop bits.
+std::uint32_t CommCharBits(const CommDcb& dcb);
+// Milliseconds that n characters take on the line at its speed, rounded up;
+// n ms when the speed is not known.
+std::uint64_t CommLineTimeMs(const CommDcb& dcb, std::uint64_t n);

@@ -330,6 +330,10 @@ ModbusResultCode CLocalModbus2::TxRxAscii(CByteArray& query, std::uint16_t query
             code = SerialFailure(modbus::kReadError);
             return;
         }
+        if (end == AsciiRead::Cancelled) {
+            code = modbus::kCancelled;
+            return;
+        }
         if (count == 0 || end == AsciiRead::Deadline) {
             ui::log(QStringLiteral("TIME OUT"), true);
             code = modbus::kTimeOut;
@@ -355,28 +359,32 @@ ModbusResultCode CLocalModbus2::TxRxAscii(CByteArray& query, std::uint16_t query
         if (receivedLength)
             *receivedLength = std::uint16_t(m);
     }();
-    if (code != modbus::kOk)
+    if (code != modbus::kOk && code != modbus::kCancelled)
         ErrorPause();
     return code;
 }
 
 // The reply ends with CR LF, or with a silence of the reply time-out before
 // its first character or of the character time-out after one. Characters
-// before the ':' are noise and skipped. The whole reply has a deadline: the
-// reply time-out plus the character time-out for each character expected.
+// before the ':' are noise and skipped. The whole reply has a deadline, so
+// that characters that keep coming, each inside the character time-out,
+// never hold the line: the reply time-out, one character time-out, and twice
+// the time the expected characters take at the line's speed.
 CLocalModbus2::AsciiRead CLocalModbus2::ReadAsciiSerial(CByteArray& buffer, std::size_t& count,
                                                         std::size_t expectedCharacters)
 {
     count = 0;
-    const std::uint64_t deadline =
-        NowMs() + GetReplyTimeout() + std::uint64_t(GetCharTimeout()) * std::uint64_t(expectedCharacters);
+    const std::uint64_t deadline = NowMs() + GetReplyTimeout() + GetCharTimeout() +
+                                   2 * CommLineTimeMs(m_pCommPort->GetDcb(), expectedCharacters);
     std::uint64_t limit = GetReplyTimeout();
     std::optional<std::uint64_t> idleStart;
     std::optional<std::uint64_t> idleTime;
     for (;;) {
         if (count > buffer.size() - 1)
             return AsciiRead::Failed;
-        const int r = m_pCommPort->ReadFile(buffer.data() + count, 1);
+        if (AbortRequested())
+            return AsciiRead::Cancelled;
+        const int r = m_pCommPort->ReadFileBefore(buffer.data() + count, 1, deadline);
         if (r < 0) {
             m_pCommPort->ClearError();
             return AsciiRead::Failed;
@@ -391,8 +399,6 @@ CLocalModbus2::AsciiRead CLocalModbus2::ReadAsciiSerial(CByteArray& buffer, std:
                 idleStart = NowMs();
             else
                 idleTime = NowMs();
-            if (AbortRequested())
-                return AsciiRead::Done;  // counts as silence
             sleepMs(1);
         }
         m_pCommPort->ClearError();
@@ -402,7 +408,7 @@ CLocalModbus2::AsciiRead CLocalModbus2::ReadAsciiSerial(CByteArray& buffer, std:
             return AsciiRead::Done;
         if (complete)
             return AsciiRead::Done;
-        if (NowMs() > deadline)
+        if (NowMs() >= deadline)
             return AsciiRead::Deadline;
     }
 }

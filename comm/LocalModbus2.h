@@ -77,7 +77,7 @@ private:
                              std::uint16_t expectedReplyLength);
     bool WriteSerial(const CByteArray& frame, std::size_t n);
     bool ReadRtuSerial(CByteArray& buffer, std::size_t& count, std::size_t expectedFrame);
-    enum class AsciiRead { Done, Failed, Deadline };
+    enum class AsciiRead { Done, Failed, Deadline, Cancelled };
     AsciiRead ReadAsciiSerial(CByteArray& buffer, std::size_t& count, std::size_t expectedCharacters);
     ModbusResultCode ReadTcpReply(const CByteArray& request, CByteArray& reply, std::uint16_t expectedReplyLength);
     // Serial failure code: kPortNotOpen when the line hung up, else code.

@@ -42,9 +42,11 @@ Wake waitForInput(int stopFd, int fd)
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWriteStallMs = 1000;
-// Silence after which a half-received ASCII frame is dropped (RTU frames end
-// at the line's 3.5-character silence).
+// Silence after which a half-received frame is dropped. An RTU frame that
+// waits for bytes is also dropped as soon as a later piece holds a whole
+// frame, so it may wait longer.
 constexpr int kStaleFrameMs = 200;
+constexpr int kRtuStaleFrameMs = 1000;
 constexpr std::size_t kAsciiMaxChars = 2 * kRtuMaxFrame + 8;
 constexpr std::size_t kMaxTcpClients = 16;
 
@@ -341,21 +343,22 @@ std::chrono::microseconds SimSerialLink::frameGap() const
 void SimSerialLink::run()
 {
     const bool rtu = m_framing == SerialFraming::Rtu;
-    CByteArray buf;
-    Clock::duration silence{};   // that ends the bytes in buf
+    RtuInput in;
+    CByteArray& buf = in.bytes;
     auto last = Clock::now();
-    // The line went quiet with bytes pending: an RTU request of unknown
-    // length is complete, anything else left is a broken frame.
-    const auto quiet = [&] {
-        if (rtu)
-            runRtu(buf, true);
-        buf.clear();
-    };
     for (;;) {
+        // RTU wakes at the frame gap, which ends a request of unknown length,
+        // and both framings at the stale limit, which drops what no frame can
+        // use. The gap follows the rate a client set on the line.
+        const auto gap = Clock::duration(frameGap());
+        const auto stale = rtu ? std::max(Clock::duration(std::chrono::milliseconds(kRtuStaleFrameMs)), 2 * gap)
+                               : Clock::duration(std::chrono::milliseconds(kStaleFrameMs));
         timespec ts{};
         const timespec* timeout = nullptr;
         if (!buf.empty()) {
-            const auto left = std::max(Clock::duration::zero(), last + silence - Clock::now());
+            const auto now = Clock::now();
+            const auto wake = rtu && now < last + gap ? last + gap : last + stale;
+            const auto left = std::max(Clock::duration::zero(), wake - now);
             const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
             ts.tv_sec = time_t(ns / 1'000'000'000);
             ts.tv_nsec = long(ns % 1'000'000'000);
@@ -371,7 +374,11 @@ void SimSerialLink::run()
         if (p[0].revents)
             return;
         if (r == 0) {
-            quiet();
+            const auto quiet = Clock::now() - last;
+            if (rtu && quiet >= gap)
+                runRtu(in, true, quiet >= stale);
+            else if (!rtu && quiet >= stale)
+                buf.clear();   // a broken ASCII frame
             continue;
         }
         if (p[1].revents & POLLIN) {
@@ -379,13 +386,14 @@ void SimSerialLink::run()
             const ssize_t n = ::read(m_masterFd, chunk, sizeof chunk);
             if (n > 0) {
                 const auto now = Clock::now();
-                if (!buf.empty() && now - last > silence)
-                    quiet();   // the silence passed before these bytes were read
-                silence = rtu ? Clock::duration(frameGap()) : Clock::duration(std::chrono::milliseconds(kStaleFrameMs));
+                if (rtu && !buf.empty() && now - last > gap)
+                    in.gaps.push_back(buf.size());
+                else if (!rtu && now - last > stale)
+                    buf.clear();
                 last = now;
                 buf.insert(buf.end(), chunk, chunk + n);
                 if (rtu)
-                    runRtu(buf, false);
+                    runRtu(in, false, false);
                 else
                     runAscii(buf);
             }
@@ -396,27 +404,79 @@ void SimSerialLink::run()
     }
 }
 
-void SimSerialLink::runRtu(CByteArray& buf, bool idle)
+namespace {
+
+// Whether bytes start with a whole request of a known length and a good CRC.
+bool startsWithGoodRtuFrame(const std::uint8_t* bytes, std::size_t n)
 {
+    const std::size_t len = rtuRequestLength(bytes, n);
+    return len != kRtuNeedMore && len != kRtuUnknownLength && len <= n && rtuCrcOk(bytes, len);
+}
+
+} // namespace
+
+void SimSerialLink::RtuInput::drop(std::size_t n)
+{
+    n = std::min(n, bytes.size());
+    bytes.erase(bytes.begin(), bytes.begin() + std::ptrdiff_t(n));
+    std::vector<std::size_t> kept;
+    for (const std::size_t g : gaps)
+        if (g > n)
+            kept.push_back(g - n);
+    gaps = std::move(kept);
+}
+
+// A request ends by its length and CRC, so one that comes in pieces with
+// silences between them (a pseudo-terminal, a USB adapter) is still heard.
+// The silences tell where a frame may start again: a frame that fails its
+// CRC, or waits for bytes while a later piece holds a good frame, was cut
+// short, and the bytes up to the next silence are dropped. A request of
+// unknown length ends at the silence after it.
+void SimSerialLink::runRtu(RtuInput& in, bool idle, bool stale)
+{
+    CByteArray& buf = in.bytes;
+    const auto dropToNextGap = [&in] { in.drop(in.gaps.empty() ? in.bytes.size() : in.gaps.front()); };
     while (!buf.empty()) {
         std::size_t len = rtuRequestLength(buf.data(), buf.size());
-        if (len == kRtuNeedMore)
-            return;
         if (len == kRtuUnknownLength) {
-            if (!idle)
+            if (!in.gaps.empty())
+                len = in.gaps.front();
+            else if (idle)
+                len = buf.size();
+            else {
+                if (buf.size() > kRtuMaxFrame)
+                    buf.clear();   // a flood with no silence is no request
                 return;
-            len = buf.size();
+            }
         }
-        if (len > kRtuMaxFrame) {
-            buf.clear();
+        if (len == kRtuNeedMore || len > buf.size()) {
+            if (len != kRtuNeedMore && len > kRtuMaxFrame) {
+                dropToNextGap();
+                continue;
+            }
+            const auto restart = std::find_if(in.gaps.begin(), in.gaps.end(), [&buf](std::size_t g) {
+                return startsWithGoodRtuFrame(buf.data() + g, buf.size() - g);
+            });
+            if (restart != in.gaps.end()) {
+                in.drop(*restart);
+                continue;
+            }
+            if (stale) {
+                dropToNextGap();
+                continue;
+            }
             return;
         }
-        if (buf.size() < len)
-            return;
+        if (!rtuCrcOk(buf.data(), len)) {
+            if (!in.gaps.empty() && in.gaps.front() < len)
+                dropToNextGap();
+            else
+                in.drop(len);
+            continue;
+        }
         const CByteArray frame(buf.begin(), buf.begin() + std::ptrdiff_t(len));
-        buf.erase(buf.begin(), buf.begin() + std::ptrdiff_t(len));
-        if (rtuCrcOk(frame.data(), frame.size()))
-            answer(frame.data(), frame.size() - 2);
+        in.drop(len);
+        answer(frame.data(), frame.size() - 2);
     }
 }
 

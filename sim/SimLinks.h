@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace sim {
 
@@ -81,9 +82,18 @@ public:
     SerialFraming framing() const { return m_framing; }
 
 private:
+    // Received RTU bytes and where silences fell between them (offsets into
+    // bytes, ascending).
+    struct RtuInput {
+        CByteArray bytes;
+        std::vector<std::size_t> gaps;
+        void drop(std::size_t n);
+    };
     void run() override;
     std::chrono::microseconds frameGap() const;
-    void runRtu(CByteArray& buf, bool idle);
+    // idle: the line has been silent for a frame gap; stale: for long enough
+    // that no missing byte is still coming.
+    void runRtu(RtuInput& in, bool idle, bool stale);
     void runAscii(CByteArray& buf);
     void answer(const std::uint8_t* pdu, std::size_t n);
     void closeFds();

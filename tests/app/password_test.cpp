@@ -1,11 +1,19 @@
+#include "app/HelpDialogs.h"
 #include "app/KVZSetApp.h"
+#include "app/MessageLog.h"
 #include "app/SetupPassword.h"
+#include "support/UiRecorder.h"
+#include "support/WaitFor.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +70,7 @@ TEST(SetupPassword, AMalformedStoredValueMatchesNothing)
         QStringLiteral("pbkdf2-sha256$0$") + parts[2] + u'$' + parts[3],
         QStringLiteral("pbkdf2-sha256$x$") + parts[2] + u'$' + parts[3],
         QStringLiteral("pbkdf2-sha256$99999999$") + parts[2] + u'$' + parts[3],
+        QStringLiteral("pbkdf2-sha256$99999999999$") + parts[2] + u'$' + parts[3],
         QStringLiteral("pbkdf2-sha256$1000$$") + parts[3],
         QStringLiteral("pbkdf2-sha256$1000$") + parts[2] + QStringLiteral("$!!!"),
         QStringLiteral("pbkdf2-sha256$1000$") + parts[2] + u'$' + parts[3].left(20),
@@ -73,6 +82,108 @@ TEST(SetupPassword, AMalformedStoredValueMatchesNothing)
         EXPECT_FALSE(setuppw::verifyPassword(kShipped, stored)) << stored.toStdString();
         EXPECT_FALSE(setuppw::verifyPassword(stored, stored)) << stored.toStdString();
     }
+}
+
+TEST(SetupPassword, IterationsAboveTheBoundAreRefusedWithoutComputing)
+{
+    const QByteArray salt = "0123456789abcdef";
+    const QString atBound = setuppw::hashPassword(kShipped, salt, 1000).replace(
+        QStringLiteral("$1000$"), QStringLiteral("$%1$").arg(setuppw::kMaxIterations));
+    EXPECT_TRUE(setuppw::isValidHash(atBound));
+    EXPECT_TRUE(setuppw::storedHashProblem(atBound).isEmpty());
+    // What the issue saw: ten million iterations, 15 s and more per check.
+    const QString tooMany = setuppw::hashPassword(kShipped, salt, 1000).replace(
+        QStringLiteral("$1000$"), QStringLiteral("$%1$").arg(10'000'000));
+    EXPECT_FALSE(setuppw::isValidHash(tooMany));
+    EXPECT_EQ(setuppw::storedHashProblem(tooMany), "10000000 iterations, more than the 1000000 allowed");
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(setuppw::verifyPassword(kShipped, tooMany));
+    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_FALSE(setuppw::storedHashProblem(kShipped).isEmpty());
+
+    // A cancelled check ends early and matches nothing.
+    clock.restart();
+    EXPECT_FALSE(setuppw::verifyPassword(kShipped, atBound, [] { return true; }));
+    EXPECT_LT(clock.elapsed(), 100);
+}
+
+// The log-in dialog checks the entry on a worker: OK returns at once, the
+// window goes on serving its events, and the result comes when the check ends.
+TEST(SetupPasswordDialog, TheCheckRunsOffTheGuiThread)
+{
+    UiRecorder ui;
+    const QString slow = setuppw::hashPassword(kShipped, "0123456789abcdef", 300'000);
+    struct Case {
+        const char* entry;
+        bool match;
+    };
+    for (const Case c : {Case{"wrong", false}, Case{"qorvald", true}}) {
+        ui.clear();
+        CPasswordDlg dlg(slow);
+        dlg.show();
+        dlg.OnInitDialog();
+        dlg.PasswordEdit()->setText(QString::fromLatin1(c.entry));
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(5);
+        QElapsedTimer clock;
+        clock.start();
+        dlg.findChild<QPushButton*>(QStringLiteral("3078"))->click();
+        EXPECT_LT(clock.elapsed(), 50) << c.entry;
+        ASSERT_TRUE(dlg.IsChecking()) << c.entry;
+        EXPECT_FALSE(dlg.PasswordEdit()->isEnabled()) << c.entry;
+        // A second OK while the check runs is not a second check.
+        dlg.findChild<QPushButton*>(QStringLiteral("3078"))->click();
+        EXPECT_TRUE(kvztest::waitFor([&] { return !dlg.IsChecking(); }, 20000)) << c.entry;
+        EXPECT_GT(ticks, 10) << c.entry << ": the window's events were served during the check";
+        EXPECT_EQ(dlg.m_bLoggedIn, c.match) << c.entry;
+        EXPECT_EQ(dlg.result(), c.match ? QDialog::Accepted : QDialog::Rejected) << c.entry;
+        EXPECT_EQ(ui.boxes().size(), c.match ? 0u : 1u) << c.entry;
+        EXPECT_EQ(dlg.isVisible(), !c.match) << c.entry;
+        EXPECT_EQ(dlg.PasswordEdit()->isEnabled(), true) << c.entry;
+    }
+
+    // Closing the dialog in the middle stops the check at once.
+    CPasswordDlg dlg(slow);
+    dlg.show();
+    dlg.PasswordEdit()->setText(kShipped);
+    dlg.OnLogIn();
+    ASSERT_TRUE(dlg.IsChecking());
+    QElapsedTimer clock;
+    clock.start();
+    dlg.reject();
+    EXPECT_FALSE(dlg.IsChecking());
+    EXPECT_FALSE(dlg.m_bLoggedIn);
+    EXPECT_LT(clock.elapsed(), 200);
+}
+
+TEST(SetupPasswordDialog, AStoredValueThatCannotBeUsedIsLoggedAndNothingIsComputed)
+{
+    UiRecorder ui;
+    CMessageLog log;
+    CMessageLog::setActive(&log);
+    const QString tooMany = setuppw::hashPassword(kShipped, "0123456789abcdef", 1000).replace(
+        QStringLiteral("$1000$"), QStringLiteral("$10000000$"));
+    CPasswordDlg dlg(tooMany);
+    dlg.show();
+    dlg.PasswordEdit()->setText(kShipped);
+    QElapsedTimer clock;
+    clock.start();
+    dlg.OnLogIn();
+    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_FALSE(dlg.IsChecking());
+    EXPECT_FALSE(dlg.m_bLoggedIn);
+    EXPECT_TRUE(dlg.isVisible());
+    ASSERT_EQ(ui.boxes().size(), 1u);
+    EXPECT_EQ(ui.boxes()[0].text, "Incorrect Password.");
+    log.drain();
+    ASSERT_EQ(log.lineCount(), 1);
+    EXPECT_EQ(log.line(0),
+              "The stored setup manager password is refused: 10000000 iterations, more than the 1000000 allowed.");
+    EXPECT_TRUE(log.isErrorLine(0));
+    CMessageLog::setActive(nullptr);
 }
 
 class SetupPasswordProfile : public ::testing::Test {

@@ -144,6 +144,13 @@ TEST_F(SerialPort, ReadTimeOutsAreEmulatedWithDeadlines)
     EXPECT_LT(msSince(start), 300);
     EXPECT_EQ(buf[1], 5);
 
+    // A read given an end of its own stops there, long before its time-outs.
+    ASSERT_TRUE(port.SetTimeouts({600, 0, 2000, 0, 0}));
+    start = steady_clock::now();
+    EXPECT_EQ(port.ReadFileBefore(buf, 1, NowMs() + 100), 0);
+    EXPECT_GE(msSince(start), 95);
+    EXPECT_LT(msSince(start), 1000);
+
     // Read takes nothing and waits for nothing while the input queue is empty.
     start = steady_clock::now();
     EXPECT_EQ(port.Read(buf, 10), 0);
@@ -199,6 +206,15 @@ TEST_F(SerialPort, CharacterTimeAndConnectionTimeOuts)
     EXPECT_EQ(t.writeTotalConstant, 5000u);
     EXPECT_EQ(modbus.GetCharTimeout(), 1000u);
     EXPECT_EQ(modbus.GetReplyTimeout(), 5000u);
+
+    // The time characters take on the line: start, data, parity and stop
+    // bits at the line's speed, rounded up.
+    EXPECT_EQ(CommLineTimeMs(port.GetDcb(), 127), 1059u) << "1270 bits at 1200 baud";
+    port.Close();
+    ASSERT_TRUE(port.Open(QString::fromStdString(peer->slavePath()), 9600, 'E', 7, 2));
+    EXPECT_EQ(CommLineTimeMs(port.GetDcb(), 127), 146u) << "127 x 11 bits at 9600 baud";
+    EXPECT_EQ(CommLineTimeMs(port.GetDcb(), 0), 0u);
+    EXPECT_EQ(CommLineTimeMs(CommDcb{}, 15), 15u) << "speed not known: 1 ms a character";
 }
 
 TEST_F(SerialPort, CarrierStayingOnDelaysTheWriteByASecond)

@@ -561,22 +561,68 @@ TEST(TransportLineLoss, SerialLineThatHangsUpEndsTheExchangeAtOnce)
 
 TEST(TransportAscii, DrippingReplyEndsAtTheWholeReplyDeadline)
 {
-    // One character every 20 ms, well inside the 200 ms character time-out.
-    // A one-register reply has 15 characters: 100 + 15 * 200 = 3100 ms.
-    const std::string drips[] = {":" + std::string(3000, '0'), std::string(3000, 'x')};
-    for (const std::string& drip : drips) {
-        ScriptedLine l(Line::Ascii, [&](const CByteArray&) { return ascii(drip); });
-        ASSERT_TRUE(l.ok);
-        ApplyCommTimeouts(l.port, l.modbus, CommLineTimes{false, 200, 100}, 100);
-        l.peer->setDrip(20);
+    // A modem line with a 500 ms reply time-out and a 100 ms character
+    // interval; one character every 60 ms never makes a silence. A read of 29
+    // registers expects 127 characters: the deadline is 500 + 100 ms and twice
+    // their time on the line (2 x 11 ms at 115200 baud, 2 x 133 ms at 9600),
+    // not 500 + 127 x 100 ms.
+    struct Case {
+        const char* name;
+        std::string drip;
+        int baud;
+        int atLeastMs;
+    };
+    const Case cases[] = {
+        {"endless hex digits", ":" + std::string(3000, '0'), 115200, 600},
+        {"endless noise", std::string(3000, 'x'), 115200, 600},
+        {"endless hex digits, 9600 baud", ":" + std::string(3000, '0'), 9600, 860},
+    };
+    for (const Case& c : cases) {
+        ScriptedLine l(Line::Ascii, [&](const CByteArray&) { return ascii(c.drip); });
+        ASSERT_TRUE(l.ok) << c.name;
+        if (c.baud != 115200) {
+            l.port.Close();
+            ASSERT_TRUE(l.port.Open(QString::fromStdString(l.peer->slavePath()), c.baud, 'N', 8, 1)) << c.name;
+        }
+        ApplyCommTimeouts(l.port, l.modbus, CommLineTimes{false, 100, 500}, 3000);
+        l.peer->setDrip(60);
         UiRecorder ui;
-        CWordArray out(1, 0x7777);
+        CWordArray out(29, 0x7777);
         const auto start = steady_clock::now();
-        EXPECT_EQ(l.modbus.ReadInputRegisters(1, 0, 1, out), modbus::kTimeOut) << drip[0];
+        EXPECT_EQ(l.modbus.ReadInputRegisters(1, 0, 29, out), modbus::kTimeOut) << c.name;
         const auto took = steady_clock::now() - start;
-        EXPECT_GE(took, milliseconds(2500)) << drip[0];
-        EXPECT_LT(took, milliseconds(7000)) << drip[0];
-        EXPECT_EQ(out, CWordArray(1, 0x7777));
-        EXPECT_EQ(ui.count("TIME OUT"), 1) << drip[0];
+        EXPECT_GE(took, milliseconds(c.atLeastMs)) << c.name;
+        EXPECT_LT(took, milliseconds(c.atLeastMs + 1500)) << c.name;
+        EXPECT_EQ(out, CWordArray(29, 0x7777)) << c.name;
+        EXPECT_EQ(ui.count("TIME OUT"), 1) << c.name;
     }
+}
+
+TEST(TransportAscii, ReplyInsideTheDeadlinePassesAndCancelEndsADrippingOne)
+{
+    // A whole reply dripping 10 ms a character (15 characters, 150 ms) is
+    // well inside the deadline.
+    {
+        ScriptedLine l(Line::Ascii, [](const CByteArray&) { return ascii(":0104021234B3\r\n"); });
+        ASSERT_TRUE(l.ok);
+        ApplyCommTimeouts(l.port, l.modbus, CommLineTimes{false, 100, 500}, 3000);
+        l.peer->setDrip(10);
+        CWordArray out(1);
+        EXPECT_EQ(l.modbus.ReadInputRegisters(1, 0, 1, out), modbus::kOk);
+        EXPECT_EQ(out[0], 0x1234);
+    }
+    // Characters that keep coming do not keep a cancel from being heard.
+    ScriptedLine l(Line::Ascii, [](const CByteArray&) { return ascii(":" + std::string(3000, '0')); });
+    ASSERT_TRUE(l.ok);
+    ApplyCommTimeouts(l.port, l.modbus, CommLineTimes{false, 1000, 5000}, 3000);
+    l.modbus.SetRetries(3);
+    l.peer->setDrip(10);
+    const auto start = steady_clock::now();
+    l.modbus.SetAbortCheck([&] { return steady_clock::now() - start > milliseconds(300); });
+    UiRecorder ui;
+    CWordArray out(1);
+    EXPECT_EQ(l.modbus.ReadInputRegisters(1, 0, 1, out), modbus::kCancelled);
+    EXPECT_LT(steady_clock::now() - start, milliseconds(1500));
+    EXPECT_EQ(ui.count("TIME OUT"), 0);
+    EXPECT_EQ(l.peer->received().size(), 1u);
 }

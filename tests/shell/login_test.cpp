@@ -32,14 +32,15 @@ protected:
     }
 
     // Runs the log-in command; steps act on its dialog, one event-loop turn
-    // apart, and the last one must end it.
+    // apart and never while an entry is being checked, and the last one must
+    // end it.
     void runLogin(std::vector<std::function<void(CPasswordDlg&)>> steps)
     {
         QTimer timer;
         size_t next = 0;
         QObject::connect(&timer, &QTimer::timeout, [&] {
             auto* dlg = qobject_cast<CPasswordDlg*>(QApplication::activeModalWidget());
-            if (!dlg)
+            if (!dlg || dlg->IsChecking())
                 return;
             if (next < steps.size()) {
                 steps[next++](*dlg);

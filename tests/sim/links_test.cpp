@@ -134,6 +134,55 @@ TEST_F(Links, RtuFramesEndByTheirLength)
     EXPECT_EQ(r.receive(5), rtuFrame(bytes({1, 0xAB, 1})));
 }
 
+namespace {
+
+// Sends data in pieces of the given size with a pause after each.
+bool sendInPieces(RawLine& line, const CByteArray& data, std::size_t piece, std::chrono::milliseconds pause)
+{
+    for (std::size_t at = 0; at < data.size(); at += piece) {
+        const auto end = data.begin() + std::ptrdiff_t(std::min(data.size(), at + piece));
+        if (!line.send(CByteArray(data.begin() + std::ptrdiff_t(at), end)))
+            return false;
+        std::this_thread::sleep_for(pause);
+    }
+    return true;
+}
+
+} // namespace
+
+TEST_F(Links, RtuRequestInPiecesWithSilencesBetweenIsHeard)
+{
+    // 3-byte pieces 5 ms apart: every pause is longer than the line's frame
+    // gap (4 ms at 9600 baud, 1.75 ms at 115200), as behind a USB adapter.
+    CWordArray values(125);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = std::uint16_t(0x5000 + i);
+    const CByteArray read = rtuFrame(readPdu(1, 0, 1));
+    const CByteArray readReply = rtuFrame(bytes({1, 4, 2, 0x12, 0x34}));
+    for (const unsigned speed : {B9600, B115200}) {
+        RawLine r = RawLine::tty(rtu.devicePath(), speed);
+        ASSERT_TRUE(r.isOpen());
+        ASSERT_TRUE(sendInPieces(r, read, 3, 5ms));
+        EXPECT_EQ(r.receive(7), readReply) << speed;
+
+        ASSERT_TRUE(sendInPieces(r, rtuFrame(writePdu(1, 100, values)), 3, 5ms));
+        EXPECT_EQ(r.receive(8), rtuFrame(bytes({1, 16, 0, 100, 0, 125}))) << speed;
+        EXPECT_EQ(relay.registers(100, 125), values) << speed;
+        values[0] ^= 0xFFFF;
+
+        // A write cut short after its header, then after a silence a whole
+        // read: the read is answered at once, the broken write is dropped.
+        const CByteArray write = rtuFrame(writePdu(1, 100, values));
+        ASSERT_TRUE(r.send(CByteArray(write.begin(), write.begin() + 20)));
+        std::this_thread::sleep_for(20ms);
+        ASSERT_TRUE(r.send(read));
+        EXPECT_EQ(r.receive(7, 150ms), readReply) << speed;
+        EXPECT_TRUE(r.receive(1, 300ms).empty()) << speed;
+        EXPECT_NE(relay.registers(100, 125), values) << speed;
+        values[0] ^= 0xFFFF;
+    }
+}
+
 TEST_F(Links, RtuResynchronisesAtTheLinesFrameGap)
 {
     // The pauses below are silences on the line, part of what is sent.

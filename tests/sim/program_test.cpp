@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <map>
+#include <termios.h>
+#include <thread>
 
 using namespace sim;
 using namespace simtest;
@@ -102,6 +104,27 @@ TEST(Program, ServesEveryLinkAndStopsOnSigterm)
     ASSERT_TRUE(a.send(asciiFrame(readPdu(3, 60600, 4))));
     EXPECT_EQ(a.receiveText(27), asciiFrame(bytes({3, 4, 8, 0, 5, 'e', 'h', 'l', 'l', 0, 'o'})));
 
+    EXPECT_EQ(program.stop(), 0);
+}
+
+TEST(Program, AnswersAnRtuRequestThatArrivesInPieces)
+{
+    Program program({QStringLiteral("--link"), QStringLiteral("tcp,rtu,ascii"), QStringLiteral("--port"),
+                     QStringLiteral("0"), QStringLiteral("--model"), QStringLiteral("6"),
+                     QStringLiteral("--option"), QStringLiteral("L1E0T2D1P1O1")});
+    RawLine r = RawLine::tty(program.link("rtu"), B115200);
+    ASSERT_TRUE(r.isOpen());
+    // 3 bytes every 5 ms: each pause is a frame gap at this speed.
+    const CByteArray request = rtuFrame(readPdu(1, 1, 28));
+    for (std::size_t at = 0; at < request.size(); at += 3) {
+        const auto end = request.begin() + std::ptrdiff_t(std::min(request.size(), at + 3));
+        ASSERT_TRUE(r.send(CByteArray(request.begin() + std::ptrdiff_t(at), end)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const CByteArray reply = r.receive(3 + 56 + 2);
+    ASSERT_EQ(reply.size(), 61u);
+    EXPECT_TRUE(rtuCrcOk(reply.data(), reply.size()));
+    EXPECT_EQ(identityText(CByteArray(reply.begin(), reply.end() - 2)), "VQX-RUNAI1C2L1E0T2D1P1O12.06");
     EXPECT_EQ(program.stop(), 0);
 }
 
