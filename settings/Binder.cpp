@@ -106,6 +106,15 @@ CRegEntry* entryOf(Reg reg, const PageEnv& env)
     return env.stage ? env.block->StageEntry(*env.stage, reg.value) : nullptr;
 }
 
+CRegEntry* rowEntry(const Row& row, const PageEnv& env)
+{
+    if (CRegEntry* e = entryOf(row.reg, env))
+        return e;
+    if (row.keepsLocal && row.reg.inStage && env.block && env.stage)
+        return env.block->HeldStageEntry(*env.stage, row.reg.value);
+    return nullptr;
+}
+
 double registerValue(Reg reg, const PageEnv& env)
 {
     CRegEntry* e = entryOf(reg, env);
@@ -146,7 +155,7 @@ bool isBound(const Row& row, const PageEnv& env)
         return true;
     }
     default:
-        return entryOf(row.reg, env) != nullptr;
+        return rowEntry(row, env) != nullptr;
     }
 }
 
@@ -304,7 +313,7 @@ Limits limitsOf(const Row& row, const PageEnv& env)
                 break;
             }
     }
-    const CRegEntry* e = entryOf(row.reg, env);
+    const CRegEntry* e = rowEntry(row, env);
     const double scale = e && row.kind == Kind::Double ? e->m_dScale : 1.0;
     if (!(l.step > 0))
         l.step = scale;
@@ -349,15 +358,15 @@ QString shownText(const Row& row, const PageEnv& env)
         return timetext::clock(int(registerValue(row.reg, env)), int(registerValue(shifted(row.reg, 1), env)),
                                int(registerValue(shifted(row.reg, 2), env)), int(registerValue(shifted(row.reg, 3), env)));
     case Kind::Int:
-        if (const int* v = intFieldOf(entryOf(row.reg, env)))
+        if (const int* v = intFieldOf(rowEntry(row, env)))
             return QString::number(*v);
         return {};
     case Kind::SteppedInt:
-        if (const int* v = intFieldOf(entryOf(row.reg, env)))
+        if (const int* v = intFieldOf(rowEntry(row, env)))
             return QString::number(qint64(*v) * limitsOf(row, env).factor);
         return {};
     case Kind::Double:
-        if (const double* v = doubleFieldOf(entryOf(row.reg, env))) {
+        if (const double* v = doubleFieldOf(rowEntry(row, env))) {
             const Limits l = limitsOf(row, env);
             const double shown = *v * l.factor;
             const QString text = fw::formatScaled(shown, scaleOfDecimals(l.decimals));
@@ -383,7 +392,7 @@ QString shownText(const Row& row, const PageEnv& env)
 
 int comboIndex(const Row& row, const PageEnv& env, int count)
 {
-    const int* v = intFieldOf(entryOf(row.reg, env));
+    const int* v = intFieldOf(rowEntry(row, env));
     if (!v)
         return -1;
     const int index = *v - row.listCoding;
@@ -392,7 +401,7 @@ int comboIndex(const Row& row, const PageEnv& env, int count)
 
 bool storeComboIndex(const Row& row, const PageEnv& env, int index)
 {
-    int* v = intFieldOf(entryOf(row.reg, env));
+    int* v = intFieldOf(rowEntry(row, env));
     if (!v || index < 0)
         return false;
     *v = index + row.listCoding;
@@ -402,7 +411,7 @@ bool storeComboIndex(const Row& row, const PageEnv& env, int index)
 TakeResult takeText(const Row& row, const PageEnv& env, const QString& text)
 {
     TakeResult r;
-    CRegEntry* entry = entryOf(row.reg, env);
+    CRegEntry* entry = rowEntry(row, env);
     switch (row.kind) {
     case Kind::Int: {
         int* field = intFieldOf(entry);

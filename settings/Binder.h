@@ -29,6 +29,9 @@ struct PageEnv {
 
 // The entry of a register; null when the block (or the stage) has none.
 CRegEntry* entryOf(Reg reg, const PageEnv& env);
+// The entry a row shows and edits: its register's, or for a row that keeps
+// a left-out field (Row::keepsLocal) the stage's entry held outside the block.
+CRegEntry* rowEntry(const Row& row, const PageEnv& env);
 // The value of a register, 0 when the block lacks it.
 double registerValue(Reg reg, const PageEnv& env);
 

@@ -233,6 +233,9 @@ struct Row {
     bool refreshOnFocusLoss = true;
     // A selection refreshes the page itself (not only through the view update).
     bool refreshOnSelect = false;
+    // An offset row that edits its record's field even where the map leaves
+    // the register out of the block; the value then stays with the record.
+    bool keepsLocal = false;
     // The control stands directly after the previous row's, on its line and
     // without a label of its own (a value split into a high and a low part).
     bool besidePrevious = false;

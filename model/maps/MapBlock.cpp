@@ -38,8 +38,19 @@ int CMapBlock::AddStage(const void* record, std::span<const MapRow> rows, const 
     stage.base = base;
     int taken = 0;
     for (const MapRow& row : rows) {
-        if (!row.present)
+        if (!row.present) {
+            // Bound outside the block, at the register it would take (-1
+            // where that is not one).
+            const long long at = static_cast<long long>(base) + row.reg;
+            const int reg = placement == Placement::Packed || at < 0 || at > kHighestRegister ? -1 : int(at);
+            const QString key = prefix + QString::fromLatin1(row.key);
+            if (row.field.m_pInt)
+                stage.held.push_back(std::make_unique<CRegInt>(key, row.field.m_pInt, reg, row.scale));
+            else
+                stage.held.push_back(std::make_unique<CRegDouble>(key, row.field.m_pDouble, reg, row.scale));
+            stage.heldOffsets.push_back(row.reg);
             continue;
+        }
         const long long reg =
             static_cast<long long>(base) + (placement == Placement::Packed ? taken : row.reg);
         ++taken;
@@ -75,5 +86,15 @@ CRegEntry* CMapBlock::StageEntry(const Stage& stage, int offset) const
     for (size_t i = 0; i < stage.offsets.size(); ++i)
         if (stage.offsets[i] == offset)
             return m_arrEntries[size_t(stage.entries[i])].get();
+    return nullptr;
+}
+
+CRegEntry* CMapBlock::HeldStageEntry(const Stage& stage, int offset) const
+{
+    if (StageEntry(stage, offset))
+        return nullptr;
+    for (size_t i = 0; i < stage.heldOffsets.size(); ++i)
+        if (stage.heldOffsets[i] == offset)
+            return stage.held[i].get();
     return nullptr;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -50,6 +51,10 @@ public:
         // their row in the stage's table.
         std::vector<int> entries;
         std::vector<int> offsets;
+        // The rows the map leaves out, still bound to the record's fields
+        // but outside the block: never transferred nor stored.
+        std::vector<std::unique_ptr<CRegEntry>> held;
+        std::vector<int> heldOffsets;
     };
 
     // Rows refused because their register lies outside 0..65535.
@@ -62,6 +67,10 @@ public:
     // The entry of a stage's row at the table offset; null when the stage
     // left that row out.
     CRegEntry* StageEntry(const Stage& stage, int offset) const;
+    // The entry of a stage's row that the map left out of the block, for a
+    // page that edits the record's field all the same; null when the row is
+    // in the block or not in the stage's table.
+    CRegEntry* HeldStageEntry(const Stage& stage, int offset) const;
 
 protected:
     // Keys become prefix + key; registers become regBase + row register.

@@ -120,6 +120,19 @@ void CInfoProtection::StoreDefaults(const ModelContext& c)
     }
 
     const bool fourGroup = c.IsTOVK();
+    if (c.IsI6() && cls == CurrentClass::FiveAmp) {
+        // The selectable-CT relays hold their current pickups on the 1 A
+        // base, and the pages show them times 5 on a 5 A secondary: the
+        // 5 A defaults are stored a fifth, so they show as on any 5 A relay.
+        // The four-group cold-load pickup alone is held as shown.
+        overcurrent = 20.0;
+        inrushMin = 0.5;
+        cbf = 1.0;
+        ucr = 0.02;
+        minI1 = 1.0;
+        if (!fourGroup)
+            coldLoad = 0.5;
+    }
 
     IOCR ioc;
     ioc.m_dPickup = overcurrent;

@@ -1,8 +1,11 @@
 #include "settings/ui/PropertySheet.h"
 
+#include "common/UserMessages.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QTimer>
 
 // --- CPropertyPage ---------------------------------------------------------
 
@@ -31,7 +34,9 @@ bool CPropertyPage::OnSetActive()
 bool CPropertyPage::OnKillActive()
 {
     HighlightOwnTab(false);
-    return UpdateData(true);
+    // As applying: a page that holds a sheet is left only when the page
+    // shown inside it takes its values too.
+    return OnApply();
 }
 
 bool CPropertyPage::OnApply()
@@ -44,6 +49,16 @@ bool CPropertyPage::UpdateData(bool save)
     if (!m_bCreated)
         return true;
     return DoDataExchange(save);
+}
+
+void CPropertyPage::TellRefusal(const QString& message)
+{
+    if (message == m_strToldRefusal)
+        return;
+    ui::messageBox(message, ui::Icon::Warning);
+    // Forgotten once the event loop is back: the next action tells again.
+    m_strToldRefusal = message;
+    QTimer::singleShot(0, this, [this] { m_strToldRefusal.clear(); });
 }
 
 int CPropertyPage::IndexInSheet() const

@@ -28,7 +28,8 @@ public:
 
     // Highlights the page's own tab; a page overriding it calls the base.
     virtual bool OnSetActive();
-    // Removes the highlight, then exchanges and validates the data.
+    // Removes the highlight, then exchanges and validates the data as
+    // OnApply does.
     virtual bool OnKillActive();
     // Takes the controls into the bound fields.
     virtual bool OnApply();
@@ -50,12 +51,17 @@ protected:
     virtual void OnInitDialog() {}
     virtual bool DoDataExchange(bool /*save*/) { return true; }
     void SetRefusal(const QString& text) { m_strRefusal = text; }
+    // Shows a refusal's warning box, once for one user action: the focus
+    // leaving, the tab that is left and a sheet around the page may each ask
+    // for the same exchange, and the later asks refuse in silence.
+    void TellRefusal(const QString& message);
 
 private:
     friend class CPropertySheet;
     CPropertySheet* m_pSheet = nullptr;
     bool m_bCreated = false;
     QString m_strRefusal;
+    QString m_strToldRefusal;   // shown in this user action already
 };
 
 // A page whose own content is built elsewhere: it holds the place of its

@@ -18,6 +18,7 @@
 #include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -376,14 +377,30 @@ bool CTablePage::DoDataExchange(bool save)
             SetRefusal(taken.message);
             {
                 const QScopedValueRollback refusing(m_bRefusing, true);
-                ui::messageBox(taken.message, ui::Icon::Warning);
+                TellRefusal(taken.message);
             }
-            edit->setFocus();
-            edit->selectAll();
+            RefocusRefused(edit);
             return false;
         }
     }
     return true;
+}
+
+void CTablePage::RefocusRefused(QLineEdit* edit)
+{
+    // The focus goes back only to a field on screen: given to one that is
+    // hidden (its page switched away, its window being closed) it would
+    // stay recorded in a window that outlives the field. A page shown again
+    // right after (a tab switch undone) gets it once it is visible.
+    const auto refocus = [edit] {
+        if (!edit->isVisible() || !edit->isEnabled())
+            return false;
+        edit->setFocus();
+        edit->selectAll();
+        return true;
+    };
+    if (!refocus())
+        QTimer::singleShot(0, edit, [refocus] { refocus(); });
 }
 
 void CTablePage::OnComboActivated(size_t rowIndex, int index)
@@ -429,9 +446,13 @@ bool CTablePage::eventFilter(QObject* watched, QEvent* event)
     const auto leaves = [](const QFocusEvent* e) {
         return e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason;
     };
+    // A control that is no longer on screen (its page or window is being
+    // hidden or closed) takes nothing back: the page's own exchange on
+    // leaving does that, and a refusal now would hand the focus to a field
+    // that is going away.
     if (event->type() == QEvent::FocusOut && leaves(static_cast<QFocusEvent*>(event))) {
         for (const RowWidgets& w : m_rows)
-            if (w.control == watched && w.row->refreshOnFocusLoss) {
+            if (w.control == watched && w.row->refreshOnFocusLoss && w.control->isVisible()) {
                 OnControlKilledFocus();
                 return false;
             }

@@ -13,6 +13,7 @@ class CKVZSetDoc;
 class CMapBlock;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 
 // A page of the setting sheet (or of a nested sheet) that works on the
 // document given to it. It asks the document for its blocks whenever it
@@ -96,6 +97,8 @@ private:
     void ApplyRules(const settings::PageEnv& env);
     void OnComboActivated(size_t rowIndex, int index);
     void OnControlKilledFocus();
+    // Gives a refused field the focus back, with its text selected.
+    void RefocusRefused(QLineEdit* edit);
     void SetModifiedBits(std::uint32_t bits);
 
     const settings::PageTable& m_table;

@@ -398,9 +398,13 @@ TEST(ProtectionMap, DefaultsFollowTheCurrentClass)
         {{.code = 42}, 100.0, 2.5, 5.0, 2.5, 5.0, 0.1},
         {{.code = 40}, 20.0, 0.5, 0.0, 0.0, 0.0, 0.0},   // TOVB 5 A keeps the TOVB values
         {{.code = 45, .ctSecondary = 0}, 20.0, 0.5, 1.0, 0.5, 0.5, 0.02},
-        {{.code = 45, .ctSecondary = 5}, 100.0, 2.5, 5.0, 2.5, 5.0, 0.1},
+        // The selectable-CT models on a 5 A secondary hold the 5 A defaults
+        // on the 1 A base (shown times 5); the four-group cold-load pickup is
+        // held as shown.
+        {{.code = 45, .ctSecondary = 5}, 20.0, 0.5, 1.0, 0.5, 1.0, 0.02},
+        {{.code = 46, .ctSecondary = 5}, 20.0, 0.5, 1.0, 0.5, 1.0, 0.02},
         {{.code = 47, .ctSecondary = 0}, 20.0, 0.5, 1.0, 0.5, 0.5, 0.02},
-        {{.code = 47, .ctSecondary = 1}, 100.0, 2.5, 5.0, 2.5, 5.0, 0.1},
+        {{.code = 47, .ctSecondary = 1}, 20.0, 0.5, 1.0, 2.5, 1.0, 0.02},
         {{.code = 44}, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0},
     };
     for (const Case& c : cases) {

@@ -73,3 +73,45 @@ TEST(ElementPageSweep, EveryRegisterOfAPageBoundOnce)
             }
         }
 }
+
+// A fresh block's values are accepted by their own pages as shown, on every
+// model and CT secondary: a default the page refuses would stop every
+// exchange of its page (the selectable-CT models show their currents times
+// 5 on a 5 A secondary).
+TEST(ElementPageSweep, EveryShownDefaultIsAccepted)
+{
+    for (int code = 0; code < 48; ++code)
+        for (const int ct : {0, 5}) {
+            ModelContext ctx = elementModel({code, "P0", ct});
+            if (ct == 0 && !ctx.IsI6())
+                continue;
+            for (const int group : ctx.IsTOVK() ? std::vector<int>{0, 3} : std::vector<int>{0}) {
+                SCOPED_TRACE(testing::Message() << "code " << code << " ct " << ct << " group " << group);
+                CInfoProtection block(ctx, group);
+                for (const QString& key : ctx.m_arrProtectionElements) {
+                    const protect::ElementInfo* info = protect::elementInfo(key);
+                    ASSERT_NE(info, nullptr) << key.toStdString();
+                    const protect::ElementPageSpec spec = protect::elementPageSpec(info->key);
+                    const int feeders = ctx.IsTOVB() && info->secondFeederStage >= 0 ? 2 : 1;
+                    for (int f = 0; f < feeders; ++f) {
+                        const protect::ElementRecord r = protect::elementRecord(block, key, f);
+                        const CMapBlock::Stage* stage = r.record ? block.FindStage(r.record) : nullptr;
+                        if (!stage)
+                            continue;
+                        const PageEnv env{.ctx = ctx, .block = &block, .stage = stage};
+                        for (const Group& g : spec.table->groups)
+                            for (const Row& row : g.rows) {
+                                if (!isEditKind(row.kind) || row.kind == Kind::IpAddress ||
+                                    visibility(row, env) == false)
+                                    continue;
+                                const QString shown = shownText(row, env);
+                                const TakeResult taken = takeText(row, env, shown);
+                                EXPECT_TRUE(taken.ok) << key.toStdString() << " control " << row.control << " shows "
+                                                      << shown.toStdString() << ": "
+                                                      << taken.message.toStdString();
+                            }
+                    }
+                }
+            }
+        }
+}

@@ -76,3 +76,51 @@ TEST(TimePhasePage, TakenValuesAndEnabling)
     for (const int c : {1359, 1330, 2142, 2115, 2110})
         EXPECT_TRUE(isEnabled(*p->row(c), env)) << c;
 }
+
+// A first-generation relay or file without the reset-type register still
+// shows the reset type, enabled with the element; the choice stays with the
+// record and never joins the transfer.
+TEST(TimePhasePage, FirstGenerationResetTypeWithoutItsRegister)
+{
+    for (const int code : {0, 1, 2, 3}) {
+        SCOPED_TRACE(code);
+        ModelContext ctx = elementModel({code});
+        ctx.m_bHasTocrResetType = false;
+        CInfoProtection group(ctx, 0);
+        const protect::ElementPageSpec spec = protect::elementPageSpec("TOCR_OLD");
+        const PageEnv env{.ctx = ctx, .block = &group, .stage = group.FindStage(&group.m_arrTOCR[0])};
+        ASSERT_NE(env.stage, nullptr);
+        const Row* reset = nullptr;
+        for (const Group& g : spec.table->groups)
+            for (const Row& r : g.rows)
+                if (r.control == 2115)
+                    reset = &r;
+        ASSERT_NE(reset, nullptr);
+        EXPECT_EQ(group.EntryAt(2712), nullptr);
+        EXPECT_EQ(group.EntryAt(2713)->m_strName, "TOCR Block");
+
+        EXPECT_EQ(visibility(*reset, env), std::optional<bool>(true));
+        group.m_arrTOCR[0].m_nFunction = 0;
+        EXPECT_FALSE(isEnabled(*reset, env));
+        group.m_arrTOCR[0].m_nFunction = 1;
+        EXPECT_TRUE(isEnabled(*reset, env));
+
+        const int entries = group.GetCount();
+        group.m_arrTOCR[0].m_nResetType = 1;
+        EXPECT_EQ(comboIndex(*reset, env, 2), 1);
+        EXPECT_TRUE(storeComboIndex(*reset, env, 0));
+        EXPECT_EQ(group.m_arrTOCR[0].m_nResetType, 0);
+        EXPECT_EQ(group.GetCount(), entries);
+        for (const auto& e : group.entries())
+            EXPECT_NE(e->BoundField(), &group.m_arrTOCR[0].m_nResetType);
+    }
+    // The single-group page keeps it hidden whatever the layout.
+    ModelContext ctx = elementModel({6});
+    ctx.m_bHasTocrResetType = false;
+    CInfoProtection group(ctx, 0);
+    const PageEnv env{.ctx = ctx, .block = &group, .stage = group.FindStage(&group.m_arrTOCR[0])};
+    for (const Group& g : protect::elementPageSpec("TOCR").table->groups)
+        for (const Row& r : g.rows)
+            if (r.control == 2115)
+                EXPECT_EQ(visibility(r, env), std::optional<bool>(false));
+}

@@ -11,7 +11,9 @@ namespace protect {
 namespace {
 
 // The single-group and first-generation pages differ only in their curve
-// list and in showing the reset type.
+// list and in showing the reset type. The first-generation page shows it
+// also where the layout has no register for it (a relay's or an older
+// file's): the choice then stays with the record.
 PageTable makeTocr(int dialog, std::vector<ListCase> curves, bool showResetType)
 {
     const Rule on = nonZero(off(0));
@@ -35,7 +37,7 @@ PageTable makeTocr(int dialog, std::vector<ListCase> curves, bool showResetType)
                         .rangeLabel = 2352, .rangeText = "(0.01~10.00)", .enable = on},
                     Row{.control = 2115, .kind = Kind::Combo, .label = 2420, .caption = ui::literal("Reset Type"),
                         .reg = off(4), .list = ListId::TocResetType, .enable = on,
-                        .visible = showResetType ? always() : never()},
+                        .visible = showResetType ? always() : never(), .keepsLocal = showResetType},
                     elements::blockRow(5),
                 },
         }},

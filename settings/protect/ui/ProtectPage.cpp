@@ -343,7 +343,7 @@ bool CProtectPage::DoDataExchange(bool save)
                       .arg(num::format("%.15g", accepted.min), num::format("%.15g", accepted.max));
     if (!message.isEmpty()) {
         SetRefusal(message);
-        ui::messageBox(message, ui::Icon::Warning);
+        TellRefusal(message);
         return false;
     }
     m_pDoc->m_adCalcInput[code] = x;
@@ -352,7 +352,9 @@ bool CProtectPage::DoDataExchange(bool save)
 
 bool CProtectPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_pInput && event->type() == QEvent::FocusOut && !m_bExchanging) {
+    // An input that is no longer on screen (its page or window going) takes
+    // nothing back.
+    if (watched == m_pInput && event->type() == QEvent::FocusOut && !m_bExchanging && m_pInput->isVisible()) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
             const QScopedValueRollback guard(m_bExchanging, true);
