@@ -56,7 +56,7 @@ const Row kRows[] = {
     {cmd::DataLoggerView, false, false, false},
     {cmd::MonitorBar, true, true, true},
     {cmd::ClearLog, true, true, true},
-    {cmd::Ondrix, false, false, false},
+    {cmd::Ondrix, true, true, true},
     {cmd::CopySetting, false, false, false},
     {cmd::LanguageEnglish, true, true, true},
     {cmd::LanguageTurkish, true, true, true},
