@@ -8,6 +8,7 @@
 #include "app/doctemplate/DocTemplate.h"
 #include "app/framework/CommandIds.h"
 #include "app/framework/CommandRules.h"
+#include "common/HandOverFile.h"
 #include "common/UserMessages.h"
 
 namespace {
@@ -62,6 +63,15 @@ void InstallAppCommands(CKVZSetApp& app)
     app.OnCommand(cmd::AutoLanguage, [&app] { app.OnAutoLanguage(); });
     app.OnCommand(cmd::LanguageEnglish, [&app] { app.OnLanguageEnglish(); });
     app.OnCommand(cmd::LanguageTurkish, [&app] { app.OnLanguageTurkish(); });
+    // The evaluation program on its own, without a record.
+    app.OnCommand(cmd::Ondrix, [&app] {
+        QString error;
+        if (StartOndrix({}, &error))
+            return;
+        ui::log(error, true);
+        if (app.m_bShowMessageBoxes)
+            ui::messageBox(error, ui::Icon::Stop);
+    });
     InstallHelpCommands(app);
 }
 

@@ -6,8 +6,8 @@ class CKVZSetApp;
 class CSDIMVDocTemplate;
 
 // The application's own commands (File New, Open and the recent files, the
-// language commands, automatic language) on the last target of the command
-// chain.
+// language commands, automatic language, Ondrix) on the last target of the
+// command chain.
 void InstallAppCommands(CKVZSetApp& app);
 
 // KVZSet's document template while the program has one; null otherwise.

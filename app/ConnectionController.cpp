@@ -24,6 +24,15 @@ bool RelaySgrCurrentAsDouble(const CKVZSetApp& app)
     return app.m_bSgrCurrentAsDouble;
 }
 
+// Marks a probe of a port: its exchanges and failures stay out of the log.
+struct ProbingScope {
+    std::atomic<bool>& flag;
+    explicit ProbingScope(std::atomic<bool>& f) : flag(f) { flag = true; }
+    ~ProbingScope() { flag = false; }
+    ProbingScope(const ProbingScope&) = delete;
+    ProbingScope& operator=(const ProbingScope&) = delete;
+};
+
 } // namespace
 
 CConnectionController::CConnectionController(CKVZSetApp& app) : m_app(app)
@@ -96,11 +105,7 @@ bool CConnectionController::ProbeSerialLine(CKVZSetApp& app, const QString& port
 {
     if (!OpenSerialLine(app, portName, baud, timeoutMs))
         return false;
-    struct Probing {
-        std::atomic<bool>& flag;
-        explicit Probing(std::atomic<bool>& f) : flag(f) { flag = true; }
-        ~Probing() { flag = false; }
-    } probing(app.m_link.m_bProbing);
+    const ProbingScope probing(app.m_link.m_bProbing);
     app.m_bConnected = true;
     // The application's flags as they stand; a failed CT read drops only
     // this probe's connection.
@@ -191,7 +196,10 @@ bool CConnectionController::OpenAndProbe(const QString& portName, int baud, std:
         return true;
     }
     app.m_bConnected = true;
-    if (app.m_link.Run([&](CJob&) { return model::VerifyDeviceType(app, app, app); }))
+    if (app.m_link.Run([&](CJob&) {
+            const ProbingScope probing(app.m_link.m_bProbing);
+            return model::VerifyDeviceType(app, app, app);
+        }))
         return true;
     Disconnect();
     return false;
@@ -324,9 +332,15 @@ bool CConnectionController::CheckAfterIdentification()
     if (app.m_bAutoLanguage)
         app.m_nLanguage = app.m_strOptionL == QLatin1String("L1") ? 1 : 0;
 
+    // A refusal leaves its line; its box waits for nobody in an unattended run.
+    auto refuse = [&app](const QString& text) {
+        ui::log(text);
+        if (app.m_bShowMessageBoxes)
+            ui::messageBox(text);
+    };
     // A loaded file keeps its own layout: a relay that differs is refused.
     if (app.m_bDocumentLoaded && RelaySgrCurrentAsDouble(app) != app.m_bSgrCurrentAsDouble) {
-        ui::messageBox(QStringLiteral("Unable to connect to the relay. (MPU Version is different.)"));
+        refuse(QStringLiteral("Unable to connect to the relay. (MPU Version is different.)"));
         Disconnect();
         return false;
     }
@@ -336,9 +350,7 @@ bool CConnectionController::CheckAfterIdentification()
         const double fileVersion = file.GetFirmwareVersionNumber();
         const double relayVersion = app.GetFirmwareVersionNumber();
         if (fileVersion != relayVersion) {
-            const QString text = FirmwareMismatchText(fileVersion, relayVersion);
-            ui::log(text);
-            ui::messageBox(text);
+            refuse(FirmwareMismatchText(fileVersion, relayVersion));
             Disconnect();
             return false;
         }

@@ -38,15 +38,18 @@ QString askFileName(const FileDialogRequest& request)
     return QFileDialog::getOpenFileName(parent, request.title, request.suggested, request.filter);
 }
 
-// The document string's parts: filter name and extension.
+// A part of the document string in the language in force (the filter name).
 QString docStringPart(int index)
 {
     return ui::str(txt::DocTemplateStrings).split(u'\n').value(index);
 }
 
+// The extension is the file format's, not the display language's: a
+// language file never changes the names files are saved under.
 QString defaultExtension()
 {
-    const QString ext = docStringPart(4);
+    const QString ext =
+        QString::fromUtf8(txt::DocTemplateStrings.english).split(u'\n').value(4);
     return ext.isEmpty() ? QStringLiteral(".vxs") : ext;
 }
 

@@ -107,6 +107,7 @@ public:
     void SetDocumentLoaded() override;
     bool ShowMessageBoxes() const override { return m_bShowMessageBoxes; }
     bool IsAutoConnect() const override { return m_bAutoConnect; }
+    bool IsProbing() const override { return m_link.m_bProbing; }
     bool IsProductionMode() const override { return m_bProductionMode; }
     bool IsStopOnError() const override { return m_bStopOnError; }
     bool IsConnected() const override { return m_bConnected; }

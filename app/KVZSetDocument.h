@@ -14,6 +14,7 @@ public:
     ~CKVZSetDocument() override;
 
     bool OnNewDocument() override;
+    bool PrepareOpenDocument(const QString& path) override { return m_doc.PrepareOpenDocument(path); }
     bool OnOpenDocument(const QString& path) override;
 
     CKVZSetDoc& Doc() { return m_doc; }

@@ -7,8 +7,11 @@
 #include "app/framework/StringTable.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QThread>
+
+#include <vector>
 
 namespace {
 
@@ -47,17 +50,50 @@ int answerOf(int button)
     }
 }
 
-int showOnGuiThread(const QString& text, ui::Icon icon, ui::Buttons buttons)
+// A failure box while boxes are off leaves only its line.
+bool suppressed(const QString& text, ui::Icon icon, ui::Buttons buttons)
 {
     const CKVZSetApp* app = appInstance();
-    if (isFailureBox(icon, buttons) && app && !app->m_bShowMessageBoxes) {
-        // The failure still leaves its line.
-        LogText(text, true);
+    if (!isFailureBox(icon, buttons) || !app || app->m_bShowMessageBoxes)
+        return false;
+    LogText(text, true);
+    return true;
+}
+
+int showOnGuiThread(const QString& text, ui::Icon icon, ui::Buttons buttons)
+{
+    if (suppressed(text, icon, buttons))
         return ui::IdOk;
-    }
     QMessageBox box(qtIcon(icon), QStringLiteral("KVZSet"), text, qtButtons(buttons),
                     QApplication::activeWindow());
     return answerOf(box.exec());
+}
+
+// Reports (boxes with only OK) that a job asks for while the GUI thread
+// waits for it open once the job has ended and its wait has closed: never
+// over a live Cancel, never before the result they report. GUI thread only.
+struct DeferredBox {
+    QString text;
+    ui::Icon icon;
+};
+std::vector<std::vector<DeferredBox>*> g_awaiting;   // innermost wait last
+
+void awaitThenReport(CJob& job)
+{
+    std::vector<DeferredBox> boxes;
+    g_awaiting.push_back(&boxes);
+    AwaitJobWithDialog(job, QStringLiteral("Waiting for the relay..."), kBusyDialogDelayMs);
+    // The wait may close before the job ends: the job may ask for boxes
+    // until it has.
+    if (!job.IsFinished()) {
+        QEventLoop loop;
+        QObject::connect(&job, &CJob::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        if (!job.IsFinished())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    g_awaiting.pop_back();
+    for (const DeferredBox& b : boxes)
+        showOnGuiThread(b.text, b.icon, ui::Buttons::Ok);
 }
 
 } // namespace
@@ -70,8 +106,17 @@ bool isFailureBox(ui::Icon icon, ui::Buttons buttons)
 int showMessageBox(const QString& text, ui::Icon icon, ui::Buttons buttons)
 {
     QCoreApplication* qapp = QCoreApplication::instance();
-    if (!qapp || QThread::currentThread() == qapp->thread())
+    if (!qapp || QThread::currentThread() == qapp->thread()) {
+        // A job being waited for asks (its worker waits for this call): a
+        // report waits for the end of the job; whether boxes are off is
+        // decided now.
+        if (buttons == ui::Buttons::Ok && IsServingWorkerCall() && !g_awaiting.empty()) {
+            if (!suppressed(text, icon, buttons))
+                g_awaiting.back()->push_back({text, icon});
+            return ui::IdOk;
+        }
         return showOnGuiThread(text, icon, buttons);
+    }
     int answer = ui::IdCancel;
     QMetaObject::invokeMethod(
         qapp, [&] { answer = showOnGuiThread(text, icon, buttons); },
@@ -89,7 +134,5 @@ void installUiHooks()
     // Polls skip their tick while a modal box is up.
     CLinkPoller::SetModalCheck([] { return QApplication::activeModalWidget() != nullptr; });
     // A job that keeps the window waiting longer than this offers Cancel.
-    SetJobWaiter([](CJob& job) {
-        AwaitJobWithDialog(job, QStringLiteral("Waiting for the relay..."), kBusyDialogDelayMs);
-    });
+    SetJobWaiter(awaitThenReport);
 }

@@ -30,6 +30,15 @@ void communicationErrorBox(const DocumentHost& host)
         ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
 }
 
+// A refusal always leaves its line; its box only while boxes are on (an
+// unattended run must not wait for one).
+void refusal(const DocumentHost& host, const QString& text)
+{
+    ui::log(text);
+    if (host.ShowMessageBoxes())
+        ui::messageBox(text);
+}
+
 } // namespace
 
 RelayAccess& CurrentRelay()
@@ -60,17 +69,17 @@ QString RegisterText(const CWordArray& words, bool trim)
 
 int DetectDeviceType(ModelContext& ctx, const DocumentHost& host, RelayAccess& relay)
 {
-    const bool quiet = host.IsAutoConnect();
-    if (!quiet)
+    if (!host.IsAutoConnect())
         ui::log(ui::str(txt::ReadDeviceType));
     CWordArray words;
     if (!readWords(relay, kTypeRegister, 12, words)) {
-        // The failure is logged whatever the search setting says; only a
-        // probe of the port search stays quiet.
-        if (!host.IsProbing())
+        // Only a probe of the port search is quiet: with the search setting
+        // on, a relay that does not answer a connect or a write is still
+        // reported, with its box while boxes are on.
+        if (!host.IsProbing()) {
             ui::log(ui::str(txt::ReadDeviceTypeFail), true);
-        if (!quiet)
             communicationErrorBox(host);
+        }
         return -1;
     }
     ctx.m_strDeviceType = RegisterText(words, true);
@@ -86,7 +95,7 @@ bool VerifyDeviceType(ModelContext& ctx, DocumentHost& host, RelayAccess& relay)
         return false;
     const QString mismatch = ui::str(txt::DeviceIdMismatch);
     if (code == -2) {
-        ui::messageBox(mismatch);
+        refusal(host, mismatch);
         return false;
     }
     if (!host.IsDocumentLoaded()) {
@@ -98,8 +107,7 @@ bool VerifyDeviceType(ModelContext& ctx, DocumentHost& host, RelayAccess& relay)
     // A loaded setting file fixes the model; a relay of another one is refused.
     if (code == ctx.m_nDeviceCode)
         return true;
-    ui::log(mismatch);
-    ui::messageBox(mismatch);
+    refusal(host, mismatch);
     return false;
 }
 
@@ -149,7 +157,7 @@ bool ReadCtSecondary(ModelContext& ctx, DocumentHost& host, RelayAccess& relay)
     }
     const QString text = QStringLiteral("CT Secondary read failed!!");
     const bool factory = host.IsProductionMode();
-    if (!factory)
+    if (!factory && host.ShowMessageBoxes())
         ui::messageBox(text);
     ui::log(text);
     if (!factory) {

@@ -73,20 +73,40 @@ bool CKVZSetDoc::OnNewDocument()
     return true;
 }
 
-bool CKVZSetDoc::OnOpenDocument(const QString& path)
+std::unique_ptr<settingfile::ReadResult> CKVZSetDoc::ReadChecked(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         failureBox(txt::FailedToOpenDocument, path, file.errorString());
-        return false;
+        return nullptr;
     }
     try {
-        Archive ar(&file, Archive::Load);
-        Serialize(ar);
+        return ReadChecked(file);
     } catch (const ArchiveError& e) {
         failureBox(txt::FailedToOpenDocument, path, QString::fromStdString(e.what()));
-        return false;
+        return nullptr;
     }
+}
+
+bool CKVZSetDoc::PrepareOpenDocument(const QString& path)
+{
+    m_pPendingFile = ReadChecked(path);
+    m_strPendingPath = m_pPendingFile ? path : QString();
+    return m_pPendingFile != nullptr;
+}
+
+bool CKVZSetDoc::OnOpenDocument(const QString& path)
+{
+    std::unique_ptr<settingfile::ReadResult> r;
+    if (m_pPendingFile && m_strPendingPath == path)
+        r = std::move(m_pPendingFile);
+    else
+        r = ReadChecked(path);
+    m_pPendingFile.reset();
+    m_strPendingPath.clear();
+    if (!r)
+        return false;
+    Adopt(*r);
     m_strPathName = path;
     m_strTitle = QFileInfo(path).fileName();
     m_bModified = false;
@@ -131,23 +151,29 @@ void CKVZSetDoc::Serialize(Archive& ar)
         settingfile::Write(ar, m_model, *this, settingfile::ToolVersion(), QDate::currentDate());
         return;
     }
-    ReadFile(ar);
-}
-
-void CKVZSetDoc::ReadFile(Archive& ar)
-{
     QIODevice* device = ar.device();
     if (!device)
         throw ArchiveError(ArchiveError::BadFormat, "No file to read.");
-    const QByteArray bytes = readBounded(*device);
-    const auto* file = qobject_cast<const QFileDevice*>(device);
+    std::unique_ptr<settingfile::ReadResult> r = ReadChecked(*device);
+    Adopt(*r);
+}
+
+std::unique_ptr<settingfile::ReadResult> CKVZSetDoc::ReadChecked(QIODevice& device)
+{
+    const QByteArray bytes = readBounded(device);
+    const auto* file = qobject_cast<const QFileDevice*>(&device);
     const int year =
         file && !file->fileName().isEmpty() ? settingfile::FileYear(file->fileName()) : 0;
 
-    settingfile::ReadResult r = settingfile::Read(bytes, year, m_model, m_host.IsConnected());
-    if (!r.ok())
-        throw ArchiveError(ArchiveError::BadFormat, r.error.toStdString());
+    auto r = std::make_unique<settingfile::ReadResult>(
+        settingfile::Read(bytes, year, m_model, m_host.IsConnected()));
+    if (!r->ok())
+        throw ArchiveError(ArchiveError::BadFormat, r->error.toStdString());
+    return r;
+}
 
+void CKVZSetDoc::Adopt(settingfile::ReadResult& r)
+{
     // Accepted: only now the connection, the model state and the blocks change.
     if (r.disconnect)
         m_host.Disconnect();

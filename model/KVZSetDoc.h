@@ -11,10 +11,15 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 class Archive;
+class QIODevice;
 class RelayAccess;
+namespace settingfile {
+struct ReadResult;
+}
 
 // What a save exchange with the active page came to.
 struct PageExchange {
@@ -50,6 +55,11 @@ public:
     // refuses a value writes nothing; the page has shown the refusal.
     bool OnNewDocument();
     bool OnOpenDocument(const QString& path);
+    // The first half of an open: reads and checks the file and keeps it for
+    // the OnOpenDocument of the same path that follows; nothing else changes.
+    // A refused file has shown its box and gives false. Lets the caller keep
+    // the open document until the new one is known to load.
+    bool PrepareOpenDocument(const QString& path);
     bool OnSaveDocument(const QString& path);
     // Writes the setting file when storing (the caller has taken the active
     // page's values). Loading takes the whole file, checks it against its
@@ -137,7 +147,14 @@ signals:
     void groupCopied(int group);
 
 private:
-    void ReadFile(Archive& ar);
+    // The checked content of a file, or null after its failure box.
+    std::unique_ptr<settingfile::ReadResult> ReadChecked(const QString& path);
+    std::unique_ptr<settingfile::ReadResult> ReadChecked(QIODevice& device);
+    // Takes an accepted file's model, connection decision and blocks over.
+    void Adopt(settingfile::ReadResult& r);
+
+    std::unique_ptr<settingfile::ReadResult> m_pPendingFile;
+    QString m_strPendingPath;
 
     ModelContext& m_model;
     DocumentHost& m_host;

@@ -115,7 +115,9 @@ qint64 legacyValuesOffset(const ModelContext& m, qint64 n, bool hasOptionCode)
 
 QString ToolVersion()
 {
-    return ui::str(txt::ProgramVersion);
+    // The built-in text, never the language file's: the version decides the
+    // file's layout, and a file must read back whatever language wrote it.
+    return QString::fromLatin1(txt::ProgramVersion.english);
 }
 
 bool CompareVersion(const QString& minimum, const QString& version)

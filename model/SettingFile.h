@@ -18,7 +18,7 @@ class Archive;
 // file's length.
 namespace settingfile {
 
-// Version this tool writes into its files.
+// Version this tool writes into its files, whatever the display language.
 QString ToolVersion();
 
 // Nothing longer is a setting file; the largest model's file has about 3 kB.

@@ -3,38 +3,18 @@
 #include "common/HandOverFile.h"
 #include "records/RecordText.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
-#include <QProcess>
 
 namespace records {
 
-namespace {
-
-QString& programOverride()
-{
-    static QString program;
-    return program;
-}
-
-} // namespace
-
 QString OndrixProgram()
 {
-    if (!programOverride().isEmpty())
-        return programOverride();
-    const QDir dir(QCoreApplication::applicationDirPath());
-    const QString beside = dir.filePath(QStringLiteral("Ondrix"));
-    const QString built = dir.filePath(QStringLiteral("../ondrix/Ondrix"));
-    if (!QFileInfo::exists(beside) && QFileInfo::exists(built))
-        return QDir::cleanPath(built);
-    return beside;
+    return OndrixProgramPath();
 }
 
 void SetOndrixProgram(const QString& program)
 {
-    programOverride() = program;
+    SetOndrixProgramPath(program);
 }
 
 bool HandOverToOndrix(const QString& recordPath, QString* error)
@@ -47,14 +27,7 @@ bool HandOverToOndrix(const QString& recordPath, QString* error)
     const QString iniPath = HandOverFilePath();
     if (!QDir().mkpath(HandOverFolder()) || !SaveTextFile(iniPath, recordPath.toUtf8()))
         return fail(QStringLiteral("Cannot write %1.").arg(QDir::toNativeSeparators(iniPath)));
-    const QString program = OndrixProgram();
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments({recordPath});
-    process.setWorkingDirectory(QFileInfo(program).absolutePath());
-    if (!process.startDetached())
-        return fail(QStringLiteral("Cannot start %1.").arg(QDir::toNativeSeparators(program)));
-    return true;
+    return StartOndrix({recordPath}, error);
 }
 
 } // namespace records

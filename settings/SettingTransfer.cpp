@@ -328,7 +328,7 @@ bool SettingTransfer::WriteFourGroups(CKVZSetDoc& doc)
             if (choice.group[g])
                 tags += QStringLiteral(" [P%1]").arg(g + 1);
         ui::log(tags + QLatin1Char(' ') + ui::str(txt::SettingWriteSuccess));
-        if (!m_host.IsProductionMode())
+        if (!AskNothing())
             ui::messageBox(ui::str(txt::SettingWriteSuccess), ui::Icon::Information);
     }
     return true;
@@ -366,7 +366,9 @@ bool SettingTransfer::CommitSettings(int group)
     if (!ctx.IsTOVK()) {
         doc->ClearModifiedBits();
         ui::log(ui::str(txt::SettingWriteSuccess));
-        if (!m_host.IsProductionMode() && m_host.ShowMessageBoxes())
+        // An automatic write reports through the log and the exit status:
+        // nobody is there to close a box.
+        if (!AskNothing() && m_host.ShowMessageBoxes())
             ui::messageBox(ui::str(txt::SettingWriteSuccess), ui::Icon::Information);
     }
     return true;

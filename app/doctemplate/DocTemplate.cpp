@@ -218,6 +218,10 @@ CTemplateDocument* CMvDocTemplate::OpenDocumentFile(const QString& path, bool ma
         ui::messageBox(ui::str(txt::FailedToCreateDocument), ui::Icon::Stop);
         return nullptr;
     }
+    // The file is read before the document joins the template: taking it
+    // in closes a single-document template's open one.
+    if (!path.isEmpty() && !created->PrepareOpenDocument(path))
+        return nullptr;
     CTemplateDocument* doc = created.get();
     doc->SetDocTemplate(this);
     AddDocument(std::move(created));
@@ -232,7 +236,6 @@ CTemplateDocument* CMvDocTemplate::OpenDocumentFile(const QString& path, bool ma
     } else {
         if (!doc->OnOpenDocument(path)) {
             RemoveDocument(doc);
-            CloseAllDocuments();
             return nullptr;
         }
         doc->SetPathName(path);

@@ -37,6 +37,10 @@ struct CFrameTemplate {
 class CTemplateDocument : public CDocument {
 public:
     virtual bool OnNewDocument() { return true; }
+    // Reads and checks the file before the template lets any other document
+    // go; false (after telling the user) when it cannot be opened.
+    virtual bool PrepareOpenDocument(const QString&) { return true; }
+    // Opens the file prepared for the same path.
     virtual bool OnOpenDocument(const QString& path);
 
     bool m_bAutoDelete = true;
@@ -108,7 +112,8 @@ public:
     bool SetViewClass(int command, CViewClass viewClass);
 
     // Creates a document (empty path: a new one) and opens its auto-open
-    // frames; null on failure.
+    // frames; null on failure. A file that cannot be opened leaves the
+    // documents that are open as they were.
     CTemplateDocument* OpenDocumentFile(const QString& path, bool makeVisible = true);
 
     bool OnCmdMsg(int id, CCmdUI* ui) override;

@@ -210,6 +210,43 @@ TEST_F(SimulatedRelay, FailedCtReadDropsTheConnection)
     }
 }
 
+TEST_F(SimulatedRelay, WithBoxesOffARefusalIsALogLineOnly)
+{
+    start({"VQX-NEVAI1C3", "L0E1T2D1P0O1", "2.06", 5});
+    sim::Fault fault;
+    fault.kind = sim::FaultKind::Exception;
+    fault.first = fault.last = sim::kCtSecondaryRegister;
+    m_relay.addFault(fault);
+    const QString mismatch = QStringLiteral("Unable to connect because it does not match the Device ID");
+    struct Case {
+        const char* type;
+        bool fileLoaded;
+        int code;   // the file's model, or the one before
+        QString line;
+    };
+    const Case cases[] = {
+        {"VQX-NEVAI1C3", true, 22, mismatch},    // another model than the file's
+        {" VQX-RUNAI1C", false, 3, mismatch},    // no model at all
+        {"VQX-RUNAI6C2", false, 3, QStringLiteral("CT Secondary read failed!!")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        m_relay.withImage([&](sim::SimImage& image) {
+            sim::setIdentity(image, {c.type, "L0E1T2D1P0O1", "2.06", 5});
+        });
+        m_ui.clearLines();
+        m_ui.clearBoxes();
+        ModelContext ctx = modelOf(c.code);
+        TestHost host;
+        host.m_bShowMessageBoxes = false;
+        host.m_bDocumentLoaded = c.fileLoaded;
+        host.m_bConnected = true;
+        EXPECT_FALSE(model::VerifyDeviceType(ctx, host, relay()));
+        EXPECT_TRUE(logged(m_ui, c.line));
+        EXPECT_TRUE(m_ui.boxes().empty());
+    }
+}
+
 TEST_F(SimulatedRelay, UnreadableRegistersReportPerStep)
 {
     start({"VQX-RUNAI1C2", "L0E1T2D1P0O1", "2.06", 5});
@@ -232,8 +269,9 @@ TEST_F(SimulatedRelay, UnreadableRegistersReportPerStep)
     EXPECT_EQ(m_ui.boxes().size(), 2u);
     EXPECT_EQ(describe(ctx), before);
 
-    // Message boxes off: lines only; automatic port search: no box and no
-    // start line, but the failure is logged; a probe of the search: nothing.
+    // Message boxes off: lines only; the search setting on, outside a probe
+    // of the search: no start line, but the failure is logged and shown; a
+    // probe of the search: nothing.
     m_ui.clearLines();
     m_ui.clearBoxes();
     host.m_bShowMessageBoxes = false;
@@ -246,8 +284,10 @@ TEST_F(SimulatedRelay, UnreadableRegistersReportPerStep)
     EXPECT_EQ(model::DetectDeviceType(ctx, host, relay()), -1);
     EXPECT_EQ(identificationLines(m_ui), 1);
     EXPECT_TRUE(logged(m_ui, QStringLiteral("<= Read Relay Device Type Fail")));
-    EXPECT_TRUE(m_ui.boxes().empty());
+    ASSERT_EQ(m_ui.boxes().size(), 1u);
+    EXPECT_EQ(m_ui.boxes()[0].text, QStringLiteral("Communication Error!"));
     m_ui.clearLines();
+    m_ui.clearBoxes();
     host.m_bProbing = true;
     EXPECT_EQ(model::DetectDeviceType(ctx, host, relay()), -1);
     EXPECT_EQ(identificationLines(m_ui), 0);

@@ -1,5 +1,6 @@
 #include "document/DocTestSupport.h"
 #include "common/Archive.h"
+#include "common/TextIds.h"
 #include "model/KVZSetDoc.h"
 #include "model/SettingFile.h"
 #include "support/UiRecorder.h"
@@ -98,6 +99,34 @@ TEST(SettingFile, HeaderOfTheCurrentVersion)
     QByteArray expected(4, '\0');
     putI32(expected, 0, firstValue);
     EXPECT_EQ(b.mid(52, 4), expected);
+}
+
+TEST(SettingFile, TheDisplayLanguageNeverReachesTheHeader)
+{
+    // A language table whose version text differs from the built-in one.
+    UiRecorder ui;
+    ui::Hooks h = ui::hooks();
+    h.text = [](int id) { return id == txt::ProgramVersion.id ? QStringLiteral("1,5,0") : QString(); };
+    ui::setHooks(h);
+    EXPECT_EQ(settingfile::ToolVersion(), QStringLiteral("1.5.0"));
+
+    QTemporaryDir dir;
+    ModelContext ctx = modelOf(6, kOption);
+    TestHost host;
+    CKVZSetDoc doc(ctx, host);
+    fillBlocks(doc);
+    const QString path = dir.filePath(QStringLiteral("tr.vxs"));
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    const QByteArray b = fileBytes(path);
+    EXPECT_EQ(b.mid(16, 8), QByteArray("1.5.0\0\0\0", 8));
+    EXPECT_EQ(b.size(), 1052);
+
+    ModelContext other = modelOf(22, kOption);
+    TestHost otherHost;
+    CKVZSetDoc reopened(other, otherHost);
+    ASSERT_TRUE(reopened.OnOpenDocument(path));
+    EXPECT_EQ(other.m_nDeviceCode, 6);
+    EXPECT_EQ(blockValues(reopened), blockValues(doc));
 }
 
 TEST(SettingFile, I6ModelsCarryTheCtByte)

@@ -2,10 +2,12 @@
 
 #include "app/framework/CommandIds.h"
 #include "model/KVZSetDoc.h"
+#include "model/ProtectionElements.h"
 #include "model/maps/InfoSetting.h"
 #include "settings/ui/SettingViewClass.h"
 #include "sim/FileStore.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -134,6 +136,72 @@ TEST_F(AutomaticRun, WriteSwitchWritesTheFileCommitsAndEndsWithSuccess)
     EXPECT_EQ(m_sim.relay.registerValue(reg), fileWord);
     EXPECT_TRUE(committed());
     EXPECT_TRUE(output().contains(QStringLiteral("Setting Write Success"))) << output().toStdString();
+}
+
+TEST_F(AutomaticRun, AnUnattendedWriteWaitsForNoBox)
+{
+    // Boxes on: the write reports through the log and the exit status,
+    // without a success box nobody would close.
+    const QString path = saveSettingFile();
+    m_sim.relay.clearRequests();
+    start({"/a", path});
+    EXPECT_EQ(finish(), 0) << output().toStdString();
+    EXPECT_TRUE(committed());
+    EXPECT_TRUE(printed(QStringLiteral("Setting Write Success."))) << output().toStdString();
+
+    // Boxes off: a file of another model than the relay's is refused in the
+    // log, and the run ends.
+    m_app->m_bSuppressNewDocument = false;
+    m_app->m_nDeviceCode = 42;
+    model::ApplyOptionCode(*m_app);
+    ASSERT_TRUE(m_frame->SendCommand(cmd::FileNew));
+    ASSERT_NE(document(), nullptr);
+    const QString other = m_dir.filePath("tovk.vxs");
+    ASSERT_TRUE(document()->OnSaveDocument(other));
+    m_sim.relay.clearRequests();
+    m_out.clear();
+    start({"/a", other, "/NOT_BT_OK"});
+    EXPECT_EQ(finish(), 3) << output().toStdString();
+    EXPECT_TRUE(printed(QStringLiteral("Unable to connect because it does not match the Device ID")))
+        << output().toStdString();
+    EXPECT_FALSE(committed());
+}
+
+TEST_F(AutomaticRun, AFileWithoutTheOptionCodesLeadingLEndsOnAFourGroupRelay)
+{
+    SimulatedRelay tovk(42);
+    sim::SimTcpLink link(tovk.relay);
+    ASSERT_TRUE(link.start(0));
+    useTcp(link);
+    m_frame->OnConnect();
+    ASSERT_TRUE(waitFor([&] { return logged(QStringLiteral("Setting Read Success.")); }));
+    const QString path = m_dir.filePath("tovk.vxs");
+    ASSERT_TRUE(document() && document()->OnSaveDocument(path));
+    m_frame->OnDisconnect();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(4));
+    ASSERT_EQ(f.read(1), "L");
+    ASSERT_TRUE(f.seek(4));
+    f.write("X");
+    f.close();
+
+    storeConnection(QStringLiteral("127.0.0.1:%1").arg(link.port()));
+    for (const bool boxes : {false, true}) {
+        SCOPED_TRACE(boxes);
+        m_out.clear();
+        QStringList args{"/a", path};
+        if (!boxes)
+            args << "/NOT_BT_OK";
+        start(args);
+        const int status = finish();
+        EXPECT_NE(status, -1) << output().toStdString();
+        if (status == -1) {
+            m_proc.kill();
+            m_proc.waitForFinished();
+        }
+    }
+    link.stop();
 }
 
 TEST_F(AutomaticRun, WriteSwitchFailuresEndWithTheirExitStatus)

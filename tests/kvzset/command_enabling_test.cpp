@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 using namespace shelltest;
@@ -56,7 +57,7 @@ const Row kRows[] = {
     {cmd::DataLoggerView, false, false, false},
     {cmd::MonitorBar, true, true, true},
     {cmd::ClearLog, true, true, true},
-    {cmd::Ondrix, false, false, false},
+    {cmd::Ondrix, true, true, true},
     {cmd::CopySetting, false, false, false},
     {cmd::LanguageEnglish, true, true, true},
     {cmd::LanguageTurkish, true, true, true},
@@ -81,9 +82,9 @@ protected:
     // Every command of the menus (sub-menus included) and of the toolbar,
     // with its enabled state; a command that shows in both places is
     // listed once per place.
-    std::multimap<int, bool> shownCommands() const
+    std::multimap<int, std::optional<bool>> shownCommands() const
     {
-        std::multimap<int, bool> out;
+        std::multimap<int, std::optional<bool>> out;
         std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
             for (QAction* a : actions) {
                 if (a->menu()) {
@@ -105,7 +106,8 @@ protected:
             }
             const QString name = a->objectName();
             EXPECT_TRUE(name.startsWith(QLatin1String("button"))) << a->text().toStdString();
-            out.emplace(name.mid(6).toInt(), a->isEnabled());
+            // A hidden button is offered nowhere; Qt reports it disabled.
+            out.emplace(name.mid(6).toInt(), a->isVisible() ? std::optional<bool>(a->isEnabled()) : std::nullopt);
         }
         return out;
     }
@@ -113,7 +115,7 @@ protected:
     void expectState(const char* state, bool Row::*expected)
     {
         m_frame->OnIdleUpdate();
-        const std::multimap<int, bool> shown = shownCommands();
+        const std::multimap<int, std::optional<bool>> shown = shownCommands();
         std::set<int> listed;
         for (const Row& r : kRows) {
             listed.insert(r.id);
@@ -125,7 +127,8 @@ protected:
                 ADD_FAILURE() << "command " << id << " is missing from the table";
                 continue;
             }
-            EXPECT_EQ(enabled, (*row).*expected) << state << ": command " << id;
+            if (enabled)
+                EXPECT_EQ(*enabled, (*row).*expected) << state << ": command " << id;
         }
     }
 };

@@ -125,10 +125,23 @@ TEST_F(KVZSetProgram, WriteToARelayThatStoppedAnsweringSaysWhy)
     m_answer = ui::IdYes;
     m_frame->OnIdleUpdate();
     ASSERT_TRUE(m_frame->SendCommand(cmd::Write));
-    const QStringList lines = logLines();
+    QStringList lines = logLines();
     EXPECT_TRUE(lines.contains("ReadResponse Failed")) << lines.join(" | ").toStdString();
     EXPECT_TRUE(lines.contains("<= Read Relay Device Type Fail"));
     EXPECT_EQ(lines.last(), "Setting Write Fail!!");
+    // Boxes are on: the user is told, not only the log.
+    EXPECT_EQ(boxTexts(), QStringList{"Communication Error!"});
+
+    // The relay has gone altogether: the same.
+    sim.relay.clearFaults();
+    link.stop();
+    clearRecords();
+    m_frame->OnIdleUpdate();
+    ASSERT_TRUE(m_frame->SendCommand(cmd::Write));
+    lines = logLines();
+    EXPECT_TRUE(lines.contains("<= Read Relay Device Type Fail")) << lines.join(" | ").toStdString();
+    EXPECT_EQ(boxTexts(), QStringList{"Communication Error!"});
+    EXPECT_FALSE(m_app->m_bConnected);
     m_frame->OnDisconnect();
 }
 

@@ -185,6 +185,9 @@ TEST_F(ShellConnect, EveryFailedExchangeAndCommandLeavesItsReasonWithTheSearchSe
     EXPECT_EQ(lines.first(), "=> COMM. START");
     EXPECT_TRUE(lines.contains("ReadResponse Failed")) << lines.join(" | ").toStdString();
     EXPECT_TRUE(lines.contains("<= Read Relay Device Type Fail"));
+    // A TCP connect is no port search: a relay that does not answer is said so.
+    EXPECT_EQ(boxTexts(), QStringList{"Communication Error!"});
+    EXPECT_EQ(m_frame->ConnectionPaneText(), "Disconnected");
 }
 
 TEST_F(ShellConnect, UnknownDeviceTypeIsRefused)

@@ -290,6 +290,58 @@ TEST_F(FileMenu, OpeningTheOpenFileAgainAsks)
     EXPECT_EQ(boxTexts(), QStringList{"Do you want to open the last saved file?"});
 }
 
+TEST_F(FileMenu, AFileThatCannotBeOpenedChangesNothing)
+{
+    newDocument(6);
+    const QString good = saveAs("good.vxs");
+    const QString bad = m_dir.filePath("bad.vxs");
+    overwrite(bad, QByteArray(300, '\x7f'));
+    const QString gone = m_dir.filePath("gone.vxs");
+    overwrite(gone, contents(good));
+    newDocument(42);
+    saveAs("recent.vxs");   // a recent entry ahead of gone.vxs
+    open(good);
+    open(gone);
+    QFile::remove(gone);
+    ASSERT_EQ(m_template->GetOnlyDocument()->GetPathName(), gone);
+    open(good);
+    ASSERT_EQ(m_app->m_recentFileList.At(1), gone);
+
+    CTemplateDocument* doc = m_template->GetOnlyDocument();
+    CKVZSetDoc* data = document();
+    data->SetModifiedFlag(true);
+    const std::vector<CChildFrame*> frames = childFrames();
+    ASSERT_FALSE(frames.empty());
+
+    // File > Open of a damaged file after No to the save question, and a
+    // recent entry whose file is gone: one box each, and the open document
+    // stays with its views, its changes and its model.
+    const std::vector<std::function<void()>> attempts = {
+        [&] { open(bad); },
+        [&] { m_frame->SendCommand(cmd::FileMruFirst + 1); },
+    };
+    for (size_t i = 0; i < attempts.size(); ++i) {
+        SCOPED_TRACE(i);
+        clearRecords();
+        m_answer = ui::IdNo;
+        attempts[i]();
+        m_answer = ui::IdOk;
+        EXPECT_EQ(m_template->GetOnlyDocument(), doc);
+        EXPECT_EQ(document(), data);
+        EXPECT_EQ(doc->GetPathName(), good);
+        EXPECT_TRUE(data->IsModified());
+        EXPECT_EQ(childFrames(), frames);
+        EXPECT_EQ(m_app->m_nDeviceCode, 6);
+        EXPECT_TRUE(m_app->m_bDocumentLoaded);
+        const QStringList texts = boxTexts();
+        ASSERT_EQ(texts.size(), 2) << texts.join('|').toStdString();
+        EXPECT_TRUE(texts[0].startsWith("Save changes to ")) << texts[0].toStdString();
+        EXPECT_TRUE(texts[1].contains(i == 0 ? bad : gone)) << texts[1].toStdString();
+    }
+    // The entry that no longer opens has left the list.
+    EXPECT_FALSE(recent().contains(gone));
+}
+
 TEST_F(FileMenu, AutomaticDownloadTakesARelativeNameFromTheProgramFolder)
 {
     newDocument(6);

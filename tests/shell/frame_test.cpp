@@ -3,9 +3,12 @@
 #include "app/RelayCommands.h"
 #include "app/framework/CommandIds.h"
 #include "app/framework/CommandRules.h"
+#include "common/HandOverFile.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QToolBar>
 #include <QtEndian>
@@ -141,10 +144,10 @@ TEST_F(ShellFrame, EnablingFollowsConnectionModelAndLogin)
         std::vector<std::pair<int, bool>> expected;
     };
     const Case cases[] = {
-        // Ondrix has no handler yet: never offered.
+        // Ondrix is offered in every state.
         {"disconnected", false, false, 0, false,
          {{cmd::Connect, true}, {cmd::CommOption, true}, {cmd::Disconnect, false}, {cmd::Cb1Open, false},
-          {cmd::AddressCombo, false}, {cmd::ActiveGroup1, false}, {cmd::Ondrix, false}}},
+          {cmd::AddressCombo, false}, {cmd::ActiveGroup1, false}, {cmd::Ondrix, true}}},
         {"connected TOVA", true, false, 0, false,
          {{cmd::Connect, false}, {cmd::CommOption, false}, {cmd::Disconnect, true}, {cmd::Cb1Close, true}, {cmd::Cb2Close, false},
           {cmd::ActiveGroup4, false}, {cmd::AddressCombo, false}, {cmd::ProductionView, false}}},
@@ -358,6 +361,36 @@ TEST_F(ShellFrame, AChoiceInTheAddressComboSetsTheUnitAddress)
     combo->setCurrentIndex(0);
     emit combo->activated(0);  // "Sel. Address" changes nothing
     EXPECT_EQ(m_app->m_nUnitAddress, 17);
+}
+
+TEST_F(ShellFrame, OndrixStartsOnItsOwnAndAFailureSaysWhy)
+{
+    // Ondrix's stand-in writes the number of its arguments.
+    const QString script = m_dir.filePath("ondrix-stand-in.sh");
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\necho \"$#\" > \"$0.tmp\"\nmv \"$0.tmp\" \"$(dirname \"$0\")/started.txt\"\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    SetOndrixProgramPath(script);
+
+    // Offered without a document or a connection, from the menu.
+    EXPECT_EQ(enabledOf(*m_frame, cmd::Ondrix), true);
+    m_frame->OnIdleUpdate();
+    m_frame->CommandAction(cmd::Ondrix)->trigger();
+    const QString started = m_dir.filePath("started.txt");
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(started); }, 20000));
+    QFile out(started);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll().trimmed(), "0");
+
+    SetOndrixProgramPath(m_dir.filePath("no-such-program"));
+    clearRecords();
+    m_frame->SendCommand(cmd::Ondrix);
+    const QString why = "Cannot start " + m_dir.filePath("no-such-program") + '.';
+    EXPECT_TRUE(logged(why)) << logLines().join('|').toStdString();
+    EXPECT_EQ(boxTexts(), QStringList{why});
+    SetOndrixProgramPath({});
 }
 
 } // namespace

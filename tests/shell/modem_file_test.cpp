@@ -170,10 +170,10 @@ TEST_F(ShellFile, OpeningASettingFileReplacesTheOpenDocumentWithoutAQuestion)
     ASSERT_EQ(childFrames().size(), 1u);
     EXPECT_EQ(childFrames()[0]->windowTitle(), "relay.vxs");
 
-    // A file that cannot be read closes every document.
+    // A file that cannot be read changes nothing: the open document stays.
     EXPECT_EQ(m_template->OpenDocumentFile(m_dir.filePath("missing.vxs")), nullptr);
-    EXPECT_TRUE(m_template->Documents().empty());
-    EXPECT_TRUE(childFrames().empty());
+    EXPECT_EQ(m_template->Documents(), std::vector<CTemplateDocument*>{opened});
+    EXPECT_EQ(childFrames().size(), 1u);
     EXPECT_EQ(boxes().size(), 1u);
 }
 
