@@ -4,6 +4,7 @@
 #include "model/KVZSetDoc.h"
 #include "model/maps/InfoSetting.h"
 #include "monitor/ui/KVZMonitorView.h"
+#include "settings/SheetLayout.h"
 #include "settings/protect/CurveTables.h"
 #include "settings/protect/ui/LogChart.h"
 #include "settings/ui/KVZSetView.h"
@@ -353,7 +354,25 @@ void walkSheet(QTabWidget* sheet, const QString& path, Leaf leaf)
     }
 }
 
-class PageGeometry : public ShellTest, public ::testing::WithParamInterface<ModelVariant> {
+// A few models per test: one program shows them in turn, each in a new
+// document, so the program's start is paid once per batch.
+using VariantBatch = std::vector<ModelVariant>;
+
+std::vector<VariantBatch> batchesOf(const std::vector<ModelVariant>& all, size_t size)
+{
+    std::vector<VariantBatch> batches;
+    for (size_t i = 0; i < all.size(); i += size)
+        batches.emplace_back(all.begin() + std::ptrdiff_t(i), all.begin() + std::ptrdiff_t(std::min(all.size(), i + size)));
+    return batches;
+}
+
+void PrintTo(const VariantBatch& b, std::ostream* os)
+{
+    for (const ModelVariant& m : b)
+        *os << variantName(m) << ' ';
+}
+
+class PageGeometry : public ShellTest, public ::testing::WithParamInterface<VariantBatch> {
 protected:
     void SetUp() override
     {
@@ -363,7 +382,7 @@ protected:
     }
 
     // Every page of the view, each at every screen's default window size.
-    void checkEveryPage(CView* view, QTabWidget* sheet, const char* what)
+    void checkEveryPage(const ModelVariant& variant, CView* view, QTabWidget* sheet, const char* what)
     {
         auto* area = view->findChild<QScrollArea*>();
         ASSERT_NE(area, nullptr);
@@ -386,7 +405,7 @@ protected:
                 EXPECT_TRUE(c.faults.isEmpty()) << screen.name << ' ' << where.toStdString() << ":\n  "
                                                 << c.faults.join(QStringLiteral("\n  ")).toStdString();
                 if (!shots.isEmpty()) {
-                    QString name = QString::fromStdString(variantName(GetParam())) + QLatin1Char('_') +
+                    QString name = QString::fromStdString(variantName(variant)) + QLatin1Char('_') +
                                    QLatin1String(screen.name) + where;
                     name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]+")), QStringLiteral("_"));
                     view->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(name + QStringLiteral(".png")));
@@ -394,7 +413,7 @@ protected:
             }
         });
         for (size_t s = 0; s < std::size(kScreens); ++s)
-            std::cout << "[layout] " << variantName(GetParam()) << ' ' << what << ' ' << kScreens[s].name
+            std::cout << "[layout] " << variantName(variant) << ' ' << what << ' ' << kScreens[s].name
                       << " view " << counts[s].view.width() << 'x' << counts[s].view.height() << ": "
                       << counts[s].pages << " page views, " << counts[s].sideways
                       << " need sideways scrolling, widest " << counts[s].widest << '\n';
@@ -403,33 +422,41 @@ protected:
 
 TEST_P(PageGeometry, EveryPageShowsItsTextsAndInputsAtTheDefaultWindowSize)
 {
-    const ModelVariant v = GetParam();
-    sim::Identity id;
-    id.typeString = model::DeviceCodeToTypeString(v.code).toStdString();
-    id.firmware = v.firmware;
-    id.optionCode = v.option;
-    id.ctSecondary = v.ctSecondary;
-    ModelContext ctx = sim::contextOf(v.code, id);
-    if (v.optionE)
-        ctx.m_strOptionE = QString::fromLatin1(v.optionE);
-    static_cast<ModelContext&>(*m_app) = ctx;
-    m_app->m_bSuppressNewDocument = false;
-    NewKVZSetDocument(*m_app);
-    ASSERT_NE(document(), nullptr);
+    for (const ModelVariant& v : GetParam()) {
+        SCOPED_TRACE(variantName(v));
+        sim::Identity id;
+        id.typeString = model::DeviceCodeToTypeString(v.code).toStdString();
+        id.firmware = v.firmware;
+        id.optionCode = v.option;
+        id.ctSecondary = v.ctSecondary;
+        ModelContext ctx = sim::contextOf(v.code, id);
+        if (v.optionE)
+            ctx.m_strOptionE = QString::fromLatin1(v.optionE);
+        static_cast<ModelContext&>(*m_app) = ctx;
+        m_app->m_bSuppressNewDocument = false;
+        NewKVZSetDocument(*m_app);
+        ASSERT_NE(document(), nullptr);
+        ASSERT_EQ(document()->Model().m_nDeviceCode, v.code);
 
-    auto* setting = dynamic_cast<CKVZSetView*>(m_frame->GetActiveView());
-    ASSERT_NE(setting, nullptr);
-    checkEveryPage(setting, &setting->m_wndSheet, "setting");
+        auto* setting = dynamic_cast<CKVZSetView*>(m_frame->GetActiveView());
+        ASSERT_NE(setting, nullptr);
+        ASSERT_EQ(size_t(setting->m_wndSheet.count()), settings::settingSheetPages(ctx).size());
+        checkEveryPage(v, setting, &setting->m_wndSheet, "setting");
 
-    ASSERT_TRUE(m_template->OnCmdMsg(cmd::MonitorView, nullptr));
-    auto* monitor = dynamic_cast<CKVZMonitorView*>(m_frame->GetActiveView());
-    ASSERT_NE(monitor, nullptr);
-    checkEveryPage(monitor, &monitor->Sheet(), "monitor");
-    EXPECT_TRUE(boxes().empty()) << boxTexts().join(u'|').toStdString();
+        ASSERT_TRUE(m_template->OnCmdMsg(cmd::MonitorView, nullptr));
+        auto* monitor = dynamic_cast<CKVZMonitorView*>(m_frame->GetActiveView());
+        ASSERT_NE(monitor, nullptr);
+        ASSERT_EQ(monitor->Sheet().count(), int(monitor::MonitorSheetTabs(v.code).size()));
+        checkEveryPage(v, monitor, &monitor->Sheet(), "monitor");
+        EXPECT_TRUE(boxes().empty()) << boxTexts().join(u'|').toStdString();
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryModel, PageGeometry, ::testing::ValuesIn(everyPageVariant()),
-                         [](const ::testing::TestParamInfo<ModelVariant>& info) { return variantName(info.param); });
+INSTANTIATE_TEST_SUITE_P(EveryModel, PageGeometry, ::testing::ValuesIn(batchesOf(everyPageVariant(), 6)),
+                         [](const ::testing::TestParamInfo<VariantBatch>& info) {
+                             return variantName(info.param.front()) + "_and_" +
+                                    std::to_string(info.param.size() - 1) + "_more";
+                         });
 
 // --- The curve window's labels ----------------------------------------------
 
