@@ -532,6 +532,14 @@ TEST(CurveWindowLabels, NeverTouchEachOtherOrTheAxes)
                 EXPECT_LT(e.ink.top, labels[i].ink.top) << where();
             }
             EXPECT_EQ(tens, decades) << where();
+            if (const QByteArray shots = qgetenv("KVZ_SCREENSHOT_DIR"); !shots.isEmpty() && checked % 40 == 0) {
+                wnd.resize(size);
+                wnd.grab().save(QDir(QString::fromLocal8Bit(shots))
+                                    .filePath(QStringLiteral("curve_%1x%2_%3.png")
+                                                  .arg(size.width())
+                                                  .arg(size.height())
+                                                  .arg(checked)));
+            }
             ++checked;
         }
     EXPECT_GT(checked, 200);
