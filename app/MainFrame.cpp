@@ -206,9 +206,10 @@ FrameSize DefaultFrameSize(const QSize& available)
     // What the window manager's title bar and borders take.
     constexpr int kFrameWidth = 16;
     constexpr int kFrameHeight = 40;
-    const int w = std::max(1, std::min(kDefaultFrameWidth, available.width() - kFrameWidth));
+    // Never narrower than 1024; never lower than 768 unless the screen is.
+    const int w = std::max(1024, std::min(kDefaultFrameWidth, available.width() - kFrameWidth));
     const int h = std::max(1, std::min(kDefaultFrameHeight, available.height() - kFrameHeight));
-    return {QSize(w, h), QSize(std::min(1024, w), std::min(768, h))};
+    return {QSize(w, h), QSize(1024, std::min(768, h))};
 }
 
 void CMainFrame::ApplyDefaultSize(const QSize& available)
