@@ -43,9 +43,16 @@
 #include <QToolBar>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace {
 
 CMainFrame* g_mainFrame = nullptr;
+
+// The widest setting page with its range texts and units, beside the
+// protection curve, fits this width; 1366 x 768 screens take it whole.
+constexpr int kDefaultFrameWidth = 1280;
+constexpr int kDefaultFrameHeight = 900;
 
 // Texts of the commands the frame shows: menu text, and the command string
 // (status prompt, line break, tool tip), kept in the string table under the
@@ -194,6 +201,24 @@ CMainFrame* GetMainFrame()
     return g_mainFrame;
 }
 
+FrameSize DefaultFrameSize(const QSize& available)
+{
+    // What the window manager's title bar and borders take.
+    constexpr int kFrameWidth = 16;
+    constexpr int kFrameHeight = 40;
+    // Never narrower than 1024; never lower than 768 unless the screen is.
+    const int w = std::max(1024, std::min(kDefaultFrameWidth, available.width() - kFrameWidth));
+    const int h = std::max(1, std::min(kDefaultFrameHeight, available.height() - kFrameHeight));
+    return {QSize(w, h), QSize(1024, std::min(768, h))};
+}
+
+void CMainFrame::ApplyDefaultSize(const QSize& available)
+{
+    const FrameSize s = DefaultFrameSize(available);
+    setMinimumSize(s.minimum);
+    resize(s.size);
+}
+
 CMainFrame::CMainFrame(QWidget* parent)
     : QMainWindow(parent), m_wndMonitorBar(new CMonitorListBar(this)), m_mdiArea(new QMdiArea(this))
 {
@@ -210,14 +235,8 @@ CMainFrame::CMainFrame(QWidget* parent)
     addDockWidget(Qt::BottomDockWidgetArea, m_wndMonitorBar);
     RegisterCommands();
 
-    // Size from the screen: 1100 wide when it fits, else 200 less than the
-    // screen; 200 less than the screen high; never below 1024 x 768.
-    setMinimumSize(1024, 768);
-    if (const CKVZSetApp* app = appInstance(); app && app->m_nScreenWidth > 0) {
-        const int w = app->m_nScreenWidth > 1100 ? 1100 : app->m_nScreenWidth - 200;
-        resize(w, app->m_nScreenHeight - 200);
-    }
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        ApplyDefaultSize(screen->availableGeometry().size());
         QRect r = frameGeometry();
         r.moveCenter(screen->availableGeometry().center());
         move(r.topLeft());

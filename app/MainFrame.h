@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 
@@ -30,6 +31,16 @@ class QToolBar;
 // combo, the status bar (connection, model, clock), the docking message-log
 // bar and the area the child frames open in. It carries connect and
 // disconnect and the relay commands that write the command registers.
+// The main window's size on a screen whose free area (the screen less its
+// task bars) is `available`: wide and high enough that every setting and
+// monitor page shows its texts and inputs without sideways scrolling, and
+// never larger, with the window's frame, than that area.
+struct FrameSize {
+    QSize size;
+    QSize minimum;
+};
+FrameSize DefaultFrameSize(const QSize& available);
+
 class CMainFrame : public QMainWindow, public CCmdTarget {
     Q_OBJECT
 public:
@@ -44,6 +55,9 @@ public:
 
     explicit CMainFrame(QWidget* parent = nullptr);
     ~CMainFrame() override;
+
+    // Takes DefaultFrameSize of a screen's free area.
+    void ApplyDefaultSize(const QSize& available);
 
     // Connect and disconnect.
     void OnConnect();

@@ -1,5 +1,6 @@
 #include "monitor/ui/MonitorPages.h"
 
+#include "app/controls/ColumnsLayout.h"
 #include "app/controls/Label.h"
 #include "app/controls/Led.h"
 #include "common/TextIds.h"
@@ -148,7 +149,11 @@ void CMonitorModelPage::Build()
     m_vante = nullptr;
     const MonitorPageTable& t = m_poll.Table();
     m_content = new QWidget(this);
-    auto* grid = new QGridLayout(m_content);
+    // Values and diagrams, the element lamps, the other lamps: side by side
+    // where the view is wide enough, else the other lamps go under the
+    // shorter column.
+    auto* columns = new ColumnsLayout(m_content);
+    columns->setSpacing(6);
     auto* left = new QVBoxLayout;
     for (const ValueGroup& g : t.values)
         left->addWidget(valueGroup(g, m_fields, t.valueFont));
@@ -192,21 +197,12 @@ void CMonitorModelPage::Build()
     }
     buttons->addStretch();
     left->addLayout(buttons);
-    left->addStretch();
-    grid->addLayout(left, 0, 0);
+    columns->addLayout(left, 0);
 
     // Lamp groups in two columns: the element group alone, the rest beside it.
     std::vector<Colour> colours;
-    auto* lampsRight = new QVBoxLayout;
-    for (std::size_t i = 0; i < t.lamps.size(); ++i) {
-        QGroupBox* box = lampGroup(t.lamps[i], m_lamps, colours);
-        if (i == 0)
-            grid->addWidget(box, 0, 1, Qt::AlignTop);
-        else
-            lampsRight->addWidget(box);
-    }
-    lampsRight->addStretch();
-    grid->addLayout(lampsRight, 0, 2);
+    for (std::size_t i = 0; i < t.lamps.size(); ++i)
+        columns->addWidget(lampGroup(t.lamps[i], m_lamps, colours), i == 0 ? 1 : 2);
     applyFonts(m_content, t);
     m_layout->addWidget(m_content);
 }

@@ -2,6 +2,9 @@
 
 #include "settings/protect/CurveTables.h"
 
+#include <QString>
+
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -27,6 +30,8 @@ enum ChartFlag {
 };
 constexpr int kChartAllParts = 63;
 constexpr int kChartFontHeight = 14;
+// The decade exponents are set smaller, raised beside their "10".
+constexpr int kChartExponentHeight = 10;
 
 PlotRect calcPlotRect(const PlotRect& chart, int flags, int fontHeight = kChartFontHeight);
 
@@ -74,5 +79,53 @@ std::vector<GridLine> yGridLines(const LogAxes& axes);
 
 // The device points of a series; points with no place on the axes are left out.
 std::vector<DevicePoint> mapSeries(const LogAxes& axes, std::span<const CurvePoint> points);
+
+// --- Labels -------------------------------------------------------------
+
+enum class LabelFont { Text, Exponent };
+
+// A text as a font sets it with its pen at (0, 0) on the baseline: the box
+// its ink covers (exclusive right and bottom), its advance and the font's
+// ascent and descent.
+struct TextBox {
+    PlotRect ink;
+    int advance = 0;
+    int ascent = 0;
+    int descent = 0;
+};
+using MeasureText = std::function<TextBox(const QString& text, LabelFont font)>;
+
+struct ChartLabel {
+    enum class Kind { Title, XTitle, YTitle, Decade, Exponent, Tick };
+    Kind kind = Kind::Tick;
+    QString text;
+    LabelFont font = LabelFont::Text;
+    // The pen on the baseline; the Y title turns a quarter left about it.
+    int x = 0, y = 0;
+    bool vertical = false;
+    // Where its ink lies on the chart.
+    PlotRect ink;
+};
+
+struct ChartTexts {
+    QString title, xTitle, yTitle;
+};
+
+// The plot rectangle and every text of a chart. The plot stands where
+// calcPlotRect puts it unless the widest Y label needs more room on the
+// left. A decade reads "10" with its exponent raised clear to the right of
+// it; every decade of both axes is labelled. A digit 2 to 6 is labelled only
+// where its ink keeps kLabelGap pixels from every other label and stays
+// inside the chart. No label touches the plot rectangle.
+struct ChartLayout {
+    PlotRect plot;
+    std::vector<ChartLabel> labels;
+};
+constexpr int kLabelGap = 2;
+ChartLayout layoutChart(const PlotRect& chart, int flags, double xMin, double xMax, double yMin, double yMax,
+                        const ChartTexts& texts, const MeasureText& measure);
+
+// The two boxes share a pixel, or come closer than gap pixels.
+bool closerThan(const PlotRect& a, const PlotRect& b, int gap);
 
 } // namespace protect

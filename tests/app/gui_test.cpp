@@ -164,3 +164,23 @@ TEST_F(AppGui, BoxFromAWorkerOpensOnTheGuiThread)
     EXPECT_EQ(result, ui::IdYes);
     EXPECT_EQ(answer.seen, QStringList{"Continue?"});
 }
+
+// The window fits the free area of common screens with its frame; a screen
+// too low for 768 lowers the least height with it.
+TEST(MainFrameSize, FitsTheScreensFreeArea)
+{
+    struct Case {
+        QSize available, size, minimum;
+    };
+    const Case cases[] = {
+        {{1366, 728}, {1280, 688}, {1024, 688}},
+        {{1920, 1040}, {1280, 900}, {1024, 768}},
+        {{1280, 984}, {1264, 900}, {1024, 768}},
+        {{800, 560}, {1024, 520}, {1024, 520}},
+    };
+    for (const Case& c : cases) {
+        const FrameSize s = DefaultFrameSize(c.available);
+        EXPECT_EQ(s.size, c.size) << c.available.width() << 'x' << c.available.height();
+        EXPECT_EQ(s.minimum, c.minimum) << c.available.width() << 'x' << c.available.height();
+    }
+}

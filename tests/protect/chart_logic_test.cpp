@@ -120,3 +120,74 @@ TEST(LogChartGeometry, SeriesSkipsPointsWithoutPlace)
     const std::vector<CurvePoint> odd{{100.0, 0.0}, {std::nan(""), 1.0}, {10.0, -1.0}, {10.0, 10.0}};
     EXPECT_EQ(mapSeries(axes, odd).size(), 1u);
 }
+
+namespace {
+
+// Glyphs as boxes: 8 x 10 pixels of ink in the text font, 6 x 7 in the
+// exponent font, standing on the baseline.
+TextBox boxes(const QString& text, LabelFont font)
+{
+    const int w = font == LabelFont::Text ? 8 : 6;
+    const int h = font == LabelFont::Text ? 10 : 7;
+    const int n = int(text.size());
+    return TextBox{{0, -h, n * w, 0}, n * w + 1, h + 2, 3};
+}
+
+std::vector<QString> texts(const ChartLayout& layout, ChartLabel::Kind kind)
+{
+    std::vector<QString> out;
+    for (const ChartLabel& l : layout.labels)
+        if (l.kind == kind)
+            out.push_back(l.text);
+    return out;
+}
+
+} // namespace
+
+TEST(LogChartLabels, DecadesStayAndCrowdedDigitsGo)
+{
+    const ChartTexts titles{"T-C Curve", "Current [%]", "Time [sec]"};
+    // Wide: every digit 2 to 6 of both axes is labelled.
+    const ChartLayout wide =
+        layoutChart({0, 0, 1600, 1600}, kChartAllParts, 10.0, 1000.0, 1.0, 100.0, titles, boxes);
+    EXPECT_EQ(texts(wide, ChartLabel::Kind::Decade).size(), 4u);
+    EXPECT_EQ(texts(wide, ChartLabel::Kind::Tick).size(), 20u);
+    // Narrow: four decades on 200 pixels keep every decade and drop digits.
+    const ChartLayout narrow =
+        layoutChart({0, 0, 280, 420}, kChartAllParts, 10.0, 100000.0, 0.01, 100.0, titles, boxes);
+    EXPECT_EQ(texts(narrow, ChartLabel::Kind::Exponent),
+              (std::vector<QString>{"-2", "-1", "0", "1", "1", "2", "3", "4"}));
+    const auto ticks = texts(narrow, ChartLabel::Kind::Tick);
+    EXPECT_LT(ticks.size(), 40u);
+    EXPECT_GT(ticks.size(), 0u);
+    for (const ChartLayout* layout : {&wide, &narrow}) {
+        const auto& labels = layout->labels;
+        for (size_t i = 0; i < labels.size(); ++i) {
+            EXPECT_FALSE(closerThan(labels[i].ink, layout->plot, 1)) << labels[i].text.toStdString();
+            for (size_t j = i + 1; j < labels.size(); ++j)
+                EXPECT_FALSE(closerThan(labels[i].ink, labels[j].ink, 1))
+                    << labels[i].text.toStdString() << " / " << labels[j].text.toStdString();
+            // An exponent stands right of its "10", its foot halfway up it.
+            if (labels[i].kind == ChartLabel::Kind::Decade) {
+                const ChartLabel& base = labels[i];
+                const ChartLabel& e = labels[i + 1];
+                EXPECT_EQ(e.ink.left, base.ink.right + 1);
+                EXPECT_EQ(e.ink.bottom, base.ink.top + 5);
+            }
+        }
+    }
+}
+
+TEST(LogChartLabels, WideYLabelsMoveThePlotRight)
+{
+    // A Y title and decades of two-digit exponents need more than the 50
+    // pixels the plot usually leaves.
+    const ChartTexts titles{"", "", "Time [sec]"};
+    const ChartLayout layout = layoutChart({0, 0, 400, 600}, kChartYTitle | kChartYTitleVertical, 10.0, 100.0,
+                                           1e-12, 1e-10, titles, boxes);
+    // Title 2 + 12 + 0 + gap 2, "10" 16, gap 1, "-12" 18, gap to the axis 2.
+    EXPECT_EQ(layout.plot.left, 2 + 12 + 2 + 16 + 1 + 18 + 2);
+    const ChartLayout usual = layoutChart({0, 0, 400, 600}, kChartAllParts, 10.0, 100.0, 1.0, 10.0,
+                                          ChartTexts{"", "", "Y"}, boxes);
+    EXPECT_EQ(usual.plot, calcPlotRect({0, 0, 400, 600}, kChartAllParts));
+}

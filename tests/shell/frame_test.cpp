@@ -9,7 +9,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QToolBar>
 #include <QtEndian>
 
@@ -336,8 +338,9 @@ TEST_F(ShellFrame, StatusPanesAndClock)
     keepScreenshot(*m_frame, "shell_start.png");
     EXPECT_EQ(m_frame->ConnectionPaneText(), "Disconnected");
     EXPECT_TRUE(QRegularExpression(R"(^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d$)").match(m_frame->ClockPaneText()).hasMatch());
+    // 1024 x 768 at least, lower only on a screen too low for it.
     EXPECT_GE(m_frame->width(), 1024);
-    EXPECT_GE(m_frame->height(), 768);
+    EXPECT_GE(m_frame->height(), std::min(768, QGuiApplication::primaryScreen()->availableGeometry().height() - 40));
 
     // Every field but the year at its full width.
     const struct {

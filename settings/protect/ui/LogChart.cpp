@@ -23,26 +23,6 @@ private:
     QPainter& m_p;
 };
 
-// Text placed by a reference point and an alignment, as a device context
-// aligns it (left/right/centre, top/bottom).
-void textAt(QPainter& p, int x, int y, const QString& text, Qt::Alignment align)
-{
-    const QFontMetrics fm(p.font());
-    const int w = fm.horizontalAdvance(text);
-    const int h = fm.height();
-    int left = x;
-    if (align & Qt::AlignRight)
-        left = x - w;
-    else if (align & Qt::AlignHCenter)
-        left = x - w / 2;
-    int top = y;
-    if (align & Qt::AlignBottom)
-        top = y - h;
-    else if (align & Qt::AlignVCenter)
-        top = y - h / 2;
-    p.drawText(QRect(left, top, w + 1, h), Qt::AlignLeft | Qt::AlignTop, text);
-}
-
 } // namespace
 
 CLogChart::CLogChart()
@@ -51,6 +31,8 @@ CLogChart::CLogChart()
     m_font.setStyleHint(QFont::SansSerif);
     m_font.setPixelSize(kChartFontHeight);
     m_font.setWeight(QFont::Light);
+    m_fontExponent = m_font;
+    m_fontExponent.setPixelSize(kChartExponentHeight);
 }
 
 void CLogChart::SetClientRect(const QRect& rect)
@@ -79,7 +61,22 @@ protect::PlotRect CLogChart::ChartRect() const
 
 void CLogChart::CalcPlotRect()
 {
-    m_plot = calcPlotRect(ChartRect(), m_nFlags);
+    m_plot = Layout().plot;
+}
+
+TextBox CLogChart::Measure(const QString& text, LabelFont font) const
+{
+    const QFontMetrics fm(font == LabelFont::Exponent ? m_fontExponent : m_font);
+    const QRect ink = fm.tightBoundingRect(text);
+    return TextBox{{ink.left(), ink.top(), ink.left() + ink.width(), ink.top() + ink.height()},
+                   fm.horizontalAdvance(text), fm.ascent(), fm.descent()};
+}
+
+ChartLayout CLogChart::Layout() const
+{
+    return layoutChart(ChartRect(), m_nFlags, m_dXMin, m_dXMax, m_dYMin, m_dYMax,
+                       {m_strTitle, m_strXTitle, m_strYTitle},
+                       [this](const QString& text, LabelFont font) { return Measure(text, font); });
 }
 
 LogAxes CLogChart::Axes() const
@@ -92,11 +89,13 @@ void CLogChart::Draw(QPainter& p)
     const PainterState state(p);
     p.fillRect(m_rcClient, m_crBackground);
     p.setBackground(m_crBackground);
-    CalcPlotRect();
+    const ChartLayout layout = Layout();
+    m_plot = layout.plot;
     const LogAxes axes = Axes();
     DrawGrid(p, axes);
+    DrawLabels(p, layout, false);
     DrawFrame(p);
-    DrawTitles(p);
+    DrawLabels(p, layout, true);
     DrawSeries(p, axes);
 }
 
@@ -104,30 +103,30 @@ void CLogChart::DrawGrid(QPainter& p, const LogAxes& axes)
 {
     const PainterState state(p);
     p.setPen(QPen(m_crGrid, 1));
-    p.setFont(m_font);
     const auto& r = m_plot;
-    for (const GridLine& g : yGridLines(axes)) {
-        p.setPen(QPen(m_crGrid, 1));
+    for (const GridLine& g : yGridLines(axes))
         p.drawLine(r.left, g.pos, r.right, g.pos);
-        p.setPen(m_crText);
-        if (g.mantissa == 1) {
-            textAt(p, r.left - 7, g.pos - 14, QString::number(g.exponent), Qt::AlignRight | Qt::AlignTop);
-            textAt(p, r.left - 12, g.pos - 4, QStringLiteral("10"), Qt::AlignRight | Qt::AlignTop);
-        } else if (g.mantissa <= 6) {
-            textAt(p, r.left - 2, g.pos - 7, QString::number(g.mantissa), Qt::AlignRight | Qt::AlignTop);
-        }
-    }
-    for (const GridLine& g : xGridLines(axes)) {
-        p.setPen(QPen(m_crGrid, 1));
+    for (const GridLine& g : xGridLines(axes))
         p.drawLine(g.pos, r.top, g.pos, r.bottom);
-        if (!(m_nFlags & kChartXLabels))
+}
+
+void CLogChart::DrawLabels(QPainter& p, const ChartLayout& layout, bool titles)
+{
+    const PainterState state(p);
+    p.setPen(m_crText);
+    for (const ChartLabel& l : layout.labels) {
+        const bool title = l.kind == ChartLabel::Kind::Title || l.kind == ChartLabel::Kind::XTitle ||
+                           l.kind == ChartLabel::Kind::YTitle;
+        if (title != titles)
             continue;
-        p.setPen(m_crText);
-        if (g.mantissa == 1) {
-            textAt(p, g.pos + 5, r.bottom + 7, QString::number(g.exponent), Qt::AlignLeft | Qt::AlignTop);
-            textAt(p, g.pos - 5, r.bottom + 17, QStringLiteral("10"), Qt::AlignLeft | Qt::AlignTop);
-        } else if (g.mantissa <= 6) {
-            textAt(p, g.pos, r.bottom + 2, QString::number(g.mantissa), Qt::AlignLeft | Qt::AlignTop);
+        p.setFont(l.font == LabelFont::Exponent ? m_fontExponent : m_font);
+        if (l.vertical) {
+            const PainterState turned(p);
+            p.translate(l.x, l.y);
+            p.rotate(-90);
+            p.drawText(QPoint(0, 0), l.text);
+        } else {
+            p.drawText(QPoint(l.x, l.y), l.text);
         }
     }
 }
@@ -138,29 +137,6 @@ void CLogChart::DrawFrame(QPainter& p)
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRect(QPoint(m_plot.left, m_plot.top), QPoint(m_plot.right - 1, m_plot.bottom - 1)));
-}
-
-void CLogChart::DrawTitles(QPainter& p)
-{
-    const PainterState state(p);
-    p.setPen(m_crText);
-    p.setFont(m_font);
-    const int midX = (m_plot.left + m_plot.right) / 2;
-    const int midY = (m_plot.top + m_plot.bottom) / 2;
-    if (m_nFlags & kChartTitle)
-        textAt(p, midX, m_rcClient.top() + 2, m_strTitle, Qt::AlignHCenter | Qt::AlignTop);
-    if (m_nFlags & kChartXTitle)
-        textAt(p, midX, m_rcClient.top() + m_rcClient.height() - 2, m_strXTitle, Qt::AlignHCenter | Qt::AlignBottom);
-    if (m_nFlags & kChartYTitle) {
-        if (m_nFlags & kChartYTitleVertical) {
-            const PainterState turned(p);
-            p.translate(m_rcClient.left() + 2, midY);
-            p.rotate(-90);
-            textAt(p, 0, 0, m_strYTitle, Qt::AlignHCenter | Qt::AlignTop);
-        } else {
-            textAt(p, m_rcClient.left() + 2, midY - 7, m_strYTitle, Qt::AlignLeft | Qt::AlignTop);
-        }
-    }
 }
 
 void CLogChart::DrawSeries(QPainter& p, const LogAxes& axes)

@@ -35,6 +35,10 @@ public:
     protect::PlotRect ChartRect() const;
     // The axes of the limits in force on the plot rectangle.
     protect::LogAxes Axes() const;
+    // Where each title and axis label stands, as Draw sets them.
+    protect::ChartLayout Layout() const;
+    // The ink of a text in the chart's fonts.
+    protect::TextBox Measure(const QString& text, protect::LabelFont font) const;
 
     int m_nFlags = protect::kChartAllParts;
     double m_dYMin = -10.0;
@@ -52,14 +56,15 @@ public:
 private:
     void CalcPlotRect();
     void DrawGrid(QPainter& p, const protect::LogAxes& axes);
+    void DrawLabels(QPainter& p, const protect::ChartLayout& layout, bool titles);
     void DrawFrame(QPainter& p);
-    void DrawTitles(QPainter& p);
     void DrawSeries(QPainter& p, const protect::LogAxes& axes);
 
     std::array<std::vector<DPOINT>, kSeriesCount> m_series;
     QRect m_rcClient;
     protect::PlotRect m_plot;
     QFont m_font;
+    QFont m_fontExponent;
 };
 
 // The protection page's curve window: paints the time-current curve
