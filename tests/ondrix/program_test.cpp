@@ -301,6 +301,12 @@ TEST_F(ProgramTest, RevisionHistory)
     ASSERT_TRUE(dlg.OnInitDialog());
     ASSERT_EQ(dlg.list()->rowCount(), 2);
     EXPECT_EQ(dlg.list()->item(1, 0)->text(), "1.1.5 second");
+
+    // The build puts the program's own history beside it.
+    CRevisionHistoryDlg shipped(QString::fromUtf8(ONDRIX_PROGRAM_DIR));
+    ASSERT_TRUE(shipped.OnInitDialog());
+    EXPECT_GT(shipped.list()->rowCount(), 2);
+    EXPECT_EQ(shipped.list()->item(0, 0)->text(), "Ondrix revision history");
 }
 
 } // namespace
