@@ -233,6 +233,8 @@ TEST(SettingDlg, OpensShowingEveryRowAndColumn)
     dlg.OnInitDialog();
     dlg.show();
     QApplication::processEvents();
+    if (const QByteArray png = qgetenv("ONDRIX_TEST_PNG"); !png.isEmpty())
+        dlg.grab().save(QString::fromLocal8Bit(png));
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
         const QTableWidget* t = dlg.table(k);
