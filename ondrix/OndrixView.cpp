@@ -367,7 +367,7 @@ void COndrixView::FillChartData()
     for (size_t d = 0; d < nD && A + int(d) < charts.GetChartCount(); ++d) {
         std::vector<double>& series = charts.GetChart(A + int(d))->m_Series[0];
         for (size_t i = 0; i < N && i < series.size(); ++i)
-            series[i] = ascii ? double(rec.data.digital[i * nD + d]) : double(rec.data.state[i * nD + d]);
+            series[i] = ascii ? double(rec.data.digital[i * nD + d]) : double(rec.data.stateBit(i, d));
     }
     AutoScaleY(1, int(N));
 }
