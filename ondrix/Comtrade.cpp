@@ -295,8 +295,8 @@ DATA SampleStore::operator[](size_t i) const
         d.digital = std::span<const std::uint16_t>(digital.data() + i * size_t(m_nD), size_t(m_nD));
     if (!raw.empty())
         d.raw = Strided<std::int16_t>(raw.data() + i, m_count, size_t(m_nA));
-    if (!state.empty())
-        d.state = std::span<const std::uint8_t>(state.data() + i * size_t(m_nD), size_t(m_nD));
+    if (!status.empty())
+        d.state = StateBits(status.data() + i * statusWords(), size_t(m_nD));
     return d;
 }
 
@@ -325,7 +325,7 @@ void SampleStore::clear()
     value.clear();
     digital.clear();
     raw.clear();
-    state.clear();
+    status.clear();
 }
 
 void SampleStore::resizeAscii(size_t count, int nA, int nD)
@@ -349,7 +349,7 @@ void SampleStore::resizeBinary(size_t count, int nA, int nD)
     n.resize(count);
     timestamp.resize(count);
     raw.resize(count * size_t(nA));
-    state.resize(count * size_t(nD));
+    status.resize(count * statusWords());
 }
 
 std::string ReadCfgLine(std::string_view line)
@@ -880,18 +880,6 @@ bool CCOMTRADE::readBinary(const QString& datPath, QFile& file)
     data.resizeBinary(N, nA, nD);
     status_or.assign(words, 0);
 
-    // Bit k of a byte becomes byte k of the table entry: eight states at a time.
-    static const auto expand = [] {
-        std::array<std::uint64_t, 256> t{};
-        for (unsigned b = 0; b < 256; ++b) {
-            std::uint8_t s[8];
-            for (int k = 0; k < 8; ++k)
-                s[k] = (b >> k) & 1;
-            std::memcpy(&t[b], s, 8);
-        }
-        return t;
-    }();
-
     auto le16 = [](const char* p) {
         return std::uint16_t(std::uint8_t(p[0]) | (std::uint16_t(std::uint8_t(p[1])) << 8));
     };
@@ -904,42 +892,39 @@ bool CCOMTRADE::readBinary(const QString& datPath, QFile& file)
     const size_t perChunk = std::max<size_t>(1, (256 * 1024) / record);
     std::vector<char> chunk(perChunk * record);
     std::int16_t* raw = data.raw.data();
-    std::uint8_t* state = data.state.data();
+    std::uint16_t* status = data.status.data();
     std::uint16_t* orWords = status_or.data();
-    const size_t fullWords = size_t(nD) / 16;
-    const size_t tail = size_t(nD) % 16;
     for (size_t first = 0; first < N; first += perChunk) {
         const size_t count = std::min(perChunk, N - first);
         const qint64 want = qint64(count * record);
         if (file.read(chunk.data(), want) != want)
             return fail(QStringLiteral("Cannot read the data file %1.").arg(datPath));
-        const char* p = chunk.data();
-        for (size_t i = first; i < first + count; ++i) {
-            if (head) {
-                data.n[i] = le32(p);
-                data.timestamp[i] = le32(p + 4);
-                p += 8;
-            } else {
-                data.n[i] = 0;
-                data.timestamp[i] = 0;
+        // Field by field over the piece: each output array is written in
+        // one forward run, the piece's rows are read from the cache.
+        const char* rows = chunk.data();
+        std::int32_t* n = data.n.data() + first;
+        std::int32_t* stamps = data.timestamp.data() + first;
+        if (head) {
+            for (size_t k = 0; k < count; ++k) {
+                n[k] = le32(rows + k * record);
+                stamps[k] = le32(rows + k * record + 4);
             }
-            for (int c = 0; c < nA; ++c)
-                raw[size_t(c) * N + i] = std::int16_t(le16(p + 2 * c));
-            p += 2 * size_t(nA);
-            for (size_t w = 0; w < fullWords; ++w, p += 2) {
-                const std::uint16_t word = le16(p);
+        } else {
+            std::fill_n(n, count, 0);
+            std::fill_n(stamps, count, 0);
+        }
+        for (int c = 0; c < nA; ++c) {
+            const char* p = rows + head + 2 * size_t(c);
+            std::int16_t* out = raw + size_t(c) * N + first;
+            for (size_t k = 0; k < count; ++k)
+                out[k] = std::int16_t(le16(p + k * record));
+        }
+        const char* bits = rows + head + 2 * size_t(nA);
+        for (size_t k = 0; k < count; ++k, status += words) {
+            for (size_t w = 0; w < words; ++w) {
+                const std::uint16_t word = le16(bits + k * record + 2 * w);
                 orWords[w] |= word;
-                const std::uint64_t s[2] = {expand[word & 0xFF], expand[word >> 8]};
-                std::memcpy(state, s, 16);
-                state += 16;
-            }
-            if (tail) {
-                const std::uint16_t word = le16(p);
-                p += 2;
-                orWords[fullWords] |= word;
-                const std::uint64_t s[2] = {expand[word & 0xFF], expand[word >> 8]};
-                std::memcpy(state, s, tail);
-                state += tail;
+                status[w] = word;
             }
         }
     }

@@ -61,6 +61,21 @@ private:
     size_t m_n = 0;
 };
 
+// The digital states of one BINARY sample, as the file packs them: channel
+// k is bit k % 16 of status word k / 16.
+class StateBits {
+public:
+    StateBits() = default;
+    StateBits(const std::uint16_t* words, size_t count) : m_words(words), m_n(count) {}
+    size_t size() const { return m_n; }
+    bool empty() const { return m_n == 0; }
+    std::uint8_t operator[](size_t k) const { return std::uint8_t((m_words[k / 16] >> (k % 16)) & 1u); }
+
+private:
+    const std::uint16_t* m_words = nullptr;
+    size_t m_n = 0;
+};
+
 // One sample: a view into the record's sample store. Exactly one pair is
 // filled by the data file type: value/digital (ASCII) or raw/state (BINARY).
 struct DATA {
@@ -69,7 +84,7 @@ struct DATA {
     Strided<double> value;
     std::span<const std::uint16_t> digital;
     Strided<std::int16_t> raw;
-    std::span<const std::uint8_t> state;
+    StateBits state;
 };
 
 // Leaves new elements uninitialised on resize: the reader writes every one,
@@ -111,6 +126,14 @@ public:
     std::span<const double> valueChannel(int c) const;
     std::span<const std::int16_t> rawChannel(int c) const;
     int digitalCount() const { return m_nD; }
+    // Status words per BINARY sample: one per 16 digital channels.
+    size_t statusWords() const { return (size_t(m_nD) + 15) / 16; }
+    // State 0 or 1 of digital channel d at sample i of a BINARY record; 0 outside it.
+    int stateBit(size_t i, int d) const
+    {
+        const size_t w = i * statusWords() + size_t(d) / 16;
+        return d >= 0 && d < m_nD && w < status.size() ? (status[w] >> (size_t(d) % 16)) & 1 : 0;
+    }
 
     void clear();
     // Sizes the store for count samples of nA analog and nD digital channels
@@ -124,7 +147,7 @@ public:
     SampleVector<double> value;           // nA * count, ASCII, channel-major
     SampleVector<std::uint16_t> digital;  // count * nD, ASCII
     SampleVector<std::int16_t> raw;       // nA * count, BINARY, channel-major
-    SampleVector<std::uint8_t> state;     // count * nD, BINARY
+    SampleVector<std::uint16_t> status;   // count * statusWords(), BINARY, as the file holds them
 
 private:
     size_t m_count = 0;

@@ -344,11 +344,13 @@ void CDiffAnalysisDlg::FillTables()
             t->setRowCount(row + 1);
         t->setItem(row, col, new QTableWidgetItem(text));
     };
-    auto polar = [&](double m, double a) { return QStringLiteral("%1 %2%3 %4").arg(mag(m), angle, num::format("%3.2f", a), degree); };
+    auto polar = [&](double m, double a) {
+        return QStringLiteral("%1 %2%3 %4").arg(mag(m), angle, num::format("%3.2f", eval::ShownAngle(a)), degree);
+    };
     for (int i = 0; i < n; ++i) {
         const eval::DiffRow& row = r.rows[size_t(i)];
         set(m_listValues, i, 0, QString::fromStdString(row.name));
-        set(m_listValues, i, 1, QStringLiteral("%1,  %2%3 %4").arg(mag(row.mag), angle, num::format("%3.2f", row.angle), degree));
+        set(m_listValues, i, 1, QStringLiteral("%1,  %2%3 %4").arg(mag(row.mag), angle, num::format("%3.2f", eval::ShownAngle(row.angle)), degree));
         if (i < 6 && r.computed) {
             set(m_listValues, i, 2, polar(r.compMag1[size_t(i)], wrapped(r.compAng1[size_t(i)])));
             set(m_listValues, i, 6, polar(r.compMag2[size_t(i)], wrapped(r.compAng2[size_t(i)])));
@@ -358,7 +360,7 @@ void CDiffAnalysisDlg::FillTables()
     for (int i = n; i < n + V && i < int(r.rows.size()); ++i) {
         const eval::DiffRow& row = r.rows[size_t(i)];
         set(m_listValues, i, 0, m_arrSeqNames.value(i).left(2));
-        set(m_listValues, i, 1, QStringLiteral("%1,  %2%3 %4").arg(mag(row.mag), angle, num::format("%03.2f", row.angle), degree));
+        set(m_listValues, i, 1, QStringLiteral("%1,  %2%3 %4").arg(mag(row.mag), angle, num::format("%03.2f", eval::ShownAngle(row.angle)), degree));
     }
     if (r.computed) {
         for (int p = 0; p < 3 && p < m_listValues->rowCount(); ++p) {
@@ -372,7 +374,7 @@ void CDiffAnalysisDlg::FillTables()
         set(m_listSequence, i, 0, m_arrSeqNames[i]);
         set(m_listSequence, i, 1,
             QStringLiteral("%1 %2 %3 %4").arg(num::format("%.2f", r.seqMag[size_t(i)]), angle,
-                                              num::format("%.2f", wrapped(r.seqAng[size_t(i)])), degree));
+                                              num::format("%.2f", eval::ShownAngle(wrapped(r.seqAng[size_t(i)]))), degree));
     }
     UpdatePhasors();
     RefreshPlot();

@@ -7,6 +7,9 @@
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr int GroupRole = Qt::UserRole + 1;
@@ -156,10 +159,19 @@ int CGroupCheckListBox::AddGroup(const QString* name, int check)
     if (name->isEmpty() || FindGroup(*name))
         return E_INVALIDARG_;
     auto g = std::make_unique<GROUPINFO>();
+    // Sorted: before the first header of a group whose name comes later.
+    unsigned row = unsigned(-1);  // append
+    if (m_bSortStyle) {
+        for (const auto& [key, other] : m_mapGroups)
+            if (QString::compare(QString::fromLocal8Bit(key), *name, Qt::CaseInsensitive) > 0)
+                row = std::min(row, unsigned(other->nIndex));
+    }
     m_bDrawEnabled = false;
-    g->nIndex = count();
+    if (row != unsigned(-1))
+        ShiftGroupRows(int(row) - 1, 1);
+    insertRow(int(row), *name, g.get());
+    g->nIndex = row == unsigned(-1) || int(row) >= count() ? count() - 1 : int(row);
     g->nCheck = check;
-    insertRow(-1, *name, g.get());
     m_bDrawEnabled = true;
     m_mapGroups[keyOf(*name)] = std::move(g);
     viewport()->update();
@@ -197,8 +209,13 @@ int CGroupCheckListBox::AddItem(const QString& group, const QString& text, int c
             return -1;
         g = FindGroup(group);
     }
-    const int pos = int(g->listItems.size());
-    g->listItems.push_back({text, check, color});
+    auto at = g->listItems.end();
+    if (m_bSortStyle)
+        at = std::find_if(g->listItems.begin(), g->listItems.end(), [&](const ITEMINFO& it) {
+            return QString::compare(it.strText, text, Qt::CaseInsensitive) > 0;
+        });
+    const int pos = int(std::distance(g->listItems.begin(), at));
+    g->listItems.insert(at, {text, check, color});
     if (g->bExpanded) {
         m_bDrawEnabled = false;
         const int row = g->nIndex + pos + 1;

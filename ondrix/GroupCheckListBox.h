@@ -56,6 +56,10 @@ public:
     bool ShowGroupChecks(bool on);
     bool ShowItemChecks(bool on);
     bool ShowColorBoxes(bool on);
+    // The list box's sort style: groups go in by name and a group's items by
+    // text, letter case aside; without it both keep the order of adding.
+    void SetSortStyle(bool on) { m_bSortStyle = on; }
+    bool HasSortStyle() const { return m_bSortStyle; }
 
     static QRect BoxRectIn(const QRect& row);
     // The box of a row as drawn (header: expander; item: check or colour box).
@@ -69,6 +73,7 @@ public:
     bool m_bItemChecks = false;
     bool m_bColorBoxes = false;
     bool m_bDrawEnabled = true;
+    bool m_bSortStyle = false;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

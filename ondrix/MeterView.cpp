@@ -139,7 +139,7 @@ void CMeterView::RefreshMeter()
         } else {
             m_arrRmsText << QStringLiteral("%1     %2 %3 %4 %5 [%6]")
                                 .arg(name, num::format("%7.02f", value(doc.m_arrRms, i)), angleSign,
-                                     num::format("%5.02f", value(doc.m_arrAngle, i)), degree, unit);
+                                     num::format("%5.02f", ondrix::eval::ShownAngle(value(doc.m_arrAngle, i))), degree, unit);
             m_arrThdText << QStringLiteral("%1     %2 [%]").arg(name, num::format("%7.02f", value(doc.m_arrThd, i)));
         }
     }

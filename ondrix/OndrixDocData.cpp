@@ -30,6 +30,11 @@ const QString kUserConfigFile = QStringLiteral("SetUserConfig.ini");
 const QString kBaseChannelFile = QStringLiteral("BaseCh.ini");
 
 constexpr int DefaultScaleWindow = 20;
+// The step choices run from 1 to 64 samples.
+constexpr int MaxStep = 64;
+// A chart's height weight; above a screen's height it would only push the
+// other charts out of reach.
+constexpr int MaxScaleWindow = 1000;
 // Larger .hdr files are not taken for a preference file.
 constexpr qint64 MaxPreferenceFile = 4 * 1024 * 1024;
 
@@ -82,6 +87,27 @@ int fieldInt(const QString& s)
     const QByteArray b = s.trimmed().toLatin1();
     const std::int64_t v = num::leadingInt(std::string_view(b.constData(), size_t(b.size())));
     return int(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// Stored values as the program can use them: what lies outside reads as the default.
+int usableStep(int v)
+{
+    return v >= 1 && v <= MaxStep ? v : 1;
+}
+
+int usableScaleWindow(int v)
+{
+    return v >= 1 && v <= MaxScaleWindow ? v : DefaultScaleWindow;
+}
+
+int usableColor(int v)
+{
+    return v & 0xFFFFFF;
+}
+
+int usableFlag(int v)
+{
+    return v != 0 ? 1 : 0;
 }
 
 QString joinInts(const std::vector<int>& v)
@@ -352,7 +378,7 @@ int COndrixDocData::ReadPreferences(const QString&)
             const QString field = i < size_t(f.size()) ? f[qsizetype(i)].trimmed() : QString();
             m_analogShown[i] = value.trimmed() == QStringLiteral("-1") || field == QStringLiteral("-1")
                                    ? 1
-                                   : fieldInt(field);
+                                   : usableFlag(fieldInt(field));
         }
     } else {
         ini.setString(kPreference, kAnalogChannel, joinInts(m_analogShown));
@@ -368,12 +394,10 @@ int COndrixDocData::ReadPreferences(const QString&)
     for (size_t i = 0; i < nA; ++i) {
         const QString k = key(int(i));
         if (existing) {
-            m_colors[i] = ini.getInt(kColor, k, 0);
-            m_displayTitle[i] = ini.getInt(kDisplayTitle, k, 0);
-            m_displayLegend[i] = ini.getInt(kDisplayLegend, k, 0);
-            m_scaleWindow[i] = ini.getInt(kScaleWindow, k, 0);
-            if (m_scaleWindow[i] == 0)
-                m_scaleWindow[i] = DefaultScaleWindow;
+            m_colors[i] = usableColor(ini.getInt(kColor, k, 0));
+            m_displayTitle[i] = usableFlag(ini.getInt(kDisplayTitle, k, 0));
+            m_displayLegend[i] = usableFlag(ini.getInt(kDisplayLegend, k, 0));
+            m_scaleWindow[i] = usableScaleWindow(ini.getInt(kScaleWindow, k, 0));
         } else {
             static const int phaseColors[4] = {ondrix::colorRef(255, 0, 0), ondrix::colorRef(255, 255, 0),
                                                ondrix::colorRef(0, 0, 255), ondrix::colorRef(0, 255, 0)};
@@ -386,7 +410,7 @@ int COndrixDocData::ReadPreferences(const QString&)
     }
 
     if (existing) {
-        m_nStep = ini.getInt(kPreference, kSampleRate, 1);
+        m_nStep = usableStep(ini.getInt(kPreference, kSampleRate, 1));
         readSettings(ini);
     } else {
         ini.setInt(kPreference, kSampleRate, m_nStep);
@@ -677,29 +701,29 @@ void COndrixDocData::ExchangeUserConfig(int write)
         return;
     }
 
-    auto readList = [&](const QString& k, std::vector<int>& out) {
+    auto readList = [&](const QString& k, std::vector<int>& out, int (*usable)(int)) {
         const QString value = ini.getString(kPreference, k, QStringLiteral("-1"));
         out.assign(nA, 1);
         if (value.trimmed() == QStringLiteral("-1"))
             return;
         const QStringList f = value.split(u',');
         for (size_t i = 0; i < nA; ++i)
-            out[i] = i < size_t(f.size()) ? fieldInt(f[qsizetype(i)]) : 0;
+            out[i] = usable(i < size_t(f.size()) ? fieldInt(f[qsizetype(i)]) : 0);
     };
-    readList(kScaleGroup, m_scaleGroup);
-    readList(kAnalogChannel, m_analogShown);
+    readList(kScaleGroup, m_scaleGroup, [](int v) { return v; });
+    readList(kAnalogChannel, m_analogShown, usableFlag);
     m_colors.assign(nA, 0);
     m_displayTitle.assign(nA, 0);
     m_displayLegend.assign(nA, 0);
     m_scaleWindow.assign(nA, DefaultScaleWindow);
     for (size_t i = 0; i < nA; ++i) {
         const QString k = key(int(i));
-        m_colors[i] = ini.getInt(kColor, k, 1);
-        m_displayTitle[i] = ini.getInt(kDisplayTitle, k, 0);
-        m_displayLegend[i] = ini.getInt(kDisplayLegend, k, 0);
-        m_scaleWindow[i] = ini.getInt(kScaleWindow, k, DefaultScaleWindow);
+        m_colors[i] = usableColor(ini.getInt(kColor, k, 1));
+        m_displayTitle[i] = usableFlag(ini.getInt(kDisplayTitle, k, 0));
+        m_displayLegend[i] = usableFlag(ini.getInt(kDisplayLegend, k, 0));
+        m_scaleWindow[i] = usableScaleWindow(ini.getInt(kScaleWindow, k, DefaultScaleWindow));
     }
     readDifCur(ini, false, nullptr);
-    m_nStep = ini.getInt(kPreference, kSampleRate, 1);
+    m_nStep = usableStep(ini.getInt(kPreference, kSampleRate, 1));
     readSettings(ini);
 }

@@ -368,7 +368,7 @@ void COndrixView::FillChartData()
     for (size_t d = 0; d < nD && A + int(d) < charts.GetChartCount(); ++d) {
         std::vector<double>& series = charts.GetChart(A + int(d))->m_Series[0];
         for (size_t i = 0; i < N && i < series.size(); ++i)
-            series[i] = ascii ? double(rec.data.digital[i * nD + d]) : double(rec.data.state[i * nD + d]);
+            series[i] = ascii ? double(rec.data.digital[i * nD + d]) : double(rec.data.stateBit(i, d));
     }
     AutoScaleY(1, int(N));
 }
@@ -564,7 +564,20 @@ void COndrixView::layoutCharts()
     for (const auto& c : m_pDoc->m_frChart.m_arrCharts)
         visible += c->m_bVisible ? 1 : 0;
     const int height = std::max(area.height(), visible * MinBandHeight);
-    const unsigned h = m_pDoc->m_frChart.Move(CRect(0, 0, area.width(), height));
+    CGlyndtChart& charts = m_pDoc->m_frChart;
+    unsigned h = charts.Move(CRect(0, 0, area.width(), height));
+    // Each band gets a pixel beyond its share, so a stack laid out on the
+    // view's height is up to a pixel per chart taller and the bottom axis
+    // ends under the view's edge: lay it out on less until it fits.
+    if (height == area.height() && int(h) > height) {
+        int ask = height;
+        for (int i = 0; i < 4 && int(h) > height && ask > 0; ++i) {
+            ask -= int(h) - height;
+            h = charts.Move(CRect(0, 0, area.width(), ask));
+        }
+        if (int(h) > height)
+            h = charts.Move(CRect(0, 0, area.width(), height));
+    }
     m_nStackHeight = int(h) > area.height() ? int(h) : 0;
     m_canvas->resize(area.width(), std::max(area.height(), int(h)));
     m_rectArea = CRect(0, 0, m_canvas->width(), m_canvas->height());
@@ -727,23 +740,33 @@ void COndrixView::evaluateChannels(long s)
     }
 }
 
+// A cursor keeps its sample across window changes. Rebuilt from its time it
+// would fall a hair below some samples and lose them to the flooring, and a
+// record timed by its time stamps has no rate to rebuild it with.
+double COndrixView::keptPosition(double sample, double time) const
+{
+    if (m_pDoc->m_bRecordLoaded)
+        return sample;
+    return nav::PositionFromTime(time, timeBase(), m_nSampRate);
+}
+
 void COndrixView::PlaceCursor1()
 {
     const COndrixDoc& doc = *m_pDoc;
     const nav::Geometry g = geometry();
-    const double pos = nav::PositionFromTime(doc.m_dCursor1Time, timeBase(), m_nSampRate);
+    const double pos = keptPosition(doc.m_dCursor1Sample, doc.m_dCursor1Time);
     m_dCursor1Sample = pos;
     const int x = nav::XFromPosition(pos, g);
     m_rectCursor1 = CRect(x, m_rectArea.top, x + 1, lineBottom());
     m_ptCursor1 = QPoint(x, m_rectArea.top);
-    m_dCursor1Offset = pos - g.S;
+    m_dCursor1Offset = pos - std::max(g.S, 1);  // as the evaluation counts from it
 }
 
 void COndrixView::PlaceCursor2()
 {
     const COndrixDoc& doc = *m_pDoc;
     const nav::Geometry g = geometry();
-    const double pos = nav::PositionFromTime(doc.m_dCursor2Time, timeBase(), m_nSampRate);
+    const double pos = keptPosition(doc.m_dCursor2Sample, doc.m_dCursor2Time);
     m_dCursor2Sample = pos;
     const int x = nav::XFromPosition(pos, g);
     m_rectCursor2 = CRect(x - 1, m_rectArea.top, x, lineBottom());

@@ -150,6 +150,7 @@ private:
     ondrix::nav::Geometry geometry() const;
     int lineBottom() const;
     ondrix::nav::TimeBase timeBase() const;
+    double keptPosition(double sample, double time) const;
     void evaluateChannels(long s);
     void updateAllViews();
     void applyWindow(int start, int end);

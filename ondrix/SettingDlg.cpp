@@ -10,6 +10,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 enum class Kind { Combo, Fixed2, Typed, Int, ReadOnly };
@@ -67,6 +69,23 @@ int leadingInt(const QString& s)
     return int(std::clamp<std::int64_t>(num::leadingInt(std::string_view(b.constData(), size_t(b.size()))), INT_MIN, INT_MAX));
 }
 
+// A table as large as its rows and columns, so that the dialog opens with
+// every row, unit and range in sight.
+void fitTable(QTableWidget* t)
+{
+    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    t->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    int w = 2 * t->frameWidth();
+    for (int c = 0; c < t->columnCount(); ++c)
+        w += t->columnWidth(c);
+    int h = 2 * t->frameWidth() + t->horizontalHeader()->sizeHint().height();
+    for (int r = 0; r < t->rowCount(); ++r)
+        h += t->rowHeight(r);
+    t->setMinimumSize(w, h);
+    t->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
 } // namespace
 
 CSettingDlg::CSettingDlg(QWidget* parent) : QDialog(parent)
@@ -93,6 +112,11 @@ CSettingDlg::CSettingDlg(QWidget* parent) : QDialog(parent)
         t->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
                            QAbstractItemView::DoubleClicked);
         t->setStyleSheet(QStringLiteral("QTableWidget { background-color: rgb(202,202,202); }"));
+        // Rows as tall as the text needs, so that the four tables fit a small screen.
+        t->verticalHeader()->setMinimumSectionSize(1);
+        t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 8);
+        t->horizontalHeader()->setStretchLastSection(true);
+        fitTable(t);
         connect(t, &QTableWidget::itemChanged, this, &CSettingDlg::onItemChanged);
         m_tables[size_t(k)] = t;
         layout->addWidget(t);

@@ -1,5 +1,5 @@
 // Ondrix's costs on a large record: loading (BINARY and ASCII) beside a plain
-// read of the same file, the redraw of a 1,000,000-sample, 12-channel record
+// read of the same file, into fresh memory and into memory used before, the redraw of a 1,000,000-sample, 12-channel record
 // at full zoom-out, the evaluation of all channels at one cursor, and the CSV
 // export beside a plain write of the same bytes. Prints its figures.
 
@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <malloc.h>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -27,7 +28,7 @@ constexpr int Samples = 1000000;
 constexpr int AsciiSamples = 200000;
 constexpr int Analog = 12;
 constexpr int Digital = 16;
-constexpr int Runs = 3;
+constexpr int Runs = 5;
 
 std::string cfgText(const std::string& type, int samples)
 {
@@ -97,27 +98,47 @@ double bestSeconds(const std::function<bool()>& run, int runs = Runs)
     return best;
 }
 
+// A load and a plain read of the same data file, like against like: into
+// fresh memory (a new record; a new buffer), as the first record a program
+// opens, and into memory used before (the same record object read again; the
+// same buffer), as the next record of a similar size.
 void loadFigures(const char* what, const QString& base)
 {
     const double mb = double(QFile(base + ".dat").size()) / 1e6;
-    const double plain = bestSeconds([&] {
+    auto plainRead = [&](QByteArray& bytes) {
         QFile f(base + ".dat");
         if (!f.open(QIODevice::ReadOnly))
             return false;
-        QByteArray bytes(f.size(), Qt::Uninitialized);
+        if (bytes.size() != f.size())
+            bytes = QByteArray(f.size(), Qt::Uninitialized);
         return f.read(bytes.data(), bytes.size()) == bytes.size();
+    };
+    const double freshPlain = bestSeconds([&] {
+        QByteArray bytes;
+        return plainRead(bytes);
     });
-    const double load = bestSeconds([&] {
-        CCOMTRADE rec;  // fresh memory, as a first load
+    const double freshLoad = bestSeconds([&] {
+        CCOMTRADE rec;
         return rec.ReadComtrade(base) == 1;
     });
-    std::printf("%-7s load    %8.1f MB  %8.1f MB/s   plain read %8.1f MB/s\n", what, mb, mb / load, mb / plain);
+    QByteArray buffer;
+    CCOMTRADE record;
+    if (!plainRead(buffer) || record.ReadComtrade(base) != 1)
+        return;
+    const double reusedPlain = bestSeconds([&] { return plainRead(buffer); });
+    const double reusedLoad = bestSeconds([&] { return record.ReadComtrade(base) == 1; });
+    std::printf("%-7s load %6.1f MB   fresh: %7.1f MB/s, plain read %7.1f MB/s   reused: %7.1f MB/s, plain read %7.1f MB/s\n",
+                what, mb, mb / freshLoad, mb / freshPlain, mb / reusedLoad, mb / reusedPlain);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // A fixed threshold keeps large blocks on fresh pages from the system:
+    // glibc would otherwise raise it after the first free and serve "fresh"
+    // buffers from memory already touched.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

@@ -155,6 +155,24 @@ double WrapOnce(double a)
     return a;
 }
 
+double ShownAngle(double a, int decimals)
+{
+    if (!std::isfinite(a))
+        return a;
+    decimals = std::clamp(decimals, 0, 9);
+    // Decided on the printed digits, so that it agrees with the printing's
+    // own rounding whatever the decimal point of the locale.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, std::abs(a));
+    std::string digits;
+    for (const char* p = buf; *p; ++p)
+        if (*p >= '0' && *p <= '9')
+            digits += *p;
+    const std::string turn = "360" + std::string(size_t(decimals), '0');
+    const bool zero = digits.find_first_not_of('0') == std::string::npos;
+    return digits == turn || zero ? 0.0 : a;
+}
+
 CursorEvaluation EvaluateChannels(std::span<const ChannelInput> channels, long s, const ReferenceRules& rules,
                                   const CursorEvaluation* previous)
 {

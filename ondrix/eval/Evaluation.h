@@ -100,4 +100,8 @@ CursorEvaluation EvaluateChannels(std::span<const ChannelInput> channels, long s
 // Wraps an angle once into 0..360 (below 0: +360; above 360: -360).
 double WrapOnce(double a);
 
+// An angle to print with the given decimals: one that would print as a full
+// turn (360.00, -360.00) or as -0.00 is a zero angle and prints as 0.00.
+double ShownAngle(double a, int decimals = 2);
+
 } // namespace ondrix::eval

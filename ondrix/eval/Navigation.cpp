@@ -5,6 +5,19 @@
 
 namespace ondrix::nav {
 
+namespace {
+
+// Pixel coordinates far off the plot are all alike: limiting them keeps the
+// conversion defined for any step and scale.
+int toPixel(double x)
+{
+    if (std::isnan(x))
+        return 0;
+    return x > 1e9 ? 1000000000 : x < -1e9 ? -1000000000 : int(std::trunc(x));
+}
+
+} // namespace
+
 int Clamp(int x, const Geometry& g)
 {
     return std::clamp(x, g.L, std::max(g.L, g.R));
@@ -46,8 +59,7 @@ int XFromPosition(double pos, const Geometry& g)
 {
     if (g.W <= 1)
         return g.L;
-    const double x = std::trunc((pos - double(g.S)) * double(g.P()) / double(g.W - 1));
-    int px = x > 1e9 ? 1000000000 : x < -1e9 ? -1000000000 : int(x);
+    int px = toPixel((pos - double(g.S)) * double(g.P()) / double(g.W - 1));
     if (px == 0)
         px = 1;
     return Clamp(g.L + px, g);
@@ -107,12 +119,12 @@ StepResult StepLine(int x, double g, double fraction, bool forward)
     if (!(g > 0.0) || !std::isfinite(g))
         return r;
     if (g >= 1.0) {
-        r.x = int(std::trunc(forward ? x + g : x - g));
+        r.x = toPixel(forward ? x + g : x - g);
         return r;
     }
     r.fraction += g;
     const double whole = std::floor(r.fraction);
-    r.x = int(std::trunc(forward ? x + whole : x - whole));
+    r.x = toPixel(forward ? x + whole : x - whole);
     if (r.fraction >= 1.0)
         r.fraction = 0.0;
     return r;

@@ -231,6 +231,54 @@ TEST_F(AnalysisTest, GapsAndAsciiRecords)
     EXPECT_TRUE(lines[2 * N + 11].contains(",99999,"));
 }
 
+TEST_F(AnalysisTest, WindowCommandsKeepTheCursorsSample)
+{
+    // At 1920 samples per second a position rebuilt from its time falls a hair
+    // below some samples; a record timed by its time stamps has no rate at all.
+    for (const bool stamps : {false, true}) {
+        SCOPED_TRACE(stamps ? "time stamps" : "1920 samples/s");
+        testrec::Record r = record("BINARY");
+        r.rates = {{stamps ? 0 : 1920, 8 * N}};
+        std::string cfg = r.cfg();
+        if (stamps)
+            cfg.replace(cfg.find("\r\n1\r\n0,"), 5, "\r\n0\r\n");
+        const QString base = dir.filePath(stamps ? "stamps" : "rate");
+        testrec::write(base, r);
+        testrec::writeFile(base + ".cfg", cfg);
+        auto app = start(base + ".cfg");
+        CMainFrame* frame = app->GetMainFrame();
+        COndrixDoc* doc = app->GetDocument();
+        COndrixView* view = frame->GetView();
+        ASSERT_TRUE(doc->m_bRecordShown) << boxes.join('\n').toStdString();
+        ASSERT_EQ(doc->m_comtrade.nrates, stamps ? 0 : 1);
+
+        const CRect plot = doc->m_frChart.CalcPlotRect();
+        int moved = 0;
+        for (int x = plot.left + 1; x < plot.right; x += 2) {
+            frame->OnCommand(ID_ZOOM_ALL);
+            view->OnLButtonDown({x, plot.top + 5});
+            view->OnLButtonUp({x, plot.top + 5});
+            const double pos = doc->m_dCursor1Sample;
+            const double time = doc->m_dCursor1Time;
+            frame->OnCommand(ID_MOVE_FIRST);
+            frame->OnCommand(ID_HARMONIC);
+            frame->OnCommand(ID_ZOOM_IN);
+            frame->OnCommand(ID_HARMONIC);
+            moved += doc->m_dCursor1Sample != pos || doc->m_dCursor1Time != time;
+            if (doc->m_dCursor1Sample != pos || doc->m_dCursor1Time != time)
+                ADD_FAILURE() << "x " << x << ": sample " << pos << " -> " << doc->m_dCursor1Sample << ", time "
+                              << time << " -> " << doc->m_dCursor1Time;
+            if (moved > 3)
+                break;
+            // A step goes on from the cursor's own sample.
+            if (pos + 1 < 8 * N && view->m_ptCursor1.x() + 1 <= plot.right) {
+                frame->OnCommand(ID_NEXT_STEP);
+                EXPECT_EQ(doc->m_dCursor1Sample, pos + 1) << "x " << x;
+            }
+        }
+    }
+}
+
 TEST_F(AnalysisTest, PlayStopsAtThePlotEdge)
 {
     testrec::write(dir.filePath("play"), record("BINARY"));

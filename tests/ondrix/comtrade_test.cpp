@@ -278,6 +278,10 @@ TEST_F(ComtradeTest, BinaryRecordExactValues)
     EXPECT_TRUE(rec.m_bDataLogger);
     EXPECT_EQ(rec.data[1].raw[1], -32768);
     EXPECT_EQ(rec.data[1].state[19], 1);
+    EXPECT_EQ(rec.data.stateBit(1, 19), 1);
+    EXPECT_EQ(rec.data.stateBit(1, 18), 0);
+    EXPECT_EQ(rec.data.stateBit(2, 19), 0);   // past the last sample
+    EXPECT_EQ(rec.data.stateBit(1, 20), 0);   // past the last channel
     EXPECT_EQ(rec.data[1].timestamp, 0);
 }
 

@@ -16,6 +16,7 @@
 #include "common/UserMessages.h"
 #include "ondrix/RecordWriter.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -77,6 +78,50 @@ TEST(GroupCheckListBox, GroupsItemsAndRows)
     EXPECT_EQ(box.GetGroupName(1, false), "rms");  // byte order: upper case first
     EXPECT_EQ(box.GetGroupName(3, true), "THD");
     EXPECT_EQ(box.GetGroupName(9, false), QString());
+}
+
+TEST(GroupCheckListBox, SortStyleOrdersGroupsAndItemsByName)
+{
+    Box box;
+    box.resize(200, 300);
+    box.SetSortStyle(true);
+    // Every row's group and item agree with its text, and each header's row is its own.
+    auto consistent = [&box] {
+        for (int r = 0; r < box.count(); ++r) {
+            const Box::GROUPINFO* g = box.GroupOfRow(r);
+            ASSERT_NE(g, nullptr) << r;
+            if (g->nIndex == r)
+                EXPECT_EQ(box.FindGroup(box.item(r)->text()), g) << r;
+            else
+                EXPECT_EQ(box.ItemOfRow(r)->strText, box.item(r)->text()) << r;
+        }
+    };
+    for (const char* name : {"Voltage", "current", "Digital"})
+        EXPECT_EQ(box.AddGroup(name, 0), Box::S_OK_);
+    EXPECT_EQ(rows(box), QStringList({"current", "Digital", "Voltage"}));
+    EXPECT_EQ(box.AddItem("current", "IC", 1, 0), 0);
+    EXPECT_EQ(box.AddItem("current", "ia", 0, 0), 0);
+    EXPECT_EQ(box.AddItem("current", "IB", 1, 0), 1);
+    box.ExpandAll();
+    EXPECT_EQ(rows(box), QStringList({"current", "ia", "IB", "IC", "Digital", "Voltage"}));
+    EXPECT_EQ(box.GetItemCheck("current", 0), 0);
+    EXPECT_EQ(box.GetItemCheck("current", 2), 1);
+
+    // A new group goes before the first header that sorts after it; the rest move down.
+    EXPECT_EQ(box.AddGroup("Analog", 0), Box::S_OK_);
+    EXPECT_EQ(box.AddItem("current", "IN", 0, 0), 3);  // shown at once: the group is expanded
+    EXPECT_EQ(box.AddGroup("zero", 0), Box::S_OK_);
+    EXPECT_EQ(rows(box), QStringList({"Analog", "current", "ia", "IB", "IC", "IN", "Digital", "Voltage", "zero"}));
+    EXPECT_EQ(box.FindGroup("Digital")->nIndex, 6);
+    EXPECT_EQ(box.FindGroup("zero")->nIndex, 8);
+    consistent();
+
+    EXPECT_EQ(box.ExpandGroup("current", false), Box::S_OK_);
+    EXPECT_EQ(rows(box), QStringList({"Analog", "current", "Digital", "Voltage", "zero"}));
+    EXPECT_EQ(box.RemoveGroup("Analog"), Box::S_OK_);
+    EXPECT_EQ(box.AddGroup("Bus", 0), Box::S_OK_);
+    EXPECT_EQ(rows(box), QStringList({"Bus", "current", "Digital", "Voltage", "zero"}));
+    consistent();
 }
 
 TEST(GroupCheckListBox, DerivedStatesClicksAndKeys)
@@ -180,6 +225,30 @@ TEST(IdIrPlot, ScalesAndCapacity)
     EXPECT_EQ(plot.m_nPoints, 3);
     plot.ClearPoints();
     EXPECT_EQ(plot.m_nPoints, 0);
+}
+
+TEST(SettingDlg, OpensShowingEveryRowAndColumn)
+{
+    CSettingDlg dlg;
+    dlg.OnInitDialog();
+    dlg.show();
+    QApplication::processEvents();
+    if (const QByteArray png = qgetenv("ONDRIX_TEST_PNG"); !png.isEmpty())
+        dlg.grab().save(QString::fromLocal8Bit(png));
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const QTableWidget* t = dlg.table(k);
+        const QRect view = t->viewport()->rect();
+        for (int r = 0; r < t->rowCount(); ++r)
+            for (int c = 0; c < t->columnCount(); ++c)
+                EXPECT_TRUE(view.contains(t->visualItemRect(t->item(r, c)))) << r << "," << c;
+        const QFontMetrics fm(t->font());
+        for (int r = 0; r < t->rowCount(); ++r)
+            EXPECT_GE(t->columnWidth(3), fm.horizontalAdvance(t->item(r, 3)->text())) << r;
+    }
+    // And still fits a small screen.
+    EXPECT_LE(dlg.height(), 760);
+    EXPECT_LE(dlg.width(), 1000);
 }
 
 TEST(SettingDlg, EditsAreStoredByRow)

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -169,6 +171,49 @@ TEST_F(DocumentTest, ExistingPreferenceFile)
     EXPECT_EQ(doc->m_nSrc1PhsCtSec, 1);
     EXPECT_DOUBLE_EQ(doc->m_d87Pickup, 0.31);
     EXPECT_DOUBLE_EQ(doc->m_dKneePoint, 11.25);
+}
+
+TEST_F(DocumentTest, StoredValuesOutsideWhatTheProgramUsesReadAsDefaults)
+{
+    // Each file holds one value out of bounds; the user configuration is read with the same bounds.
+    const QString userConfig = QDir(dir.filePath("config")).filePath("SetUserConfig.ini");
+    QDir().mkpath(dir.filePath("config"));
+    const testrec::Record two = unitsRecord({"A", "A"});
+    struct Case {
+        const char* text;
+        std::function<void(const COndrixDocData&)> check;
+    };
+    const Case cases[] = {
+        {"[Preference]\r\nSAMPLE RATE=2147483647\r\n", [](auto& d) { EXPECT_EQ(d.m_nStep, 1); }},
+        {"[Preference]\r\nSAMPLE RATE=65\r\n", [](auto& d) { EXPECT_EQ(d.m_nStep, 1); }},
+        {"[Preference]\r\nSAMPLE RATE=-4\r\n", [](auto& d) { EXPECT_EQ(d.m_nStep, 1); }},
+        {"[Preference]\r\nSAMPLE RATE=64\r\n", [](auto& d) { EXPECT_EQ(d.m_nStep, 64); }},
+        {"[SCALE WINDOW]\r\n0=2147483647\r\n1=-20\r\n",
+         [](auto& d) { EXPECT_EQ(d.m_scaleWindow, (std::vector<int>{20, 20})); }},
+        {"[COLOR]\r\n0=-1\r\n1=16777216\r\n", [](auto& d) { EXPECT_EQ(d.m_colors, (std::vector<int>{0xFFFFFF, 0})); }},
+        {"[Preference]\r\nAnalog Channel=7,0\r\n[DISPLAY TITLE]\r\n0=9\r\n[DISPLAY LEGEND]\r\n1=-3\r\n",
+         [](auto& d) {
+             EXPECT_EQ(d.m_analogShown, (std::vector<int>{1, 0}));
+             EXPECT_EQ(d.m_displayTitle, (std::vector<int>{1, 0}));
+             EXPECT_EQ(d.m_displayLegend, (std::vector<int>{0, 1}));
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string name = "rec" + std::to_string(n++);
+        // DIF_CUR makes the file one of ours.
+        std::string text = c.text;
+        const std::string section = "[Preference]\r\n";
+        text = section + "DIF_CUR=0,0\r\n" + (text.starts_with(section) ? text.substr(section.size()) : text);
+        testrec::writeFile(hdr(name.c_str()), text);
+        c.check(*open(two, name.c_str()));
+
+        testrec::writeFile(userConfig,
+                           std::string("[CONFIG]\r\nSET USER CONFIG=1\r\n[CHANNEL]\r\nCH=2,2,0\r\n") + c.text);
+        c.check(*open(two, (name + "u").c_str()));
+        QFile::remove(userConfig);
+    }
 }
 
 TEST_F(DocumentTest, PreferencesRoundTrip)

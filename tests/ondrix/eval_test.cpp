@@ -294,6 +294,28 @@ TEST(Channels, ReferenceAnglesSkewAndWrap)
     EXPECT_EQ(r.referenceChannel, -1);
 }
 
+TEST(Channels, NoAnglePrintsAsAFullTurn)
+{
+    // An angle a hair below 0 wraps to 359.99..., which would print as 360.00.
+    const struct {
+        double in;
+        double shown;
+    } cases[] = {
+        {WrapOnce(-0.0007), 0.0}, {359.995, 0.0}, {360.0, 0.0},     {-360.0, 0.0},      {-0.004, 0.0},
+        {359.994, 359.994},       {0.005, 0.005}, {-0.005, -0.005}, {180.0, 180.0},     {359.99, 359.99},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(ShownAngle(c.in), c.shown);
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.2f", ShownAngle(c.in));
+        EXPECT_STRNE(buf, "360.00");
+        EXPECT_STRNE(buf, "-0.00");
+    }
+    EXPECT_EQ(ShownAngle(359.96, 1), 0.0);
+    EXPECT_EQ(ShownAngle(359.94, 1), 359.94);
+}
+
 TEST(Channels, DataLoggerKeepsAnglesAndThd)
 {
     ChannelParams p;

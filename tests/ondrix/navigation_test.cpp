@@ -108,6 +108,10 @@ TEST(Navigation, StepsBelowAPixelAccumulate)
     EXPECT_EQ(StepLine(100, 64 / 0.5, 0.0, true).x, 228);
     EXPECT_EQ(StepLine(300, 64 / 0.5, 0.0, false).x, 172);
     EXPECT_EQ(StepLine(300, 0.0, 0.3, false).x, 300);
+
+    // Any step and scale give a pixel: far off the plot, never past an int.
+    EXPECT_EQ(StepLine(100, 2147483647 / 0.5, 0.0, true).x, 1000000000);
+    EXPECT_EQ(StepLine(100, 1e300, 0.0, false).x, -1000000000);
 }
 
 TEST(Navigation, CursorTimes)

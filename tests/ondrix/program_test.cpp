@@ -8,6 +8,8 @@
 #include "ondrix/RecordWriter.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QScrollBar>
 #include <QComboBox>
 #include <QDir>
 #include <QMenu>
@@ -124,6 +126,43 @@ TEST_F(ProgramTest, CommandLineRecordIsShownOnCharts)
     EXPECT_EQ(IniFile(dir.filePath("rec.hdr")).getString("Preference", "SAMPLE RATE"), "16");
     EXPECT_EQ(IniFile(QDir(config()).filePath("SetUserConfig.ini")).getString("CHANNEL", "CH"), "5,3,2");
     EXPECT_FALSE(QFile::exists(QDir(prog()).filePath("SetUserConfig.ini")));  // the program's folder stays as it is
+}
+
+TEST_F(ProgramTest, ChartStackFitsItsView)
+{
+    // Nine analog and two digital charts: each band's extra pixel used to push
+    // the bottom axis under the view's edge and bring up a scroll bar.
+    testrec::Record r;
+    for (const char* n : {"IA", "IB", "IC", "IN", "VA", "VB", "VC", "VN", "I0"})
+        r.analog.push_back({.name = n, .a = 0.01});
+    r.digital = {"TRIP", "CLOSE"};
+    for (int i = 0; i < 512; ++i) {
+        testrec::Sample s;
+        for (int c = 0; c < 9; ++c)
+            s.analog.push_back(std::round(10000 * std::sin(2 * M_PI * (i / 64.0 - c / 3.0))));
+        s.digital = {i >= 128 ? 1 : 0, i >= 256 ? 1 : 0};
+        s.timestamp = i * 260;
+        r.samples.push_back(s);
+    }
+    testrec::write(dir.filePath("nine"), r);
+    COndrixApp app;
+    app.m_strProgramFolder = prog();
+    app.m_strConfigFolder = config();
+    ASSERT_TRUE(app.InitInstance({dir.filePath("nine.cfg")}));
+    CMainFrame* frame = app.GetMainFrame();
+    COndrixView* view = frame->GetView();
+    ASSERT_EQ(app.GetDocument()->m_frChart.GetChartCount(), 11);
+    for (const QSize size : {QSize(1280, 800), QSize(1600, 1000), QSize(1400, 900)}) {
+        SCOPED_TRACE(size.width());
+        frame->showNormal();
+        frame->resize(size);
+        QApplication::processEvents();
+        const CGlyndtChart& charts = app.GetDocument()->m_frChart;
+        const CMLineChart& last = *charts.GetChart(charts.GetChartCount() - 1);
+        EXPECT_LE(last.m_rectChart.bottom, view->viewport()->height());
+        EXPECT_GE(last.m_rectChart.bottom, view->viewport()->height() - 12);  // and takes the height
+        EXPECT_EQ(view->verticalScrollBar()->maximum(), 0);
+    }
 }
 
 TEST_F(ProgramTest, HandOverFileAndForeignHeader)
@@ -301,6 +340,12 @@ TEST_F(ProgramTest, RevisionHistory)
     ASSERT_TRUE(dlg.OnInitDialog());
     ASSERT_EQ(dlg.list()->rowCount(), 2);
     EXPECT_EQ(dlg.list()->item(1, 0)->text(), "1.1.5 second");
+
+    // The build puts the program's own history beside it.
+    CRevisionHistoryDlg shipped(QString::fromUtf8(ONDRIX_PROGRAM_DIR));
+    ASSERT_TRUE(shipped.OnInitDialog());
+    EXPECT_GT(shipped.list()->rowCount(), 2);
+    EXPECT_EQ(shipped.list()->item(0, 0)->text(), "Ondrix revision history");
 }
 
 } // namespace
