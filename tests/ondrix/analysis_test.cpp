@@ -10,6 +10,7 @@
 #include "ondrix/OndrixDoc.h"
 #include "ondrix/OndrixView.h"
 
+#include "common/Numbers.h"
 #include "common/UserMessages.h"
 #include "ondrix/RecordWriter.h"
 
@@ -130,7 +131,7 @@ TEST_F(AnalysisTest, CursorsMeterViewAnalysisAndCsv)
     EXPECT_TRUE(meter->m_arrRmsText[0].contains("70.71")) << meter->m_arrRmsText[0].toStdString();
     EXPECT_EQ(meter->m_lstMeter->GetGroupCount(), 2);
     EXPECT_EQ(meter->m_lstMeter->count(), 2 + 2 * 9);
-    EXPECT_EQ(meter->m_strT1, QString::asprintf("%.03f", doc->m_dCursor1Time));
+    EXPECT_EQ(meter->m_strT1, num::format("%.03f", doc->m_dCursor1Time));
 
     // 87 Analysis: the default DIF_CUR marks the six currents.
     frame->OnCommand(ID_ANALYSIS_87);
