@@ -57,7 +57,6 @@ void CKVZSetDoc::ClearRecordTexts()
     m_nEventCount = 0;
     m_nDataLogCount = 0;
     m_strFaultText.clear();
-    m_bFaultReadFailed = false;
     m_strEventText.clear();
     m_strWaveList.clear();
     m_strDataLogList.clear();

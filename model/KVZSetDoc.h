@@ -122,8 +122,6 @@ public:
     int m_nDataLogCount = 0;
     int m_anCurveCode[4] = {};       // per setting group, 0 for none
     QString m_strFaultText;
-    // The last fault read failed: the views and pages refuse a header-only export.
-    bool m_bFaultReadFailed = false;
     QString m_strEventText;
     QString m_strWaveList;
     QString m_strDataLogList;

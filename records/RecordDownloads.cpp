@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <QTimer>
+#include <QVariant>
 
 namespace records {
 
@@ -27,6 +28,10 @@ QString Joined(ui::TextId a, ui::TextId b)
 }
 
 const QString kFileNotSaved = QStringLiteral("ERROR : File Not Save!");
+
+// Set on the document while its last fault read has failed, so that every
+// fault view and page of it refuses a header-only export.
+constexpr const char* kFaultReadFailed = "faultReadFailed";
 
 bool ReadLocal(const QString& path, QByteArray& bytes)
 {
@@ -320,7 +325,7 @@ bool FaultRecords::FinishRead(bool fetched)
         ReadFailed();
         return false;
     }
-    m_doc.m_bFaultReadFailed = false;
+    m_doc.setProperty(kFaultReadFailed, false);
     m_doc.ClearRecords(1);
     const QByteArray text = BuildFaultText(*report);
     m_doc.m_strFaultText = QString::fromLatin1(text);
@@ -330,7 +335,7 @@ bool FaultRecords::FinishRead(bool fetched)
 
 void FaultRecords::ReadFailed()
 {
-    m_doc.m_bFaultReadFailed = true;
+    m_doc.setProperty(kFaultReadFailed, true);
     ui::log(ui::str(txt::SettingReadFail), true);
     if (StopOnError())
         Box(ui::str(txt::SettingReadFail), ui::Icon::Stop);
@@ -338,7 +343,7 @@ void FaultRecords::ReadFailed()
 
 bool FaultRecords::CanExport() const
 {
-    return !(m_doc.m_strFaultText.isEmpty() && m_doc.m_bFaultReadFailed);
+    return !(m_doc.m_strFaultText.isEmpty() && m_doc.property(kFaultReadFailed).toBool());
 }
 
 bool FaultRecords::ExportFaultText(const QString& path)
