@@ -2,11 +2,11 @@
 
 #include "comm/RelayAccess.h"
 #include "common/Job.h"
+#include "common/SafeSave.h"
 #include "common/Types.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -79,8 +79,8 @@ int CModFile::Write(const std::uint8_t* bytes, int n)
 FileTransferResult CModFile::Download(const QByteArray& remoteName, const QString& localPath,
                                       const std::atomic<bool>& cancel, const FileTransferProgress& progress)
 {
-    QSaveFile file(localPath);
-    if (!file.open(QIODevice::WriteOnly))
+    SafeFile file(localPath);
+    if (!file.open())
         return FileTransferResult::LocalFileFailed;
     if (!Open(remoteName, OpenRead))
         return FileTransferResult::RemoteOpenFailed;
@@ -95,7 +95,7 @@ FileTransferResult CModFile::Download(const QByteArray& remoteName, const QStrin
             const int n = Read(chunk);
             if (n == 0)
                 break;
-            if (file.write(reinterpret_cast<const char*>(chunk), n) != n) {
+            if (!file.write(reinterpret_cast<const char*>(chunk), n)) {
                 localFailed = true;
                 break;
             }

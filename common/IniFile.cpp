@@ -1,7 +1,8 @@
 #include "common/IniFile.h"
 
+#include "common/SafeSave.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -150,14 +151,9 @@ QByteArray IniFile::toBytes() const
     return out;
 }
 
-bool IniFile::save(const QString& path) const
+bool IniFile::save(const QString& path, QString* error) const
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(toBytes()) < 0)
-        return false;
-    return f.commit();
+    return SaveFile(path, toBytes(), error);
 }
 
 const IniFile::SectionInfo* IniFile::findSection(const QString& section) const

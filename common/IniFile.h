@@ -30,7 +30,8 @@ public:
     IniFile& operator=(IniFile&&) = default;
 
     bool load(const QString& path);          // false when the file cannot be read
-    bool save(const QString& path) const;    // temporary file beside it, then rename
+    // Through SafeFile: a failure keeps the old file; *error says why.
+    bool save(const QString& path, QString* error = nullptr) const;
     bool save() const { return save(m_path); }
     const QString& path() const { return m_path; }
 

@@ -2,15 +2,16 @@
 
 #include "common/Archive.h"
 #include "common/Job.h"
+#include "common/SafeSave.h"
 #include "common/TextIds.h"
 #include "common/UserMessages.h"
 #include "model/Identification.h"
 #include "model/ProtectionElements.h"
 #include "model/SettingFile.h"
 
+#include <QBuffer>
 #include <QFileDevice>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -121,22 +122,22 @@ bool CKVZSetDoc::OnSaveDocument(const QString& path)
 {
     if (!UpdateActivePage(true).taken)
         return false;
-    // A failure leaves the file that was there untouched.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        failureBox(txt::FailedToSaveDocument, path, file.errorString());
-        return false;
-    }
+    // The file is built in memory, then saved whole; a failure leaves the
+    // file that was there untouched.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     try {
-        Archive ar(&file, Archive::Store);
+        Archive ar(&buffer, Archive::Store);
         Serialize(ar);
     } catch (const ArchiveError& e) {
-        file.cancelWriting();
         failureBox(txt::FailedToSaveDocument, path, QString::fromStdString(e.what()));
         return false;
     }
-    if (!file.commit()) {
-        failureBox(txt::FailedToSaveDocument, path, file.errorString());
+    buffer.close();
+    QString why;
+    if (!SaveFile(path, bytes, &why)) {
+        failureBox(txt::FailedToSaveDocument, path, why);
         return false;
     }
     m_strPathName = path;

@@ -5,6 +5,7 @@
 
 #include "common/IniFile.h"
 #include "common/Numbers.h"
+#include "common/SafeSave.h"
 #include "common/TextIds.h"
 #include "common/TimeText.h"
 #include "common/UserMessages.h"
@@ -22,7 +23,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <cmath>
@@ -1152,8 +1152,9 @@ bool COndrixView::ExportCsv(const QString& path)
     if (rec.m_dataType != CCOMTRADE::DataType::Binary && rec.m_dataType != CCOMTRADE::DataType::Ascii)
         return fail(QStringLiteral("the record's data file type \"%1\" has no values to export.")
                         .arg(comtradeText(rec.ft)));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // A full disk or a device in place of the file keeps what was there.
+    SafeFile file(path);
+    if (!file.open())
         return fail(file.errorString());
     std::vector<std::string> names;
     for (const ACHCFG& c : rec.achcfg)
@@ -1177,7 +1178,7 @@ bool COndrixView::ExportCsv(const QString& path)
             else
                 csv::AppendRows(text, from, to, stamps, values);
         }
-        if (file.write(text.data(), qint64(text.size())) != qint64(text.size()))
+        if (!file.write(text.data(), qint64(text.size())))
             return fail(file.errorString());
         text.clear();
         if (to >= N)

@@ -25,8 +25,11 @@ bool HandOverToOndrix(const QString& recordPath, QString* error)
         return false;
     };
     const QString iniPath = HandOverFilePath();
-    if (!QDir().mkpath(HandOverFolder()) || !SaveTextFile(iniPath, recordPath.toUtf8()))
+    if (!QDir().mkpath(HandOverFolder()))
         return fail(QStringLiteral("Cannot write %1.").arg(QDir::toNativeSeparators(iniPath)));
+    QString why;
+    if (!SaveTextFile(iniPath, recordPath.toUtf8(), &why))
+        return fail(QStringLiteral("Cannot write %1.").arg(why));
     return StartOndrix({recordPath}, error);
 }
 

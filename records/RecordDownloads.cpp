@@ -3,6 +3,7 @@
 #include "comm/ModFile.h"
 #include "comm/RelayAccess.h"
 #include "common/Job.h"
+#include "common/SafeSave.h"
 #include "common/TextIds.h"
 #include "common/UserMessages.h"
 #include "model/KVZSetDoc.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <QTimer>
+#include <QVariant>
 
 namespace records {
 
@@ -27,6 +29,10 @@ QString Joined(ui::TextId a, ui::TextId b)
 
 const QString kFileNotSaved = QStringLiteral("ERROR : File Not Save!");
 
+// Set on the document while its last fault read has failed, so that every
+// fault view and page of it refuses a header-only export.
+constexpr const char* kFaultReadFailed = "faultReadFailed";
+
 bool ReadLocal(const QString& path, QByteArray& bytes)
 {
     QFile f(path);
@@ -38,10 +44,40 @@ bool ReadLocal(const QString& path, QByteArray& bytes)
 
 bool ExportFile(const QString& path, const QByteArray& bytes)
 {
-    if (SaveTextFile(path, bytes))
+    QString why;
+    if (SaveTextFile(path, bytes, &why))
         return true;
+    ui::log(QStringLiteral("%1 %2").arg(kFileNotSaved, why), true);
     ui::messageBox(kFileNotSaved, ui::Icon::Stop);
     return false;
+}
+
+// Copies a downloaded file into the save that replaces its target.
+bool CopyInto(const QString& from, SafeFile& to, QString& why)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) {
+        why = QStringLiteral("%1: %2").arg(from, in.errorString());
+        return false;
+    }
+    if (!to.open()) {
+        why = to.errorString();
+        return false;
+    }
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 n = in.read(buffer, sizeof buffer);
+        if (n < 0) {
+            why = QStringLiteral("%1: %2").arg(from, in.errorString());
+            return false;
+        }
+        if (n == 0)
+            return true;
+        if (!to.write(buffer, n)) {
+            why = to.errorString();
+            return false;
+        }
+    }
 }
 
 } // namespace
@@ -85,16 +121,30 @@ bool RecordSource::Confirm(const QString& text) const
     return ui::messageBox(text, ui::Icon::None, ui::Buttons::OkCancel) == ui::IdOk;
 }
 
+int RecordSource::Box(const QString& text, ui::Icon icon) const
+{
+    // The views show what the sequence changed before the box covers them.
+    if (m_showResults && IsGuiThread())
+        m_showResults();
+    return ui::messageBox(text, icon);
+}
+
 void RecordSource::ReportError(const QString& text) const
 {
     ui::log(text, true);
     if (StopOnError())
-        ui::messageBox(text, ui::Icon::Stop);
+        Box(text, ui::Icon::Stop);
 }
 
 void RecordSource::ReportCommunicationError() const
 {
     ReportError(ui::str(txt::CommunicationError));
+}
+
+void RecordSource::ReportFailedRead(ui::TextId what) const
+{
+    // The transfer dialog has shown its box; the log says which read failed.
+    ui::log(Joined(what, txt::Read) + u' ' + ui::str(txt::Fail), true);
 }
 
 bool RecordSource::CountFailedClear(bool connected) const
@@ -153,14 +203,16 @@ bool EventRecords::ReadEvents()
         return true;
     }
     const QString temp = RelayTempFilePath(QStringLiteral("temp.log"));
-    if (temp.isEmpty() || !Fetch(QStringLiteral("event.log"), temp))
+    if (temp.isEmpty() || !Fetch(QStringLiteral("event.log"), temp)) {
+        ReportFailedRead(txt::Event);
         return false;
+    }
     QByteArray log;
     if (!ReadLocal(temp, log)) {
         if (factory)
             ReportCommunicationError();
         else if (StopOnError())
-            ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
+            Box(ui::str(txt::CommunicationError), ui::Icon::Stop);
         return false;
     }
     const QByteArray text = EventTextFromLog(log, count);
@@ -183,7 +235,7 @@ bool EventRecords::ReadEvents()
     const QString done = Joined(txt::Event, txt::Read) + u' ' + ui::str(txt::Success);
     ui::log(done);
     if (ShowBoxes())
-        ui::messageBox(done, ui::Icon::Information);
+        Box(done, ui::Icon::Information);
     return true;
 }
 
@@ -200,7 +252,7 @@ bool EventRecords::ReadEventCount()
     int count = 0;
     if (!ReadCount(kEventCountRegister, count)) {
         if (StopOnError())
-            ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
+            Box(ui::str(txt::CommunicationError), ui::Icon::Stop);
         return false;
     }
     m_doc.m_nEventCount = m_nEventCount = count;
@@ -224,7 +276,7 @@ bool EventRecords::ClearEvents()
         if (factory)
             ui::log(ui::str(txt::CommunicationError), true);
         if (StopOnError())
-            ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
+            Box(ui::str(txt::CommunicationError), ui::Icon::Stop);
         return false;
     }
     if (factory) {
@@ -233,7 +285,7 @@ bool EventRecords::ClearEvents()
     }
     Pause(m_nClearPauseMs);
     ReadEvents();
-    ui::messageBox(ui::str(txt::EventDataClear));
+    Box(ui::str(txt::EventDataClear));
     return true;
 }
 
@@ -256,16 +308,24 @@ bool FaultRecords::CanRead() const
 
 bool FaultRecords::ReadFaults()
 {
+    return FinishRead(FetchReport());
+}
+
+bool FaultRecords::FetchReport()
+{
     ui::log(Joined(txt::FaultCurrent, txt::Read));
     CInfoFaultReport* report = m_doc.m_pInfoFaultReport.get();
-    if (!report || !report->ReadFromRelay(m_relay)) {
-        m_bLastReadFailed = true;
-        ui::log(ui::str(txt::SettingReadFail), true);
-        if (StopOnError())
-            ui::messageBox(ui::str(txt::SettingReadFail), ui::Icon::Stop);
+    return report && report->ReadFromRelay(m_relay);
+}
+
+bool FaultRecords::FinishRead(bool fetched)
+{
+    CInfoFaultReport* report = m_doc.m_pInfoFaultReport.get();
+    if (!fetched || !report) {
+        ReadFailed();
         return false;
     }
-    m_bLastReadFailed = false;
+    m_doc.setProperty(kFaultReadFailed, false);
     m_doc.ClearRecords(1);
     const QByteArray text = BuildFaultText(*report);
     m_doc.m_strFaultText = QString::fromLatin1(text);
@@ -273,10 +333,23 @@ bool FaultRecords::ReadFaults()
     return true;
 }
 
+void FaultRecords::ReadFailed()
+{
+    m_doc.setProperty(kFaultReadFailed, true);
+    ui::log(ui::str(txt::SettingReadFail), true);
+    if (StopOnError())
+        Box(ui::str(txt::SettingReadFail), ui::Icon::Stop);
+}
+
+bool FaultRecords::CanExport() const
+{
+    return !(m_doc.m_strFaultText.isEmpty() && m_doc.property(kFaultReadFailed).toBool());
+}
+
 bool FaultRecords::ExportFaultText(const QString& path)
 {
     const QByteArray text = m_doc.m_strFaultText.toLatin1();
-    if (text.isEmpty() && m_bLastReadFailed) {
+    if (!CanExport()) {
         ui::log(ui::str(txt::SettingReadFail), true);
         return false;
     }
@@ -303,15 +376,40 @@ bool ListRecords::SaveRecord(const QString& remoteCfg, const QString& remoteDat,
     const QFileInfo chosen(path);
     const QDir folder = chosen.absoluteDir();
     const QString title = chosen.completeBaseName();
-    const QString localDat = folder.filePath(title + QStringLiteral(".dat"));
-    if (!Fetch(remoteCfg, folder.filePath(title + QStringLiteral(".cfg"))) || !Fetch(remoteDat, localDat))
+    // Both files come to the private folder first and then replace the
+    // pair together, so a failure leaves the old pair as it was.
+    const QString tempCfg = RelayTempFilePath(remoteCfg);
+    const QString tempDat = RelayTempFilePath(remoteDat);
+    const auto dropTemps = [&] {
+        QFile::remove(tempCfg);
+        QFile::remove(tempDat);
+    };
+    const auto notSaved = [&](const QString& why) {
+        dropTemps();
+        ui::log(QStringLiteral("%1 %2").arg(kFileNotSaved, why), true);
+        Box(kFileNotSaved, ui::Icon::Stop);
         return false;
-    if (!QFileInfo::exists(localDat))
-        return false;
+    };
+    if (tempCfg.isEmpty() || tempDat.isEmpty())
+        return notSaved(QStringLiteral("no private temporary folder"));
+    for (const QString& remote : {remoteCfg, remoteDat}) {
+        if (!Fetch(remote, RelayTempFilePath(remote)) || !QFileInfo::exists(RelayTempFilePath(remote))) {
+            // The transfer dialog has shown its box.
+            dropTemps();
+            ui::log(QStringLiteral("%1 %2 did not arrive from the relay.").arg(kFileNotSaved, remote), true);
+            return false;
+        }
+    }
+    SafeFile cfg(folder.filePath(title + QStringLiteral(".cfg")));
+    SafeFile dat(folder.filePath(title + QStringLiteral(".dat")));
+    QString why;
+    if (!CopyInto(tempCfg, cfg, why) || !CopyInto(tempDat, dat, why) || !CommitTogether({&cfg, &dat}, &why))
+        return notSaved(why);
+    dropTemps();
     QString error;
     if (!HandOverToOndrix(chosen.absoluteFilePath(), &error)) {
         ui::log(error, true);
-        ui::messageBox(error, ui::Icon::Stop);
+        Box(error, ui::Icon::Stop);
         return false;
     }
     return true;
@@ -325,22 +423,24 @@ bool ListRecords::ReadListCount(int reg, int& count)
     ui::log(ui::str(txt::CommunicationError), true);
     // The production run boxes only when errors stop it.
     if (!Factory() || StopOnError())
-        ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
+        Box(ui::str(txt::CommunicationError), ui::Icon::Stop);
     return false;
 }
 
-bool ListRecords::FetchList(const QString& remote, const QString& local, QByteArray& file)
+bool ListRecords::FetchList(const QString& remote, const QString& local, ui::TextId what, QByteArray& file)
 {
     const QString temp = RelayTempFilePath(local);
-    if (temp.isEmpty() || !Fetch(remote, temp))
+    if (temp.isEmpty() || !Fetch(remote, temp)) {
+        ReportFailedRead(what);
         return false;
+    }
     if (ReadLocal(temp, file))
         return true;
     ClearRows();
     if (Factory())
         ReportError(ui::str(txt::NoWaveformCaptured));
     else
-        ui::messageBox(ui::str(txt::NoWaveformCaptured), ui::Icon::Stop);
+        Box(ui::str(txt::NoWaveformCaptured), ui::Icon::Stop);
     return false;
 }
 
@@ -350,7 +450,7 @@ bool WaveformRecords::ReadWaveformCount()
         return true;
     int count = 0;
     if (!ReadCount(kWaveCountRegister, count)) {
-        ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
+        Box(ui::str(txt::CommunicationError), ui::Icon::Stop);
         return false;
     }
     m_doc.m_nWaveCount = m_nCount = count;
@@ -376,7 +476,7 @@ bool WaveformRecords::ReadWaveformList()
         return false;
     }
     QByteArray file;
-    if (!FetchList(QStringLiteral("wave_1.lst"), QStringLiteral("temp.lst"), file))
+    if (!FetchList(QStringLiteral("wave_1.lst"), QStringLiteral("temp.lst"), txt::Waveform, file))
         return false;
     const QByteArray text = ListTextFromFile(file, '=');
     m_doc.m_strWaveList = QString::fromLatin1(text);
@@ -423,13 +523,16 @@ bool WaveformRecords::ClearWaveforms()
             ReportCommunicationError();
             return false;
         }
-        if (!factory && ShowBoxes()) {
-            ui::messageBox(ui::str(txt::WaveClearSuccess), ui::Icon::Information);
-            ui::log(ui::str(txt::WaveClearSuccess));
-        }
         if (factory)
             return true;
         m_doc.m_nWaveCount = m_nCount = after;
+        m_doc.m_strWaveList.clear();
+        ClearRows();
+        if (ShowBoxes()) {
+            ui::log(ui::str(txt::WaveClearSuccess));
+            Box(ui::str(txt::WaveClearSuccess), ui::Icon::Information);
+        }
+        return true;
     }
     m_doc.m_strWaveList.clear();
     ClearRows();
@@ -457,7 +560,7 @@ bool DataLoggerRecords::ReadDataLogList()
         return false;
     }
     QByteArray file;
-    if (!FetchList(QStringLiteral("datalog.lst"), QStringLiteral("datalog.lst"), file))
+    if (!FetchList(QStringLiteral("datalog.lst"), QStringLiteral("datalog.lst"), txt::DataLogger, file))
         return false;
     const QByteArray text = ListTextFromFile(file, '_');
     m_doc.m_strDataLogList = QString::fromLatin1(text);
@@ -482,9 +585,12 @@ bool DataLoggerRecords::ClearDataLog()
             ReportCommunicationError();
             return false;
         }
-        if (ShowBoxes())
-            ui::messageBox(ui::str(txt::DataLoggerClear), ui::Icon::Information);
         m_doc.m_nDataLogCount = m_nCount = after;
+        m_doc.m_strDataLogList.clear();
+        ClearRows();
+        if (ShowBoxes())
+            Box(ui::str(txt::DataLoggerClear), ui::Icon::Information);
+        return true;
     }
     m_doc.m_strDataLogList.clear();
     ClearRows();
@@ -497,11 +603,11 @@ bool DataLoggerRecords::StopDataLogging()
         return true;
     if (!m_relay.WriteSingleRegister(kStopDataLogRegister, kCommandValue)) {
         ui::log(ui::str(txt::CommandFailDataLoggingStop), true);
-        ui::messageBox(ui::str(txt::CommandFailDataLoggingStop), ui::Icon::Stop);
+        Box(ui::str(txt::CommandFailDataLoggingStop), ui::Icon::Stop);
         return false;
     }
     ui::log(ui::str(txt::CommandSuccessDataLoggingStop));
-    ui::messageBox(ui::str(txt::CommandSuccessDataLoggingStop), ui::Icon::Information);
+    Box(ui::str(txt::CommandSuccessDataLoggingStop), ui::Icon::Information);
     ReadDataLogList();
     return true;
 }

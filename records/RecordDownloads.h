@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/UserMessages.h"
 #include "records/RecordText.h"
 
 #include <QString>
@@ -40,6 +41,9 @@ public:
     CKVZSetDoc& Doc() const { return m_doc; }
     // Pause between a clear and the next read; tests shorten it.
     int m_nClearPauseMs = 1000;
+    // Shows the document's records in the view that runs the sequence; called
+    // before a box, so a result box never covers stale rows.
+    std::function<void()> m_showResults;
 
 protected:
     bool ReadCount(int reg, int& count);
@@ -50,9 +54,13 @@ protected:
     bool Factory() const;
     bool Confirm(const QString& text) const;
     void Pause(int ms) const;
+    // A box, after the results are shown.
+    int Box(const QString& text, ui::Icon icon = ui::Icon::None) const;
     // Logs text as an error, with its box when errors stop the run.
     void ReportError(const QString& text) const;
     void ReportCommunicationError() const;
+    // A relay file that did not arrive whole: "<what>Read Fail" as an error line.
+    void ReportFailedRead(ui::TextId what) const;
     // The result of a clear whose count read failed: false while connected;
     // the production run never passes an erase it could not count.
     bool CountFailedClear(bool connected) const;
@@ -95,12 +103,19 @@ public:
     // The model has a fault report to read.
     bool CanRead() const;
     // Reads the fault report; a failed read keeps the previous text and list.
+    // ReadFaults is FetchReport (the relay exchanges, no box) and then
+    // FinishRead (the text and list, or the failure and its box), so a view
+    // can run the exchanges as a job and show the outcome after its wait.
     bool ReadFaults();
+    bool FetchReport();
+    bool FinishRead(bool fetched);
+    // What a failed read does (also one whose job never ran): the error
+    // line, its box under stop-on-error, and the document's failed flag.
+    void ReadFailed();
     // Header-only exports are written only when no read has failed since
-    // the last good one.
+    // the last good one (in any view or page of the document).
+    bool CanExport() const;
     bool ExportFaultText(const QString& path);
-
-    bool m_bLastReadFailed = false;
 };
 
 // What the waveform and data-logger lists share: the count, the rows, the
@@ -118,14 +133,16 @@ public:
     void ClearRows();
 
 protected:
-    // Fetches remoteCfg and remoteDat beside the chosen path P (folder of P,
-    // P's name without its extension) and hands P over to Ondrix.
+    // Fetches remoteCfg and remoteDat to the private folder, then puts them
+    // beside the chosen path P (folder of P, P's name without its extension)
+    // together or not at all, and hands P over to Ondrix.
     bool SaveRecord(const QString& remoteCfg, const QString& remoteDat, const QString& path);
     // Reads the record count at reg; a failure empties the rows and says why.
     bool ReadListCount(int reg, int& count);
     // Fetches the relay's list file to a private temporary file named local
-    // and reads it; an unreadable file empties the rows and says so.
-    bool FetchList(const QString& remote, const QString& local, QByteArray& file);
+    // and reads it; a failed transfer is reported as a failed read of what,
+    // an unreadable file empties the rows and says so.
+    bool FetchList(const QString& remote, const QString& local, ui::TextId what, QByteArray& file);
 };
 
 class WaveformRecords : public ListRecords {

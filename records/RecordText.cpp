@@ -1,10 +1,9 @@
 #include "records/RecordText.h"
 
 #include "common/NumberText.h"
+#include "common/SafeSave.h"
 #include "model/ModelContext.h"
 #include "model/maps/InfoFaultReport.h"
-
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -283,23 +282,18 @@ std::vector<ListRow> ParseWaveList(const QByteArray& text, int count, bool* comp
 
 std::vector<ListRow> ParseDataLogList(const QByteArray& text, int count)
 {
+    // The last line comes first; line k of the file is record count - k.
+    const auto lines = RecordLines(text);
     std::vector<ListRow> rows;
-    int r = count;
-    for (const auto& f : RecordLines(text))
-        rows.insert(rows.begin(), MakeRow(r--, f, '_'));
+    rows.reserve(lines.size());
+    for (std::size_t k = lines.size(); k-- > 0;)
+        rows.push_back(MakeRow(count - int(k), lines[k], '_'));
     return rows;
 }
 
-bool SaveTextFile(const QString& path, const QByteArray& bytes)
+bool SaveTextFile(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return SaveFile(path, bytes, error);
 }
 
 } // namespace records

@@ -78,7 +78,7 @@ std::vector<ListRow> ParseWaveList(const QByteArray& text, int count, bool* comp
 // first line numbered count and each later one one less.
 std::vector<ListRow> ParseDataLogList(const QByteArray& text, int count);
 
-// Writes bytes to path through a temporary file and a rename.
-bool SaveTextFile(const QString& path, const QByteArray& bytes);
+// Writes bytes to path through SafeFile; *error says why it failed.
+bool SaveTextFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 } // namespace records

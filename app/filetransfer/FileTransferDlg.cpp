@@ -50,6 +50,8 @@ QString CFileTransferDlg::ProgressText(std::int64_t transferred, std::int64_t si
 
 void CFileTransferDlg::OnJobProgress(qint64 done, qint64 total, const QStringList&)
 {
+    m_nDone = done;
+    m_nTotal = total;
     TextLabel()->setText(ProgressText(done, total));
     ProgressBar()->setValue(total > 0 ? int(done * 100 / total) : 0);
 }
@@ -63,6 +65,19 @@ void CFileTransferDlg::OnJobFinished(bool ok)
         break;
     case FileTransferResult::RemoteOpenFailed:
         ui::messageBox(ui::str(txt::FailToOpenRemoteFile), ui::Icon::Stop);
+        break;
+    case FileTransferResult::Failed:
+        // The relay stopped early, sent more than it announced, or its size
+        // could not be read: the file did not arrive whole. (A failed upload
+        // is reported by its caller.)
+        if (m_nDirection != CModFile::FromRelay)
+            break;
+        ui::log(QStringLiteral("%1: the transfer failed after %2 of %3 bytes.")
+                    .arg(m_strRemoteName)
+                    .arg(m_nDone)
+                    .arg(m_nTotal),
+                true);
+        ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
         break;
     default:
         break;

@@ -13,6 +13,8 @@ class RelayAccess;
 // the job runs on the relay link; with an access of its own, on a thread of
 // its own. Cancel only asks the job to stop; the dialog ends once the job
 // has finished, with IDOK when the whole file moved and IDCANCEL otherwise.
+// A failure is reported here (a box and, for a broken transfer, a log line
+// with the bytes moved); a cancel is not.
 class CFileTransferDlg : public CJobProgressDlg {
     Q_OBJECT
 public:
@@ -41,4 +43,6 @@ private:
     RelayAccess* m_pAccess;
     std::shared_ptr<FileTransferResult> m_outcome = std::make_shared<FileTransferResult>(FileTransferResult::Cancelled);
     FileTransferResult m_result = FileTransferResult::Cancelled;
+    qint64 m_nDone = 0;   // the last progress, for the failure line
+    qint64 m_nTotal = 0;
 };

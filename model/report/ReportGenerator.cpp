@@ -1,11 +1,11 @@
 #include "model/report/ReportGenerator.h"
 
 #include "common/Numbers.h"
+#include "common/SafeSave.h"
 #include "common/TextIds.h"
 #include "common/UserMessages.h"
 #include "model/KVZSetDoc.h"
 
-#include <QSaveFile>
 #include <QStringList>
 
 #include <cstdarg>
@@ -820,18 +820,11 @@ QByteArray CReportGenerator::Text() const
 
 bool CReportGenerator::Generate(const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        ui::messageBox(ui::str(txt::FileOpenError), ui::Icon::Stop);
-        return false;
-    }
-    const QByteArray bytes = Text();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        ui::messageBox(QStringLiteral("%1\n\n%2\n%3").arg(ui::str(txt::FileOpenError), path, reason),
-                       ui::Icon::Stop);
-        return false;
-    }
-    return true;
+    QString why;
+    if (SaveFile(path, Text(), &why))
+        return true;
+    // The box keeps its own text; the log line says which file and why.
+    ui::log(why, true);
+    ui::messageBox(ui::str(txt::FileOpenError), ui::Icon::Stop);
+    return false;
 }

@@ -48,12 +48,17 @@ void CMySuperGrid::FillEventList()
 {
     if (!m_pDoc)
         return;
+    // One insertion for all rows: an event log has up to 65,535.
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(qsizetype(m_pDoc->m_vecEvents.size()));
     for (const EVENTINFO& e : m_pDoc->m_vecEvents) {
-        auto* row = new QTreeWidgetItem(this, {QString::number(e.nNo), QString::fromLatin1(e.time()),
-                                               QString::fromLatin1(e.event())});
+        auto* row = new QTreeWidgetItem(
+            {QString::number(e.nNo), QString::fromLatin1(e.time()), QString::fromLatin1(e.event())});
         if (!e.strDetail.isEmpty())
             new QTreeWidgetItem(row, {QString(), QString(), QString::fromLatin1(e.strDetail)});
+        rows.append(row);
     }
+    addTopLevelItems(rows);
     expandAll();
 }
 
@@ -61,9 +66,12 @@ void CMySuperGrid::FillFaultList()
 {
     if (!m_pDoc)
         return;
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(qsizetype(m_pDoc->m_vecFaults.size()));
     for (const FAULTINFO& f : m_pDoc->m_vecFaults)
-        new QTreeWidgetItem(this, {QString::number(f.nNo), QString::fromLatin1(f.time()),
-                                   QString::fromLatin1(f.current()), QString::fromLatin1(f.protection())});
+        rows.append(new QTreeWidgetItem({QString::number(f.nNo), QString::fromLatin1(f.time()),
+                                         QString::fromLatin1(f.current()), QString::fromLatin1(f.protection())}));
+    addTopLevelItems(rows);
 }
 
 void CMySuperGrid::Refill()

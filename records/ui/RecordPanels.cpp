@@ -103,6 +103,7 @@ CEventPanel::CEventPanel(CKVZSetDoc& doc, PanelServices services, QWidget* paren
     m_grid->SetDocument(&doc);
     layout()->addWidget(m_grid);
     connect(m_clear, &QPushButton::clicked, this, [this] { ClearEvents(); });
+    m_records.m_showResults = [this] { Refresh(); };
     m_records.m_nEventCount = doc.m_nEventCount;
     SetCaptions();
     Refresh();
@@ -163,6 +164,7 @@ CFaultPanel::CFaultPanel(CKVZSetDoc& doc, PanelServices services, QWidget* paren
 {
     // The fault report has no count and no clear.
     m_band->hide();
+    m_records.m_showResults = [this] { Refresh(); };
     m_grid->SetDocument(&doc);
     layout()->addWidget(m_grid);
     SetCaptions();
@@ -171,10 +173,22 @@ CFaultPanel::CFaultPanel(CKVZSetDoc& doc, PanelServices services, QWidget* paren
 
 bool CFaultPanel::ReadFaults()
 {
-    const auto read = [this] { return m_records.ReadFaults(); };
-    const bool ok = m_services.onLink ? m_services.onLink(read) : read();
+    // The exchanges run as a job; the outcome and any box come after its
+    // wait has closed. A job that never ran counts as a failed read.
+    bool fetched = false;
+    const auto read = [this, &fetched] { return fetched = m_records.FetchReport(); };
+    if (m_services.onLink)
+        m_services.onLink(read);
+    else
+        read();
+    const bool ok = m_records.FinishRead(fetched);
     Refresh();
     return ok;
+}
+
+bool CFaultPanel::CanSave() const
+{
+    return m_records.CanExport();
 }
 
 void CFaultPanel::ExportFaultText()
@@ -230,8 +244,12 @@ void CListPanel::Refresh()
     const int selected = m_listRecords.m_nSelectedRow;
     QSignalBlocker block(m_list);
     m_list->clear();
+    // One insertion for all rows: a data-logger list has up to 65,535.
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(m_listRecords.m_rows.size()));
     for (const records::ListRow& row : m_listRecords.m_rows)
-        new QTreeWidgetItem(m_list, {QString::number(row.number), row.time, row.source, row.samples});
+        items.append(new QTreeWidgetItem({QString::number(row.number), row.time, row.source, row.samples}));
+    m_list->addTopLevelItems(items);
     if (selected >= 0 && selected < m_list->topLevelItemCount())
         m_list->topLevelItem(selected)->setSelected(true);
     else
@@ -255,6 +273,7 @@ CWavePanel::CWavePanel(CKVZSetDoc& doc, PanelServices services, QWidget* parent)
     : CListPanel(doc, std::move(services), m_records, parent), m_records(doc, RelayOf(m_services), m_services.fetch)
 {
     connect(m_clear, &QPushButton::clicked, this, [this] { ClearWaveforms(); });
+    m_records.m_showResults = [this] { Refresh(); };
     m_records.m_nCount = doc.m_nWaveCount;
     SetCaptions();
     Refresh();
@@ -300,6 +319,7 @@ CDataLogPanel::CDataLogPanel(CKVZSetDoc& doc, PanelServices services, QWidget* p
     m_band->layout()->addWidget(m_stop);
     connect(m_clear, &QPushButton::clicked, this, [this] { ClearDataLog(); });
     connect(m_stop, &QPushButton::clicked, this, [this] { StopDataLogging(); });
+    m_records.m_showResults = [this] { Refresh(); };
     m_records.m_nCount = doc.m_nDataLogCount;
     SetCaptions();
     Refresh();

@@ -91,6 +91,8 @@ public:
 
     bool ReadFaults();
     void ExportFaultText();
+    // False after a failed read left no fault text: Save would write the header alone.
+    bool CanSave() const;
     bool CanRead() const { return m_records.CanRead(); }
 
     void SetCaptions() override;

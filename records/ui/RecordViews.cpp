@@ -74,7 +74,7 @@ CKVZFaultView::CKVZFaultView(CKVZSetApp& app, CKVZSetDoc& doc, recordsui::PanelS
     SetPanel(m_panel);
     OnCommand(cmd::Read, [this] { ReadFaults(); });
     OnCommand(cmd::FileSave, [this] { m_panel->ExportFaultText(); });
-    OnUpdateCommand(cmd::FileSave, [](CCmdUI* ui) { ui->Enable(true); });
+    OnUpdateCommand(cmd::FileSave, [this](CCmdUI* ui) { ui->Enable(m_panel->CanSave()); });
 }
 
 CKVZWaveformView::CKVZWaveformView(CKVZSetApp& app, CKVZSetDoc& doc, recordsui::PanelServices services,

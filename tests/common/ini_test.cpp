@@ -1,4 +1,5 @@
 #include "common/IniFile.h"
+#include "common/SafeSave.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -56,6 +57,15 @@ TEST(IniFile, Win32StyleHelpers)
     ASSERT_TRUE(WritePrivateProfileString("S", "k", "/tmp/ä b.dat", path));
     EXPECT_EQ(GetPrivateProfileString("s", "K", "none", path), "/tmp/ä b.dat");
     ASSERT_TRUE(WritePrivateProfileString("S", "n", "-12", path));
+    EXPECT_EQ(GetPrivateProfileInt("S", "n", 0, path), -12);
+
+    // A write that cannot finish keeps the file as it was.
+    safesave::SetTestFaults({.writeDevice = QStringLiteral("/dev/full")});
+    EXPECT_FALSE(WritePrivateProfileString("S", "n", "7", path));
+    QString error;
+    EXPECT_FALSE(IniFile(path).save(path, &error));
+    safesave::SetTestFaults({});
+    EXPECT_TRUE(error.contains("No space left on device")) << error.toStdString();
     EXPECT_EQ(GetPrivateProfileInt("S", "n", 0, path), -12);
 }
 

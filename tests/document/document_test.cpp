@@ -1,4 +1,5 @@
 #include "document/DocTestSupport.h"
+#include "common/SafeSave.h"
 #include "model/KVZSetDoc.h"
 #include "support/UiRecorder.h"
 
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -226,6 +228,37 @@ TEST(Document, SaveKeepsThePreviousFileWhenItCannotWrite)
         EXPECT_TRUE(doc.IsModified());
         EXPECT_EQ(fileBytes(path), before);
     }
+}
+
+// A full disk, or a device or FIFO where the file should go: nothing is
+// reported as saved, the old file and the node stay, the box says why.
+TEST(Document, SaveToAFullDiskOrANodeIsNoSave)
+{
+    UiRecorder ui;
+    QTemporaryDir dir;
+    ModelContext ctx = modelOf(6);
+    TestHost host;
+    CKVZSetDoc doc(ctx, host);
+    const QString path = dir.filePath(QStringLiteral("kept.vxs"));
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    const QByteArray before = fileBytes(path);
+    ASSERT_EQ(before.size(), 1052);
+    doc.SetModifiedFlag();
+    safesave::SetTestFaults({.writeDevice = QStringLiteral("/dev/full")});
+    EXPECT_FALSE(doc.OnSaveDocument(path));
+    safesave::SetTestFaults({});
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(fileBytes(path), before);
+    ASSERT_EQ(ui.boxes().size(), 1u);
+    EXPECT_TRUE(ui.boxes()[0].text.contains(QStringLiteral("No space left on device")));
+
+    const QString fifo = dir.filePath(QStringLiteral("pipe.vxs"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(doc.OnSaveDocument(fifo));
+    ASSERT_EQ(ui.boxes().size(), 2u);
+    EXPECT_TRUE(ui.boxes()[1].text.contains(fifo + QStringLiteral(": a FIFO, not a regular file")));
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.vxs"});
 }
 
 TEST(Document, ActivePageExchangeRunsBeforeTheValuesAreWritten)

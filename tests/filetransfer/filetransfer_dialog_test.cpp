@@ -122,18 +122,20 @@ TEST_F(FileTransferDialog, FailuresEndWithCancelAndTheirBox)
     struct Case {
         int direction;
         const char* local;
-        const char* box;  // nullptr: none
+        const char* box;
+        bool sizeFails = false;
     };
     relay.putFile("event.log", pattern(10));
     const Case cases[] = {
         {CModFile::FromRelay, "missing-dir/event.log", "Fail to open Local file."},
         {CModFile::ToRelay, "missing.bin", "Fail to open Local file."},
-        {CModFile::FromRelay, "event.log", nullptr},  // size unreadable: no box, not OK
+        // A file that did not arrive whole is a communication failure.
+        {CModFile::FromRelay, "event.log", "Communication Error!", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.local);
         boxes.clear();
-        if (!c.box) {
+        if (c.sizeFails) {
             sim::Fault f;
             f.kind = sim::FaultKind::Exception;
             f.first = f.last = 60526;
@@ -143,15 +145,37 @@ TEST_F(FileTransferDialog, FailuresEndWithCancelAndTheirBox)
         dlg.m_strRemoteName = QStringLiteral("event.log");
         dlg.m_strLocalName = path(c.local);
         EXPECT_EQ(dlg.DoModal(), ui::IdCancel);
-        if (c.box) {
-            ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].first, c.box);
-            EXPECT_EQ(boxes[0].second, ui::Icon::Stop);
-        } else {
-            EXPECT_TRUE(boxes.empty());
-            EXPECT_FALSE(QFileInfo::exists(path(c.local)));
-        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].first, c.box);
+        EXPECT_EQ(boxes[0].second, ui::Icon::Stop);
+        EXPECT_FALSE(QFileInfo::exists(path(c.local)));
     }
+    relay.clearFaults();
+
+    // The relay announces more than it sends: the log says how far it came.
+    QStringList errors;
+    ui::Hooks h = ui::hooks();
+    h.log = [&](const QString& text, bool error) {
+        if (error)
+            errors << text;
+    };
+    ui::setHooks(h);
+    sim::Fault lie;
+    lie.kind = sim::FaultKind::AlterReply;
+    lie.first = lie.last = 60526;
+    lie.alterPdu = [](CByteArray& pdu) { pdu[3] = 0x01; };  // 256 + 10 bytes
+    relay.addFault(lie);
+    boxes.clear();
+    {
+        CFileTransferDlg dlg(CModFile::FromRelay, nullptr, &calls);
+        dlg.m_strRemoteName = QStringLiteral("event.log");
+        dlg.m_strLocalName = path("short.log");
+        EXPECT_EQ(dlg.DoModal(), ui::IdCancel);
+    }
+    EXPECT_EQ(errors, QStringList{"event.log: the transfer failed after 10 of 266 bytes."});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, "Communication Error!");
+    relay.clearFaults();
 
     boxes.clear();
     CFileTransferDlg dlg(CModFile::FromRelay, nullptr, &calls);

@@ -11,6 +11,7 @@
 #include "ondrix/OndrixView.h"
 
 #include "common/Numbers.h"
+#include "common/SafeSave.h"
 #include "common/UserMessages.h"
 #include "ondrix/RecordWriter.h"
 
@@ -18,6 +19,7 @@
 #include <QPrinter>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -26,6 +28,7 @@
 
 #include <cmath>
 #include <functional>
+#include <sys/stat.h>
 
 using namespace ondrix;
 
@@ -352,6 +355,32 @@ TEST_F(AnalysisTest, BadIndexesFromFilesAreRefusedClearly)
         EXPECT_EQ(doc->m_arrRms.size(), size_t(doc->m_nAnalogChannels));
         EXPECT_TRUE(view->ExportCsv(dir.filePath(QString(c.name) + ".csv")));
     }
+}
+
+// A CSV export to a full disk, or onto a FIFO, keeps what was there and says so.
+TEST_F(AnalysisTest, CsvExportThatFailsKeepsTheOldFile)
+{
+    testrec::write(dir.filePath("fault"), record("BINARY"));
+    auto app = start(dir.filePath("fault.dat"));
+    COndrixView* view = app->GetMainFrame()->GetView();
+    const QString csv = dir.filePath("kept.csv");
+    QFile old(csv);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+    old.close();
+    safesave::SetTestFaults({.writeDevice = QStringLiteral("/dev/full")});
+    EXPECT_FALSE(view->ExportCsv(csv));
+    safesave::SetTestFaults({});
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains("No space left on device")) << boxes[0].toStdString();
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "old");
+
+    const QString fifo = dir.filePath("pipe.csv");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(view->ExportCsv(fifo));
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes[1].contains("not a regular file")) << boxes[1].toStdString();
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/KVZSetApp.h"
 #include "app/framework/CommandIds.h"
 #include "comm/NetPort.h"
+#include "comm/RelayLink.h"
 #include "common/UserMessages.h"
 #include "model/DocumentHost.h"
 #include "model/KVZSetDoc.h"
@@ -270,6 +271,74 @@ TEST_F(RecordViewsTest, WindowlessPagesServeTheProductionTest)
     EXPECT_TRUE(eventPage.ClearEvents());
     EXPECT_FALSE(m_relay.file("event.log"));
     EXPECT_TRUE(m_boxes.isEmpty());
+}
+
+// A result box never covers rows that are not shown yet, and a box after a
+// job comes once its wait is over.
+TEST_F(RecordViewsTest, ResultsAreShownBeforeTheirBox)
+{
+    open(14);
+    std::function<int()> shownRows;
+    QStringList seen;
+    ui::Hooks h = ui::hooks();
+    h.box = [&](const QString& text, ui::Icon, ui::Buttons) {
+        const CRelayLink* link = relayLink();
+        seen << QStringLiteral("%1 | %2%3").arg(text).arg(shownRows ? shownRows() : -1)
+                    .arg(link && link->IsBusy() ? QStringLiteral(" busy") : QString());
+        return int(ui::IdOk);
+    };
+    ui::setHooks(h);
+
+    auto* events = show<CKVZEventView>();
+    shownRows = [events] { return events->Panel()->Grid()->topLevelItemCount(); };
+    ASSERT_TRUE(events->ReadEvents());
+    EXPECT_EQ(seen, QStringList{"EventRead SUCCESS | 5"});
+
+    seen.clear();
+    auto* waves = show<CKVZWaveformView>();
+    shownRows = [waves] { return waves->Panel()->List()->topLevelItemCount(); };
+    ASSERT_TRUE(waves->ReadWaveformList());
+    ASSERT_EQ(waves->Panel()->List()->topLevelItemCount(), 3);
+    waves->Panel()->ClearButton()->click();
+    ASSERT_EQ(seen.size(), 2);  // the question, then the result
+    EXPECT_EQ(seen[1], "Wave Clear Success! | 0");
+
+    seen.clear();
+    auto* log = show<CKVZDataLoggerView>();
+    shownRows = [log] { return log->Panel()->List()->topLevelItemCount(); };
+    ASSERT_TRUE(log->Panel()->ReadDataLogList());
+    log->Panel()->ClearButton()->click();
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[1], "DataLogger clear! | 0");
+}
+
+// After a failed read the fault view offers no Save that would write the
+// header alone, and the failure box comes after the read's wait.
+TEST_F(RecordViewsTest, FaultViewAfterAFailedRead)
+{
+    open(42);
+    m_state.m_bStopOnError = true;
+    QStringList seen;
+    ui::Hooks h = ui::hooks();
+    h.box = [&](const QString& text, ui::Icon, ui::Buttons) {
+        const CRelayLink* link = relayLink();
+        seen << text + (link && link->IsBusy() ? QStringLiteral(" busy") : QString());
+        return int(ui::IdOk);
+    };
+    ui::setHooks(h);
+    auto* view = show<CKVZFaultView>();
+    m_relay.addFault({.kind = sim::FaultKind::Exception, .function = 4, .first = 20000, .last = 20799});
+    EXPECT_FALSE(view->ReadFaults());
+    EXPECT_EQ(seen, QStringList{"Setting Read Fail!"});
+    EXPECT_FALSE(enabled(*view, cmd::FileSave));
+    m_savePath = m_dir.filePath("faults");
+    view->OnCmdMsg(cmd::FileSave, nullptr);
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("faults.txt")));
+
+    // A good read offers it again.
+    m_relay.clearFaults();
+    ASSERT_TRUE(view->ReadFaults());
+    EXPECT_TRUE(enabled(*view, cmd::FileSave));
 }
 
 } // namespace
