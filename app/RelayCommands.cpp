@@ -79,6 +79,6 @@ bool RunRelayCommand(RelayCommand command, RelayAccess& relay, bool connected)
         return true;
     }
     ui::log(failure, true);
-    ui::messageBox(ui::str(txt::Fail));
+    ui::messageBox(ui::str(txt::Fail), ui::Icon::Stop); // off, like every failure box, with /NOT_BT_OK
     return false;
 }

@@ -15,6 +15,15 @@
 #include <cmath>
 #include <limits>
 
+bool SavePreferenceFile(const IniFile& ini, const QString& path)
+{
+    QString why;
+    if (ini.save(path, &why))
+        return true;
+    ui::messageBox(why.isEmpty() ? QStringLiteral("%1: not saved.").arg(path) : why, ui::Icon::Warning);
+    return false;
+}
+
 namespace {
 
 const QString kPreference = QStringLiteral("Preference");
@@ -421,7 +430,7 @@ int COndrixDocData::ReadPreferences(const QString&)
     // A new file is created here; an unwritable place or a foreign .hdr
     // leaves the defaults in memory only.
     if (PreferencesWritable())
-        ini.save(m_strPrefPath);
+        SavePreferenceFile(ini, m_strPrefPath);
     return existing ? 1 : 0;
 }
 
@@ -453,7 +462,7 @@ void COndrixDocData::WritePreferences()
     if (m_bRecordLoaded && PreferencesWritable()) {
         IniFile ini(m_strPrefPath);
         writePreferenceKeys(ini);
-        ini.save(m_strPrefPath);
+        SavePreferenceFile(ini, m_strPrefPath);
     }
     ExchangeUserConfig(1);
 }
@@ -588,7 +597,7 @@ int COndrixDocData::BuildScaleGroups(int isNew)
         if (m_bRecordLoaded && PreferencesWritable()) {
             IniFile ini(m_strPrefPath);
             ini.setString(kPreference, kScaleGroup, joinInts(m_scaleGroup));
-            ini.save(m_strPrefPath);
+            SavePreferenceFile(ini, m_strPrefPath);
         }
     } else {
         m_nScaleGroups = nA;
@@ -683,7 +692,7 @@ void COndrixDocData::ExchangeUserConfig(int write)
                       QStringLiteral("%1,%2,%3").arg(m_nTotalChannels).arg(m_nAnalogChannels).arg(m_nDigitalChannels));
         m_scaleWindow.assign(nA, DefaultScaleWindow);
         writePreferenceKeys(ini);
-        ini.save(m_strUserConfigPath);
+        SavePreferenceFile(ini, m_strUserConfigPath);
         return;
     }
 

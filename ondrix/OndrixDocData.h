@@ -91,6 +91,12 @@ struct OndrixResults {
 // fields that the views share. The program's document adds the chart set.
 // Nothing is written when it goes: the program writes the preferences when
 // it opens another record and when it closes.
+class IniFile;
+
+// Saves a preference or user-configuration file; a failure is reported with
+// its reason (a warning box) and the old file stays.
+bool SavePreferenceFile(const IniFile& ini, const QString& path);
+
 class COndrixDocData : public OndrixPreferences, public OndrixCursors, public OndrixResults {
 public:
     COndrixDocData();

@@ -1055,7 +1055,7 @@ void COndrixView::OnGraph()
                 doc.m_bOwnPreferences = 0;
             IniFile ini(doc.m_strUserConfigPath);
             ini.setInt(QStringLiteral("CONFIG"), QStringLiteral("SET USER CONFIG"), doc.m_nUserConfig);
-            ini.save(doc.m_strUserConfigPath);
+            SavePreferenceFile(ini, doc.m_strUserConfigPath);
         }
     }
     if (ok) {

@@ -152,7 +152,7 @@ void CPreferenceDlg::OnOK()
     }
     ini.setString(QStringLiteral("Preference"), QStringLiteral("Analog Scale Group"), groups.join(u','));
     if (writable)
-        ini.save(doc.m_strPrefPath);
+        SavePreferenceFile(ini, doc.m_strPrefPath);
     doc.BuildScaleGroups(0);
     accept();
     if (g_pOndrixView)

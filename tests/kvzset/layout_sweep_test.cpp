@@ -187,12 +187,6 @@ std::vector<ModelVariant> everyPageVariant()
     return v;
 }
 
-std::string variantName(const ModelVariant& m);
-
-void PrintTo(const ModelVariant& m, std::ostream* os)
-{
-    *os << variantName(m);
-}
 
 std::string variantName(const ModelVariant& m)
 {

@@ -469,7 +469,7 @@ TEST_F(MonitorPollTest, ModelPageButtonsAndTheirEffects)
              EXPECT_EQ(Text(p, 0, 3, 0), "0");
          }},
         {"breaker wear clear", 42, "2.06", RelayCommand::ClearCbWear, 511, 0xFF00,
-         [](Rig& r, MonitorPollTest&, CModelPagePoll& p) {
+         [](Rig&, MonitorPollTest&, CModelPagePoll& p) {
              EXPECT_EQ(Text(p, 0, 3, 0), "0.0");
              EXPECT_EQ(Text(p, 0, 3, 2), "0.0");
          }},

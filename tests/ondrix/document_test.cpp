@@ -3,11 +3,16 @@
 #include "common/IniFile.h"
 #include "ondrix/RecordWriter.h"
 
+#include "common/UserMessages.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -454,3 +459,27 @@ TEST_F(DocumentTest, UserConfiguration)
 }
 
 } // namespace
+
+// A preference file that cannot be written is reported with its reason, and
+// what stood at the path stays.
+TEST(PreferenceFile, AFileThatCannotBeSavedIsReported)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("record.hdr"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    QStringList boxes;
+    const ui::Hooks saved = ui::hooks();
+    ui::Hooks h = saved;
+    h.box = [&](const QString& text, ui::Icon, ui::Buttons) { boxes << text; return int(ui::IdOk); };
+    ui::setHooks(h);
+    IniFile ini;
+    ini.setInt(QStringLiteral("Preference"), QStringLiteral("SAMPLE RATE"), 2);
+    const bool ok = SavePreferenceFile(ini, fifo);
+    ui::setHooks(saved);
+
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("record.hdr"))) << boxes[0].toStdString();
+    EXPECT_TRUE(QFileInfo(fifo).isFile() == false && QFileInfo(fifo).exists());
+}
