@@ -132,6 +132,7 @@ public:
     int m_nDataLogCount = 0;
     int m_anCurveCode[4] = {};       // per setting group, 0 for none
     QString m_strFaultText;
+    bool m_bFaultReadFailed = false; // the last fault read failed: no header-only export
     QString m_strEventText;
     QString m_strWaveList;
     QString m_strDataLogList;

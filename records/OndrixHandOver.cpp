@@ -7,16 +7,6 @@
 
 namespace records {
 
-QString OndrixProgram()
-{
-    return OndrixProgramPath();
-}
-
-void SetOndrixProgram(const QString& program)
-{
-    SetOndrixProgramPath(program);
-}
-
 bool HandOverToOndrix(const QString& recordPath, QString* error)
 {
     auto fail = [error](const QString& why) {

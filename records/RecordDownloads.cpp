@@ -29,10 +29,6 @@ QString Joined(ui::TextId a, ui::TextId b)
 
 const QString kFileNotSaved = QStringLiteral("ERROR : File Not Save!");
 
-// Set on the document while its last fault read has failed, so that every
-// fault view and page of it refuses a header-only export.
-constexpr const char* kFaultReadFailed = "faultReadFailed";
-
 bool ReadLocal(const QString& path, QByteArray& bytes)
 {
     QFile f(path);
@@ -325,7 +321,7 @@ bool FaultRecords::FinishRead(bool fetched)
         ReadFailed();
         return false;
     }
-    m_doc.setProperty(kFaultReadFailed, false);
+    m_doc.m_bFaultReadFailed = false;
     m_doc.ClearRecords(1);
     const QByteArray text = BuildFaultText(*report);
     m_doc.m_strFaultText = QString::fromLatin1(text);
@@ -335,7 +331,7 @@ bool FaultRecords::FinishRead(bool fetched)
 
 void FaultRecords::ReadFailed()
 {
-    m_doc.setProperty(kFaultReadFailed, true);
+    m_doc.m_bFaultReadFailed = true;
     ui::log(ui::str(txt::SettingReadFail), true);
     if (StopOnError())
         Box(ui::str(txt::SettingReadFail), ui::Icon::Stop);
@@ -343,7 +339,7 @@ void FaultRecords::ReadFailed()
 
 bool FaultRecords::CanExport() const
 {
-    return !(m_doc.m_strFaultText.isEmpty() && m_doc.property(kFaultReadFailed).toBool());
+    return !(m_doc.m_strFaultText.isEmpty() && m_doc.m_bFaultReadFailed);
 }
 
 bool FaultRecords::ExportFaultText(const QString& path)

@@ -1,5 +1,7 @@
 #include "RecordsFixture.h"
 
+#include "common/HandOverFile.h"
+
 #include "ondrix/Comtrade.h"
 #include "support/WaitFor.h"
 
@@ -174,7 +176,7 @@ QString StandIn(const QString& folder)
 TEST_F(Waveforms, ListSaveAndHandOver)
 {
     Use(42);
-    records::SetOndrixProgram(StandIn(m_dir.path()));
+    SetOndrixProgramPath(StandIn(m_dir.path()));
     auto waves = Make<records::WaveformRecords>();
     ASSERT_TRUE(waves.ReadWaveformList());
     ASSERT_EQ(waves.m_rows.size(), 3u);
@@ -194,13 +196,13 @@ TEST_F(Waveforms, ListSaveAndHandOver)
     EXPECT_EQ(ReadAll(m_dir.filePath("config/Zentrova/datfile.ini")), target.toUtf8());
     ASSERT_TRUE(kvztest::waitFor([&] { return QFileInfo::exists(Path("started.txt")); }, 20000));
     EXPECT_EQ(ReadAll(Path("started.txt")), (target + '|' + target).toUtf8());
-    records::SetOndrixProgram({});
+    SetOndrixProgramPath({});
 }
 
 TEST_F(Waveforms, FailedStartIsReported)
 {
     Use(42);
-    records::SetOndrixProgram(Path("no-such-program"));
+    SetOndrixProgramPath(Path("no-such-program"));
     auto waves = Make<records::WaveformRecords>();
     ASSERT_TRUE(waves.ReadWaveformList());
     waves.m_nSelectedRow = 0;
@@ -208,7 +210,7 @@ TEST_F(Waveforms, FailedStartIsReported)
     EXPECT_EQ(ReadAll(Path("r1.dat")), Relay("wave_1.dat"));
     ASSERT_FALSE(m_ui.boxes().empty());
     EXPECT_TRUE(m_ui.boxes().back().text.contains("no-such-program"));
-    records::SetOndrixProgram({});
+    SetOndrixProgramPath({});
 }
 
 TEST_F(Waveforms, BrokenTransferLeavesTheSavedRecordAlone)
@@ -289,7 +291,7 @@ TEST_F(Waveforms, ShortListShowsTheLinesItHas)
 TEST_F(DataLogger, ListSaveClearAndStop)
 {
     Use(14);
-    records::SetOndrixProgram(StandIn(m_dir.path()));
+    SetOndrixProgramPath(StandIn(m_dir.path()));
     auto log = Make<records::DataLoggerRecords>();
     ASSERT_TRUE(log.ReadDataLogList());
     ASSERT_EQ(log.m_rows.size(), 1u);
@@ -302,7 +304,7 @@ TEST_F(DataLogger, ListSaveClearAndStop)
     EXPECT_EQ(m_fetched, QStringList({"datalog.cfg", "datalog.dat"}));
     EXPECT_EQ(ReadAll(Path("dl.cfg")), Relay("datalog.cfg"));
     ASSERT_TRUE(kvztest::waitFor([&] { return QFileInfo::exists(Path("started.txt")); }, 20000));
-    records::SetOndrixProgram({});
+    SetOndrixProgramPath({});
 
     ASSERT_TRUE(log.StopDataLogging());
     EXPECT_EQ(Writes(records::kStopDataLogRegister), 1);

@@ -3,6 +3,7 @@
 #include "app/KVZSetApp.h"
 #include "app/framework/CommandIds.h"
 #include "comm/NetPort.h"
+#include "common/HandOverFile.h"
 #include "comm/RelayLink.h"
 #include "common/UserMessages.h"
 #include "model/DocumentHost.h"
@@ -56,7 +57,7 @@ protected:
     {
         m_widget.reset();
         disconnectRelay();
-        records::SetOndrixProgram({});
+        SetOndrixProgramPath({});
         ui::setHooks(m_saved);
     }
 
@@ -157,7 +158,7 @@ TEST_F(RecordViewsTest, WaveformViewSavesTheSelectedRecordAndStartsOndrix)
     script.write("#!/bin/sh\nprintf '%s' \"$1\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.arg\"\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    records::SetOndrixProgram(standIn);
+    SetOndrixProgramPath(standIn);
 
     auto* view = show<CKVZWaveformView>();
     ASSERT_TRUE(view->ReadWaveformList());
