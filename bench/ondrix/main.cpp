@@ -4,7 +4,7 @@
 // export beside a plain write of the same bytes. Prints its figures.
 
 #include "chart/Glyndt.h"
-#include "ondrix/Comtrade.h"
+#include "ondrix/core/Comtrade.h"
 #include "ondrix/eval/CsvWriter.h"
 #include "ondrix/eval/Evaluation.h"
 

@@ -1,14 +1,14 @@
 // Opens a record as a user would: cursors, evaluation, meter view, 87
 // analysis, navigation and the CSV export, on the offscreen platform.
 
-#include "ondrix/DiffAnalysisDlg.h"
-#include "ondrix/GroupCheckListBox.h"
-#include "ondrix/HarmonicListDlg.h"
-#include "ondrix/MainFrm.h"
-#include "ondrix/MeterView.h"
-#include "ondrix/OndrixApp.h"
-#include "ondrix/OndrixDoc.h"
-#include "ondrix/OndrixView.h"
+#include "ondrix/ui/DiffAnalysisDlg.h"
+#include "ondrix/ui/GroupCheckListBox.h"
+#include "ondrix/ui/HarmonicListDlg.h"
+#include "ondrix/ui/MainFrm.h"
+#include "ondrix/ui/MeterView.h"
+#include "ondrix/ui/OndrixApp.h"
+#include "ondrix/ui/OndrixDoc.h"
+#include "ondrix/ui/OndrixView.h"
 
 #include "common/Numbers.h"
 #include "common/SafeSave.h"

@@ -1,16 +1,16 @@
 // The grouped check list box, the phasor window, the Id/Ir plot and the
 // Preference, SETTING and Graph Select dialogs, driven without a display.
 
-#include "ondrix/DiffAnalysisDlg.h"
-#include "ondrix/GraphSelectDlg.h"
-#include "ondrix/GroupCheckListBox.h"
-#include "ondrix/MainFrm.h"
-#include "ondrix/OndrixApp.h"
-#include "ondrix/OndrixDoc.h"
-#include "ondrix/OndrixView.h"
-#include "ondrix/PhasorWnd.h"
-#include "ondrix/PreferenceDlg.h"
-#include "ondrix/SettingDlg.h"
+#include "ondrix/ui/DiffAnalysisDlg.h"
+#include "ondrix/ui/GraphSelectDlg.h"
+#include "ondrix/ui/GroupCheckListBox.h"
+#include "ondrix/ui/MainFrm.h"
+#include "ondrix/ui/OndrixApp.h"
+#include "ondrix/ui/OndrixDoc.h"
+#include "ondrix/ui/OndrixView.h"
+#include "ondrix/ui/PhasorWnd.h"
+#include "ondrix/ui/PreferenceDlg.h"
+#include "ondrix/ui/SettingDlg.h"
 
 #include "common/IniFile.h"
 #include "common/UserMessages.h"

@@ -1,4 +1,4 @@
-#include "ondrix/OndrixDocData.h"
+#include "ondrix/core/OndrixDocData.h"
 
 #include "common/IniFile.h"
 #include "ondrix/RecordWriter.h"

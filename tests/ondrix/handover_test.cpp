@@ -1,5 +1,5 @@
-#include "ondrix/HandOver.h"
-#include "ondrix/OndrixDocData.h"
+#include "ondrix/core/HandOver.h"
+#include "ondrix/core/OndrixDocData.h"
 
 #include "ondrix/RecordWriter.h"
 

@@ -1,7 +1,7 @@
-#include "ondrix/MainFrm.h"
-#include "ondrix/OndrixApp.h"
-#include "ondrix/OndrixDoc.h"
-#include "ondrix/OndrixView.h"
+#include "ondrix/ui/MainFrm.h"
+#include "ondrix/ui/OndrixApp.h"
+#include "ondrix/ui/OndrixDoc.h"
+#include "ondrix/ui/OndrixView.h"
 
 #include "common/IniFile.h"
 #include "common/UserMessages.h"

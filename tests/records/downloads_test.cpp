@@ -2,7 +2,7 @@
 
 #include "common/HandOverFile.h"
 
-#include "ondrix/Comtrade.h"
+#include "ondrix/core/Comtrade.h"
 #include "support/WaitFor.h"
 
 #include <QDate>

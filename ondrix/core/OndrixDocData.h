@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ondrix/Comtrade.h"
+#include "ondrix/core/Comtrade.h"
 #include "ondrix/eval/Differential.h"
 #include "ondrix/eval/Evaluation.h"
 

@@ -1,11 +1,11 @@
-#include "ondrix/DiffAnalysisDlg.h"
+#include "ondrix/ui/DiffAnalysisDlg.h"
 
 #include "common/Numbers.h"
 #include "common/TextIds.h"
 #include "common/UserMessages.h"
-#include "ondrix/OndrixDoc.h"
-#include "ondrix/OndrixView.h"
-#include "ondrix/PhasorWnd.h"
+#include "ondrix/ui/OndrixDoc.h"
+#include "ondrix/ui/OndrixView.h"
+#include "ondrix/ui/PhasorWnd.h"
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>

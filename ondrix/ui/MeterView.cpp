@@ -1,12 +1,12 @@
-#include "ondrix/MeterView.h"
+#include "ondrix/ui/MeterView.h"
 
 #include "common/Numbers.h"
 #include "common/TextIds.h"
 #include "common/UserMessages.h"
-#include "ondrix/GroupCheckListBox.h"
-#include "ondrix/OndrixApp.h"
-#include "ondrix/OndrixDoc.h"
-#include "ondrix/PhasorWnd.h"
+#include "ondrix/ui/GroupCheckListBox.h"
+#include "ondrix/ui/OndrixApp.h"
+#include "ondrix/ui/OndrixDoc.h"
+#include "ondrix/ui/PhasorWnd.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

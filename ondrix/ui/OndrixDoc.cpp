@@ -1,4 +1,4 @@
-#include "ondrix/OndrixDoc.h"
+#include "ondrix/ui/OndrixDoc.h"
 
 COndrixDoc::COndrixDoc() = default;
 

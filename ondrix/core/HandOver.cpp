@@ -1,4 +1,4 @@
-#include "ondrix/HandOver.h"
+#include "ondrix/core/HandOver.h"
 
 #include "common/HandOverFile.h"
 

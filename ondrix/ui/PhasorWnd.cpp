@@ -1,4 +1,4 @@
-#include "ondrix/PhasorWnd.h"
+#include "ondrix/ui/PhasorWnd.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "ondrix/OndrixView.h"
+#include "ondrix/ui/OndrixView.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
@@ -9,12 +9,12 @@
 #include "common/TextIds.h"
 #include "common/TimeText.h"
 #include "common/UserMessages.h"
-#include "ondrix/DiffAnalysisDlg.h"
-#include "ondrix/GraphSelectDlg.h"
-#include "ondrix/HarmonicListDlg.h"
-#include "ondrix/OndrixApp.h"
-#include "ondrix/OndrixDoc.h"
-#include "ondrix/PreferenceDlg.h"
+#include "ondrix/ui/DiffAnalysisDlg.h"
+#include "ondrix/ui/GraphSelectDlg.h"
+#include "ondrix/ui/HarmonicListDlg.h"
+#include "ondrix/ui/OndrixApp.h"
+#include "ondrix/ui/OndrixDoc.h"
+#include "ondrix/ui/PreferenceDlg.h"
 #include "ondrix/eval/CsvWriter.h"
 
 #include <QDate>

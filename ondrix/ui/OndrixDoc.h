@@ -1,7 +1,7 @@
 #pragma once
 
 #include "chart/Glyndt.h"
-#include "ondrix/OndrixDocData.h"
+#include "ondrix/core/OndrixDocData.h"
 
 class Archive;
 

@@ -1,9 +1,9 @@
-#include "ondrix/PreferenceDlg.h"
+#include "ondrix/ui/PreferenceDlg.h"
 
 #include "common/IniFile.h"
-#include "ondrix/OndrixDoc.h"
-#include "ondrix/OndrixView.h"
-#include "ondrix/SettingDlg.h"
+#include "ondrix/ui/OndrixDoc.h"
+#include "ondrix/ui/OndrixView.h"
+#include "ondrix/ui/SettingDlg.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -1,11 +1,11 @@
-#include "ondrix/MainFrm.h"
+#include "ondrix/ui/MainFrm.h"
 
 #include "common/TextIds.h"
 #include "common/UserMessages.h"
-#include "ondrix/MeterView.h"
-#include "ondrix/OndrixApp.h"
-#include "ondrix/OndrixDoc.h"
-#include "ondrix/OndrixView.h"
+#include "ondrix/ui/MeterView.h"
+#include "ondrix/ui/OndrixApp.h"
+#include "ondrix/ui/OndrixDoc.h"
+#include "ondrix/ui/OndrixView.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "ondrix/GroupCheckListBox.h"
+#include "ondrix/ui/GroupCheckListBox.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,10 +1,10 @@
-#include "ondrix/OndrixApp.h"
+#include "ondrix/ui/OndrixApp.h"
 
 #include "common/UserMessages.h"
-#include "ondrix/HandOver.h"
-#include "ondrix/MainFrm.h"
-#include "ondrix/OndrixDoc.h"
-#include "ondrix/OndrixView.h"
+#include "ondrix/core/HandOver.h"
+#include "ondrix/ui/MainFrm.h"
+#include "ondrix/ui/OndrixDoc.h"
+#include "ondrix/ui/OndrixView.h"
 
 #include <QCoreApplication>
 #include <QFile>

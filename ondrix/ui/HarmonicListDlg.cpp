@@ -1,9 +1,9 @@
-#include "ondrix/HarmonicListDlg.h"
+#include "ondrix/ui/HarmonicListDlg.h"
 
 #include "common/TextIds.h"
 #include "common/UserMessages.h"
-#include "ondrix/OndrixDoc.h"
-#include "ondrix/OndrixView.h"
+#include "ondrix/ui/OndrixDoc.h"
+#include "ondrix/ui/OndrixView.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>

@@ -1,5 +1,5 @@
 #include "common/UserMessages.h"
-#include "ondrix/OndrixApp.h"
+#include "ondrix/ui/OndrixApp.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,9 +1,9 @@
-#include "ondrix/GraphSelectDlg.h"
+#include "ondrix/ui/GraphSelectDlg.h"
 
 #include "common/TextIds.h"
 #include "common/UserMessages.h"
-#include "ondrix/GroupCheckListBox.h"
-#include "ondrix/OndrixDoc.h"
+#include "ondrix/ui/GroupCheckListBox.h"
+#include "ondrix/ui/OndrixDoc.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
-#include "ondrix/SettingDlg.h"
+#include "ondrix/ui/SettingDlg.h"
 
 #include "common/Numbers.h"
-#include "ondrix/OndrixDocData.h"
+#include "ondrix/core/OndrixDocData.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "ondrix/Comtrade.h"
+#include "ondrix/core/Comtrade.h"
 
 #include "common/UserMessages.h"
 
