@@ -298,8 +298,9 @@ void CMainFrame::UpdateCommandUI()
 {
     const bool shown = m_pView && m_pView->IsRecordShown();
     if (m_pView) {
-        action(ID_NEXT_PLAY)->setChecked(m_pView->m_bPlayNext && !m_pView->m_bPlayReverse);
-        action(ID_REVERSE_PLAY)->setChecked(m_pView->m_bPlayReverse && !m_pView->m_bPlayNext);
+        const ondrix::nav::CursorState& cursors = m_pView->cursors();
+        action(ID_NEXT_PLAY)->setChecked(cursors.PlayingNext() && !cursors.PlayingReverse());
+        action(ID_REVERSE_PLAY)->setChecked(cursors.PlayingReverse() && !cursors.PlayingNext());
     }
     for (const auto& [id, a] : m_actions)
         a->setEnabled(IsCommandEnabled(id, shown));

@@ -3,8 +3,7 @@
 class QPrinter;
 
 #include "chart/GlyndtGlobal.h"
-#include "ondrix/eval/Evaluation.h"
-#include "ondrix/eval/Navigation.h"
+#include "ondrix/eval/CursorState.h"
 
 #include <QPoint>
 #include <QScrollArea>
@@ -12,6 +11,7 @@ class QPrinter;
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class COndrixDoc;
 class ChartCanvas;
@@ -21,8 +21,8 @@ class QTimer;
 
 // The waveform view: the record's channels as a stack of Glyndt line charts
 // (one per analog channel or per scale group, then one per digital channel)
-// with two cursors, the sample window, play, the evaluation at cursor 1 and
-// the CSV export.
+// with two cursors, the sample window and play (kept in a cursor state), and
+// the evaluation at cursor 1. It draws, and forwards the commands.
 class COndrixView : public QScrollArea {
     Q_OBJECT
 public:
@@ -30,6 +30,7 @@ public:
     ~COndrixView() override;
 
     COndrixDoc* GetDocument() const { return m_pDoc; }
+    const ondrix::nav::CursorState& cursors() const { return m_cursors; }
 
     // Loads the record of a data or configuration file; 1 on success, 0 when
     // it could not be read (the reader has told the user why).
@@ -37,22 +38,14 @@ public:
     // Rebuilds the charts from the document; with placeCursors both cursor
     // lines go to the middle of the plot, else the cursors are evaluated again.
     void RebuildCharts(bool placeCursors);
-    void CreateCharts();
-    void FillChartData();
-    void InitSelection();
-    void ApplySelection();
-    void AutoScaleY(int from, int to);
     bool IsRecordShown() const;
 
     // The step the frame's combo chose.
     void SetStep(int samples);
 
     // Cursors and evaluation.
-    void SetCursor1(QPoint p);
-    void SetCursor2(QPoint p);
     void EvaluateAtCursor(QPoint p);
-    void PlaceCursor1();
-    void PlaceCursor2();
+    void SetCursor2(QPoint p);
     void RecalcAtCursors();
 
     // Commands.
@@ -83,7 +76,7 @@ public:
     bool OpenRecordFile(const QString& path);
     // Writes the CSV export; false (after telling the user why) when it failed.
     bool ExportCsv(const QString& path);
-    bool IsPlaying() const { return m_bPlayNext || m_bPlayReverse; }
+    bool IsPlaying() const { return m_cursors.Playing(); }
 
     // Mouse and keys, in the coordinates of the chart stack.
     void OnLButtonDown(QPoint p);
@@ -104,29 +97,7 @@ public:
     std::function<QString()> m_chooseSaveFile;
 
     QString m_strRecordLine;
-    int m_nSampRate = 3840;
-    int m_nEndSamp = 5400;
     int m_nCycleSamples = 64;
-    CRect m_rectArea;
-    CRect m_rectCursor1;
-    CRect m_rectCursor2;
-    double m_dCursor2Sample = 0.0;
-    double m_dCursor1Sample = 0.0;
-    bool m_bNewRecord = false;
-    int m_nStackHeight = 0;
-    double m_dSamplesPerPixel = 0.0;
-    double m_dCursor1Offset = 0.0;
-    bool m_bStepNext = false;
-    bool m_bStepReverse = false;
-    double m_dPixelFraction = 0.0;
-    QPoint m_ptCursor1;
-    QPoint m_ptCursor2;
-    QPoint m_ptAnchor1;
-    QPoint m_ptAnchor2;
-    bool m_bDragCursor1 = false;
-    bool m_bDragCursor2 = false;
-    bool m_bPlayNext = false;
-    bool m_bPlayReverse = false;
     // Sample number of the record's trigger (chart numbering), 0 when unknown.
     double m_dTriggerSample = 0.0;
 
@@ -145,32 +116,25 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    int analogChartCount() const;
+    class Context;
+
+    void createCharts();
     void layoutCharts();
-    ondrix::nav::Geometry geometry() const;
-    int lineBottom() const;
     ondrix::nav::TimeBase timeBase() const;
-    double keptPosition(double sample, double time) const;
+    void setWindow(int start, int end);
+    void showWindow();
+    void evaluate(std::optional<double> position);
     void evaluateChannels(long s);
     void updateAllViews();
-    void applyWindow(int start, int end);
-    void afterWindowChange();
-    void pressCursor1(QPoint p);
-    void releaseCursor1();
-    void zoom(bool in);
-    void togglePlay(bool& on, QTimer* timer, bool& other, QTimer* otherTimer);
-    int stepLineFrom(int x, const ondrix::nav::Geometry& g, bool forward);
-    void step(bool forward);
-    void playTick(bool forward);
-    void computeTrigger();
+    void syncTimers();
 
     COndrixDoc* m_pDoc;
+    std::unique_ptr<Context> m_context;
+    ondrix::nav::CursorState m_cursors;
     ChartCanvas* m_canvas;
     std::unique_ptr<CHarmonicListDlg> m_pHarmonicDlg;
     std::unique_ptr<CDiffAnalysisDlg> m_pDiffAnalysisDlg;
     QTimer* m_timerNext;
     QTimer* m_timerReverse;
+    int m_nStackHeight = 0;
 };
-
-// The one waveform view while it exists.
-extern COndrixView* g_pOndrixView;

@@ -2,7 +2,6 @@
 
 #include "common/IniFile.h"
 #include "ondrix/ui/OndrixDoc.h"
-#include "ondrix/ui/OndrixView.h"
 #include "ondrix/ui/SettingDlg.h"
 
 #include <QCheckBox>
@@ -155,8 +154,7 @@ void CPreferenceDlg::OnOK()
         SavePreferenceFile(ini, doc.m_strPrefPath);
     doc.BuildScaleGroups(0);
     accept();
-    if (g_pOndrixView)
-        g_pOndrixView->RebuildCharts(false);
+    emit groupsChanged();
 }
 
 void CPreferenceDlg::OnSettingDifCur()

@@ -47,6 +47,10 @@ public:
     // Runs the SETTING dialog in tests; empty: modal.
     std::function<int(class CSettingDlg&)> m_runSetting;
 
+signals:
+    // OK stored new colours, scale groups and DIF_CUR flags: the charts are built again.
+    void groupsChanged();
+
 private:
     COndrixDoc* m_pDoc;
 };

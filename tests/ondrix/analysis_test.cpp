@@ -275,7 +275,7 @@ TEST_F(AnalysisTest, WindowCommandsKeepTheCursorsSample)
             if (moved > 3)
                 break;
             // A step goes on from the cursor's own sample.
-            if (pos + 1 < 8 * N && view->m_ptCursor1.x() + 1 <= plot.right) {
+            if (pos + 1 < 8 * N && view->cursors().Cursor1().x + 1 <= plot.right) {
                 frame->OnCommand(ID_NEXT_STEP);
                 EXPECT_EQ(doc->m_dCursor1Sample, pos + 1) << "x " << x;
             }
@@ -292,22 +292,22 @@ TEST_F(AnalysisTest, PlayStopsAtThePlotEdge)
     ASSERT_TRUE(app->GetDocument()->m_bRecordShown);
     app->GetDocument()->m_nStep = 64;
     frame->OnCommand(ID_NEXT_PLAY);
-    EXPECT_TRUE(view->m_bPlayNext);
+    EXPECT_TRUE(view->cursors().PlayingNext());
     frame->UpdateCommandUI();
     EXPECT_TRUE(frame->action(ID_NEXT_PLAY)->isChecked());
     // Ticks run without waiting for the timer; each moves cursor 1 by 64 samples.
     const double before = app->GetDocument()->m_dCursor1Sample;
     view->OnTimer(COndrixView::TimerNext);
     EXPECT_DOUBLE_EQ(app->GetDocument()->m_dCursor1Sample, before + 64);
-    for (int i = 0; i < 100 && view->m_bPlayNext; ++i)
+    for (int i = 0; i < 100 && view->cursors().PlayingNext(); ++i)
         view->OnTimer(COndrixView::TimerNext);
-    EXPECT_FALSE(view->m_bPlayNext);
-    EXPECT_GE(view->m_ptCursor1.x(), app->GetDocument()->m_frChart.CalcPlotRect().right);
+    EXPECT_FALSE(view->cursors().PlayingNext());
+    EXPECT_GE(view->cursors().Cursor1().x, app->GetDocument()->m_frChart.CalcPlotRect().right);
     // Reverse play switches forward play off.
     frame->OnCommand(ID_NEXT_PLAY);
     frame->OnCommand(ID_REVERSE_PLAY);
-    EXPECT_FALSE(view->m_bPlayNext);
-    EXPECT_TRUE(view->m_bPlayReverse);
+    EXPECT_FALSE(view->cursors().PlayingNext());
+    EXPECT_TRUE(view->cursors().PlayingReverse());
     frame->OnCommand(ID_MOVE_FIRST);
     EXPECT_FALSE(view->IsPlaying());
 }

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -366,7 +367,10 @@ TEST_F(DialogTest, PreferenceGridAndSettings)
     for (int i = 0; i < 4; ++i)
         qobject_cast<QComboBox*>(dlg.m_Grid->cellWidget(i, 2))->setCurrentIndex(choice[i]);
     qobject_cast<QCheckBox*>(dlg.m_Grid->cellWidget(3, 3))->setChecked(true);
+    // The view builds its charts again when told so.
+    QSignalSpy groupsChanged(&dlg, &CPreferenceDlg::groupsChanged);
     dlg.OnOK();
+    EXPECT_EQ(groupsChanged.count(), 1);
     EXPECT_EQ(doc->m_scaleGroup, (std::vector<int>{0, 0, 1, 2}));
     EXPECT_EQ(doc->m_difCur[3], 1);
     EXPECT_EQ(doc->m_colors[0], int(RGB(1, 2, 3)));

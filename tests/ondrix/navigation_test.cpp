@@ -25,6 +25,29 @@ TEST(Navigation, MoveCommands)
     }
 }
 
+TEST(Navigation, WindowsStayInsideTheRecord)
+{
+    // Limits: samples 0 .. N; a zoom may start the window at 0.
+    EXPECT_EQ(ClampWindow(-108, 146, 512).start, 0);
+    EXPECT_EQ(ClampWindow(-108, 146, 512).end, 146);
+    EXPECT_EQ(ClampWindow(100, 9000, 5400).end, 5400);
+    // A shift keeps the width where it meets sample 1 or N.
+    struct Case {
+        Window w;
+        int delta;
+        Window expect;
+    } cases[] = {
+        {{1, 1000}, 250, {251, 1250}},      {{4401, 5400}, 500, {4401, 5400}}, {{4201, 5200}, 500, {4401, 5400}},
+        {{101, 1100}, -250, {1, 1000}},     {{1, 1000}, -250, {1, 1000}},      {{0, 146}, 36, {36, 182}},
+        {{4201, 5200}, -300, {3901, 4900}},
+    };
+    for (const Case& c : cases) {
+        const Window w = ShiftWindow(c.w, c.delta, 5400);
+        EXPECT_EQ(w.start, c.expect.start) << c.w.start << " " << c.delta;
+        EXPECT_EQ(w.end, c.expect.end) << c.w.start << " " << c.delta;
+    }
+}
+
 TEST(Navigation, Zoom)
 {
     // Window 1001..3000 (W 2000) on a 1000-pixel plot; the press at sample 2000.
