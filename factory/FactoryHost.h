@@ -18,7 +18,9 @@ inline const char* soundFileName(Sound s)
 
 // What the factory logic needs of the application and the frame: its flags,
 // the pauses, the sounds, the serial time-outs, the setting transfers and
-// the record routines. The application implements it; tests record.
+// the record routines. The application implements it; tests record. The
+// steps and ticks call it on the thread they run on (the relay link's in
+// the program).
 class FactoryHost {
 public:
     virtual ~FactoryHost() = default;

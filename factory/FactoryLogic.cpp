@@ -1,6 +1,7 @@
 #include "factory/FactoryLogic.h"
 
 #include "comm/RelayAccess.h"
+#include "common/Job.h"
 #include "common/UserMessages.h"
 #include "factory/FactoryHost.h"
 #include "model/KVZSetDoc.h"
@@ -9,6 +10,10 @@ namespace factory {
 
 void reportError(FactoryHost& host, const QString& text, bool box)
 {
+    // A cancelled job (its view closing, Cancel while the window waited)
+    // ends without a report, as its exchanges do.
+    if (CJob::CurrentIsCancelled())
+        return;
     ui::log(text, true);
     if (box && host.IsStopOnError())
         ui::messageBox(text, ui::Icon::Stop);

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -20,6 +21,7 @@ constexpr std::uint16_t kCommand = 0xFF00;
 constexpr int kStepPauseMs = 30;
 
 // Logs text as an error; with box also shows it while errors stop the run.
+// Nothing inside a cancelled job.
 void reportError(FactoryHost& host, const QString& text, bool box);
 // Reads a block of the document; a missing block or a failed read reports
 // failText, boxed while errors stop the run.
@@ -34,7 +36,8 @@ QString refusedReferenceText(const QString& name, const char* suffix, const QStr
 // What the calibration and the production logic share: the document, relay
 // and host they work on, change notices, and the measuring switch whose
 // timer is the view's. Change names the view's notices; it has Measuring
-// and Factors.
+// and Factors. Steps and ticks may run on the relay link's thread: the view
+// takes the notices and the timer switch onto its own.
 template <typename Change>
 class FactoryLogic {
 public:
@@ -48,7 +51,7 @@ public:
     }
     void ToggleMeasuring()
     {
-        m_bMeasuring = !m_bMeasuring;
+        m_bMeasuring = !m_bMeasuring.load();
         if (setTimer)
             setTimer(m_bMeasuring);
         Notify(Change::Measuring);
@@ -87,7 +90,8 @@ protected:
     CKVZSetDoc& m_doc;
     RelayAccess& m_relay;
     FactoryHost& m_host;
-    bool m_bMeasuring = false;
+    // A tick on the relay link may stop what the button started.
+    std::atomic<bool> m_bMeasuring{false};
 };
 
 } // namespace factory

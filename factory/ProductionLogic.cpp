@@ -2,6 +2,7 @@
 
 #include "comm/RelayAccess.h"
 #include "common/Archive.h"
+#include "common/Job.h"
 #include "common/Numbers.h"
 #include "common/UserMessages.h"
 #include "factory/FactoryHost.h"
@@ -328,7 +329,8 @@ bool ProductionLogic::OnTimer()
             StopMeasuring();
             return false;
         }
-        ApplyCtDefaults();
+        // The references are the form's: they change on its thread.
+        CallOnThreadOf(&m_doc, [this] { ApplyCtDefaults(); });
     }
     bool ok = ReadMeasurements() && ReadStatusLeds() && ReadCalFactors();
     if (ok && (m_variant == Variant::Tovb || IsRecordModel()))
@@ -486,6 +488,9 @@ void ProductionLogic::RunTest()
         if (!Flag(row.step))
             continue;
         const Outcome o = RunStep(row.step);
+        // Cancelled while the window waited: the run ends with this step.
+        if (CJob::CurrentIsCancelled())
+            return;
         if (o.kind == Outcome::Pass) {
             StepPassed(row.label);
         } else if (o.kind == Outcome::Fail) {
@@ -570,6 +575,15 @@ bool ProductionLogic::StepLcdLed()
 }
 
 ProductionLogic::Load ProductionLogic::LoadSettingFile()
+{
+    // The document and its views belong to the GUI thread: the file is read
+    // there, while the step waits.
+    Load load = Load::NoFile;
+    CallOnThreadOf(&m_doc, [&] { load = ReadSettingFile(); });
+    return load;
+}
+
+ProductionLogic::Load ProductionLogic::ReadSettingFile()
 {
     const QString path = m_host.DefaultSettingFile();
     if (path.isEmpty())

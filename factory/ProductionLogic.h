@@ -148,10 +148,12 @@ private:
     bool StepShipping();
     bool StepCbClear();
     std::optional<bool> StepComm();
-    // The default setting file into the document: nullopt when there is
-    // none to load (the caller reports it).
+    // The default setting file into the document; the caller reports what
+    // failed. ReadSettingFile does it on the calling thread, LoadSettingFile
+    // on the document's.
     enum class Load { Loaded, NoFile, OpenFailed, ReadFailed };
     Load LoadSettingFile();
+    Load ReadSettingFile();
     void StepPassed(int label);
     void StepFailed(int label);
     bool IsRecordModel() const;

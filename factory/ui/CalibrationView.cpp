@@ -35,28 +35,21 @@ CKVZCalibrationView::CKVZCalibrationView(CKVZSetDoc* doc, CKVZSetApp& app, QWidg
     setObjectName(QStringLiteral("CKVZCalibrationView"));
     if (doc) {
         m_logic = std::make_unique<CalibrationLogic>(*doc, app, *m_host);
+        m_link = std::make_unique<FactoryLink>(app.m_link, kTimerMs, [this] { return m_logic->OnTimer(); });
+        // Steps and ticks notify from the relay link: the form changes here.
         m_logic->setTimer = [this](bool on) {
-            if (on)
-                m_timer.start(kTimerMs);
-            else
-                m_timer.stop();
+            CallOnThreadOf(this, [&] {
+                // Not while the view goes: its poll may stop measuring as it ends.
+                if (m_link)
+                    m_link->SetMeasuring(on);
+            });
         };
-        m_logic->onChange = [this](CalibrationLogic::Change c) {
-            switch (c) {
-            case CalibrationLogic::Change::Leds: ShowStatusLeds(); break;
-            case CalibrationLogic::Change::Factors: ShowCalFactors(); break;
-            case CalibrationLogic::Change::Measuring:
-                if (auto* b = qobject_cast<QPushButton*>(m_controls.value(2204)))
-                    b->setText(m_logic->MeasuringButtonText());
-                break;
-            }
-        };
+        m_logic->onChange = [this](CalibrationLogic::Change c) { CallOnThreadOf(this, [&] { OnChange(c); }); };
         connect(doc, &CKVZSetDoc::viewUpdate, this, [this](int hint) {
             if (!GetDocument())
                 OnUpdate(nullptr, hint, nullptr);
         });
     }
-    connect(&m_timer, &QTimer::timeout, this, &CKVZCalibrationView::OnTimer);
     BuildForm();
     for (int id : {cmd::CalibrationView, cmd::ProductionTovbView, cmd::ProductionView})
         OnUpdateCommand(id, [this](CCmdUI* ui) {
@@ -67,7 +60,25 @@ CKVZCalibrationView::CKVZCalibrationView(CKVZSetDoc* doc, CKVZSetApp& app, QWidg
 
 CKVZCalibrationView::~CKVZCalibrationView()
 {
-    m_timer.stop();
+    // A poll still running notifies this view: it ends while the view is whole.
+    m_link.reset();
+}
+
+CLinkPoller* CKVZCalibrationView::MeasuringPoll() const
+{
+    return m_link ? &m_link->Poller() : nullptr;
+}
+
+void CKVZCalibrationView::OnChange(CalibrationLogic::Change c)
+{
+    switch (c) {
+    case CalibrationLogic::Change::Leds: ShowStatusLeds(); break;
+    case CalibrationLogic::Change::Factors: ShowCalFactors(); break;
+    case CalibrationLogic::Change::Measuring:
+        if (auto* b = qobject_cast<QPushButton*>(m_controls.value(2204)))
+            b->setText(m_logic->MeasuringButtonText());
+        break;
+    }
 }
 
 void CKVZCalibrationView::BuildForm()
@@ -212,24 +223,16 @@ void CKVZCalibrationView::TakeControls()
 
 void CKVZCalibrationView::Calibrate(int index)
 {
-    if (!m_logic)
+    if (!m_logic || m_link->IsStepRunning())
         return;
-    RunStep(m_bBusy, [&] {
-        TakeControls();
-        m_logic->Calibrate(index);
-    });
+    TakeControls();
+    m_link->RunStep([&] { m_logic->Calibrate(index); });
 }
 
 void CKVZCalibrationView::ToggleMeasuring()
 {
     if (m_logic && m_logic->HasBlocks())
         m_logic->ToggleMeasuring();
-}
-
-void CKVZCalibrationView::OnTimer()
-{
-    if (m_logic)
-        RunTick(m_bBusy, [this] { m_logic->OnTimer(); });
 }
 
 } // namespace factory

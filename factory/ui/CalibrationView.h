@@ -5,21 +5,23 @@
 
 #include <QMap>
 #include <QPointer>
-#include <QTimer>
 
 #include <memory>
 
 class CKVZSetApp;
 class CKVZSetDoc;
+class CLinkPoller;
 
 namespace factory {
 
 class FactoryAppHost;
+class FactoryLink;
 
 // The synchronism-check model's calibration form: the low and high voltage
 // references with their steps, the diagnosis lamps and the six factors
 // polled every 500 ms. On a document without that model's blocks it shows
 // only that it cannot calibrate. Controls carry their form ids ("c2204").
+// Steps and ticks run on the relay link (FactoryLink).
 class CKVZCalibrationView : public CView {
     Q_OBJECT
 public:
@@ -33,14 +35,15 @@ public:
 
     QWidget* Control(int id) const { return m_controls.value(id); }
     CalibrationLogic* Logic() const { return m_logic.get(); }
-    const QTimer& MeasuringTimer() const { return m_timer; }
+    // The measuring poll; null without a document.
+    CLinkPoller* MeasuringPoll() const;
 
     void Calibrate(int index);
     void ToggleMeasuring();
-    void OnTimer();
 
 private:
     void BuildForm();
+    void OnChange(CalibrationLogic::Change c);
     void ShowStatusLeds();
     void ShowCalFactors();
     void TakeControls();
@@ -50,8 +53,8 @@ private:
     QMap<int, QWidget*> m_controls;
     std::unique_ptr<FactoryAppHost> m_host;
     std::unique_ptr<CalibrationLogic> m_logic;
-    QTimer m_timer;
-    bool m_bBusy = false;
+    // Last: goes first, with its poll.
+    std::unique_ptr<FactoryLink> m_link;
     bool m_bInitialUpdateDone = false;
 };
 

@@ -2,14 +2,19 @@
 
 #include "factory/FactoryHost.h"
 
+#include <functional>
+
 class CKVZSetApp;
+class CKVZSetView;
 class QWidget;
 
 namespace factory {
 
 // The factory logic's side of the running program: the application's flags
 // and relay link, the setting view's transfers on a view without a window,
-// the file-transfer dialog and the sounds beside the program.
+// the file-transfer dialog and the sounds beside the program. The steps and
+// ticks call it on the relay link's thread; what belongs to the GUI thread
+// (flags, widgets, dialogs, sounds) it does there while the step waits.
 class FactoryAppHost : public FactoryHost {
 public:
     FactoryAppHost(CKVZSetApp& app, QWidget* dialogParent) : m_app(app), m_parent(dialogParent) {}
@@ -30,6 +35,9 @@ public:
     bool FetchFile(const QString& remote, const QString& local) override;
 
 private:
+    // A transfer of the setting view on a view without a window.
+    bool OnSettingView(const std::function<bool(CKVZSetView&)>& transfer);
+
     CKVZSetApp& m_app;
     QWidget* m_parent;
 };

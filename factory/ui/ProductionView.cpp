@@ -86,26 +86,34 @@ CProductionViewBase::CProductionViewBase(Variant v, CKVZSetDoc* doc, CKVZSetApp&
     setObjectName(v == Variant::Tovb ? QStringLiteral("CProductionTOVBView") : QStringLiteral("CProductionView"));
     if (doc) {
         m_logic = std::make_unique<ProductionLogic>(v, *doc, app, app, *m_host);
-        m_logic->onChange = [this](ProductionLogic::Change c) { OnChange(c); };
+        m_link = std::make_unique<FactoryLink>(app.m_link, kTimerMs, [this] { return m_logic->OnTimer(); });
+        // Steps and ticks notify from the relay link: the form changes here.
+        m_logic->onChange = [this](ProductionLogic::Change c) { CallOnThreadOf(this, [&] { OnChange(c); }); };
         m_logic->setTimer = [this](bool on) {
-            if (on)
-                m_timer.start(kTimerMs);
-            else
-                m_timer.stop();
+            CallOnThreadOf(this, [&] {
+                // Not while the view goes: its poll may stop measuring as it ends.
+                if (m_link)
+                    m_link->SetMeasuring(on);
+            });
         };
         connect(doc, &CKVZSetDoc::viewUpdate, this, [this](int hint) {
             if (!GetDocument())
                 OnUpdate(nullptr, hint, nullptr);
         });
     }
-    connect(&m_timer, &QTimer::timeout, this, &CProductionViewBase::OnTimer);
     BuildForm();
     RegisterCommands();
 }
 
 CProductionViewBase::~CProductionViewBase()
 {
-    m_timer.stop();
+    // A poll still running notifies this view: it ends while the view is whole.
+    m_link.reset();
+}
+
+CLinkPoller* CProductionViewBase::MeasuringPoll() const
+{
+    return m_link ? &m_link->Poller() : nullptr;
 }
 
 void CProductionViewBase::RegisterCommands()
@@ -572,34 +580,24 @@ void CProductionViewBase::TakeControls()
 
 void CProductionViewBase::RunTest()
 {
-    if (!m_logic)
+    if (!m_logic || m_link->IsStepRunning())
         return;
-    RunStep(m_bBusy, [this] {
-        TakeControls();
-        m_logic->RunTest();
-    });
+    TakeControls();
+    m_link->RunStep([this] { m_logic->RunTest(); });
 }
 
 void CProductionViewBase::Calibrate(int index)
 {
-    if (!m_logic)
+    if (!m_logic || m_link->IsStepRunning())
         return;
-    RunStep(m_bBusy, [&] {
-        TakeControls();
-        m_logic->Calibrate(index);
-    });
+    TakeControls();
+    m_link->RunStep([&] { m_logic->Calibrate(index); });
 }
 
 void CProductionViewBase::ResetLeds()
 {
     if (m_logic)
-        RunStep(m_bBusy, [this] { m_logic->ResetLeds(); });
-}
-
-void CProductionViewBase::OnTimer()
-{
-    if (m_logic)
-        RunTick(m_bBusy, [this] { m_logic->OnTimer(); });
+        m_link->RunStep([this] { m_logic->ResetLeds(); });
 }
 
 void CProductionViewBase::ToggleMeasuring()

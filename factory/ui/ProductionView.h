@@ -5,7 +5,6 @@
 
 #include <QMap>
 #include <QPointer>
-#include <QTimer>
 
 #include <memory>
 
@@ -14,6 +13,7 @@ class CKVZSetDoc;
 class CKMEdit;
 class CLabel;
 class CLed;
+class CLinkPoller;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
@@ -22,12 +22,14 @@ class QGroupBox;
 namespace factory {
 
 class FactoryAppHost;
+class FactoryLink;
 
 // The production-test form of either variant: measurements, factors,
 // lamps and counters polled every 500 ms, the calibration buttons with their
 // references and expected angles, and the production run with its step
 // boxes and result labels. Controls carry their form ids as object names
-// ("c2204"). The logic is ProductionLogic; this class only shows it.
+// ("c2204"). The logic is ProductionLogic; this class only shows it. Steps
+// and ticks run on the relay link (FactoryLink).
 class CProductionViewBase : public CView {
     Q_OBJECT
 public:
@@ -42,7 +44,8 @@ public:
     // The control of a form id, or null.
     QWidget* Control(int id) const { return m_controls.value(id); }
     ProductionLogic* Logic() const { return m_logic.get(); }
-    const QTimer& MeasuringTimer() const { return m_timer; }
+    // The measuring poll; null without a document.
+    CLinkPoller* MeasuringPoll() const;
 
     void RunTest();
     void Calibrate(int index);
@@ -51,7 +54,6 @@ public:
     void SelectAllSteps();
     void OnStopOnError();
     void OnClearAll();
-    void OnTimer();
 
 private:
     void BuildForm();
@@ -83,8 +85,8 @@ private:
     std::vector<std::pair<Step, int>> m_stepBoxes;
     std::unique_ptr<FactoryAppHost> m_host;
     std::unique_ptr<ProductionLogic> m_logic;
-    QTimer m_timer;
-    bool m_bBusy = false;
+    // Last: goes first, with its poll.
+    std::unique_ptr<FactoryLink> m_link;
     bool m_bInitialUpdateDone = false;
 };
 

@@ -1,9 +1,12 @@
 #pragma once
 
-#include <QApplication>
+#include "comm/LinkPoller.h"
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QWidget>
+
+#include <functional>
 
 // What the calibration and production views share around their activation
 // and their relay steps.
@@ -30,40 +33,48 @@ inline void FollowActivation(bool& productionMode, const QWidget* view, bool act
         productionMode = false;
 }
 
-// Marks a view busy for the length of a scope, unless it already was.
-class BusyScope {
+// The views' way to the relay: each step is one job on the relay link that
+// the window waits for (painting, the user's input held); the measuring
+// tick is a poll with its own timer, skipped while the link is busy (a
+// step, another view's job) or a modal box is up. A step asked for while
+// one runs (from a box it shows, say) is refused.
+class FactoryLink {
 public:
-    explicit BusyScope(bool& busy) : m_busy(busy), m_taken(!busy) { m_busy = true; }
-    ~BusyScope()
+    FactoryLink(CRelayLink& link, int tickMs, std::function<bool()> tick)
+        : m_link(link), m_poller(link, tickMs, [tick = std::move(tick)](CJob&) { return tick(); })
     {
-        if (m_taken)
-            m_busy = false;
     }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-    bool taken() const { return m_taken; }
+
+    bool IsStepRunning() const { return m_bStepRunning; }
+    // False, with nothing sent, while another step runs.
+    bool RunStep(const std::function<void()>& step)
+    {
+        if (m_bStepRunning)
+            return false;
+        m_bStepRunning = true;
+        m_link.Run([&](CJob&) {
+            step();
+            return true;
+        });
+        m_bStepRunning = false;
+        return true;
+    }
+
+    // The measuring switch: the poller's timer; GUI thread.
+    void SetMeasuring(bool on)
+    {
+        if (on)
+            m_poller.Start();
+        else
+            m_poller.Stop();
+    }
+    CLinkPoller& Poller() { return m_poller; }
+    const CLinkPoller& Poller() const { return m_poller; }
 
 private:
-    bool& m_busy;
-    bool m_taken;
+    CRelayLink& m_link;
+    CLinkPoller m_poller;
+    bool m_bStepRunning = false;
 };
-
-// Each relay call waits with the window painting; while a step runs no tick
-// and no second step starts.
-template <typename Step>
-void RunStep(bool& busy, Step&& step)
-{
-    const BusyScope scope(busy);
-    if (scope.taken())
-        step();
-}
-
-// A measuring tick: also none inside another window's modal box.
-template <typename Tick>
-void RunTick(bool& busy, Tick&& tick)
-{
-    if (!QApplication::activeModalWidget())
-        RunStep(busy, tick);
-}
 
 } // namespace factory

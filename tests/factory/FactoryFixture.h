@@ -3,6 +3,7 @@
 #include "settings/TransferFixture.h"
 
 #include "comm/ModFile.h"
+#include "common/Job.h"
 #include "factory/FactoryHost.h"
 #include "factory/ProductionLogic.h"
 #include "sim/SimFactory.h"
@@ -30,10 +31,20 @@ public:
     void Pause(int ms) override { m_nNow += ms; }
     std::int64_t NowMs() const override { return m_nNow; }
     void Play(factory::Sound s) override { sounds.push_back(s); }
-    void SetSerialTimeouts(std::uint32_t ms) override { timeouts.push_back(ms); }
+    void SetSerialTimeouts(std::uint32_t ms) override
+    {
+        timeouts.push_back(ms);
+        if (onTimeouts)
+            onTimeouts();
+    }
     bool WriteAndVerifySettings(CKVZSetDoc& doc) override { return m_t.m_transfer.WriteAndVerifySettings(&doc); }
     bool WriteCommSettings(CKVZSetDoc& doc) override { return m_t.m_transfer.WriteCommSettings(&doc); }
-    void DocumentReloaded(CKVZSetDoc&) override { ++m_nReloads; }
+    void DocumentReloaded(CKVZSetDoc&) override
+    {
+        ++m_nReloads;
+        if (!IsGuiThread())
+            ++m_nReloadsOffGui;
+    }
     bool FetchFile(const QString& remote, const QString& local) override
     {
         std::atomic<bool> cancel{false};
@@ -45,8 +56,10 @@ public:
     QString m_strSettingFile;
     std::int64_t m_nNow = 1000;
     int m_nReloads = 0;
+    int m_nReloadsOffGui = 0;
     std::vector<factory::Sound> sounds;
     std::vector<std::uint32_t> timeouts;
+    std::function<void()> onTimeouts;
 };
 
 // One model's document and simulated relay with its factory side, in

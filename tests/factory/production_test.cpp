@@ -235,6 +235,65 @@ TEST(ProductionRun, FirstGenerationCodesRunOnlyTheSettingSteps)
     EXPECT_LT(f.t.firstRequestIndex(4, 2000), 0);
 }
 
+TEST(ProductionRun, OnAWorkerTheDocumentAndTheReferencesChangeOnTheirOwnThread)
+{
+    // Steps and ticks run on the relay link; the setting file and the form's
+    // references belong to the GUI thread.
+    Recorder rec;
+    Factory f(45);
+    f.host.m_strSettingFile = f.writeSettingFile(17);
+    f.logic->SetFlag(Step::Shipping, true);
+    std::vector<bool> referencesOnGui;
+    f.logic->onChange = [&](factory::ProductionChange c) {
+        if (c == factory::ProductionChange::References)
+            referencesOnGui.push_back(IsGuiThread());
+    };
+    auto onWorker = [](const std::function<void()>& body) {
+        const JobPtr job = MakeJob([&](CJob&) {
+            EXPECT_FALSE(IsGuiThread());
+            body();
+            return true;
+        });
+        job->Start();
+        AwaitJob(*job);
+    };
+
+    onWorker([&] { f.logic->RunTest(); });
+    EXPECT_EQ(f.logic->Results()[2].state, LabelState::Passed);
+    EXPECT_EQ(f.host.m_nReloads, 1);
+    EXPECT_EQ(f.host.m_nReloadsOffGui, 0);
+    EXPECT_EQ(f.t.m_relay.registerValue(2523), 17);
+
+    f.t.m_relay.setRegister(2676, 0);
+    onWorker([&] { EXPECT_TRUE(f.logic->OnTimer()); });
+    EXPECT_EQ(f.logic->m_astrReference[0], QStringLiteral("0.2"));
+    EXPECT_EQ(referencesOnGui, std::vector<bool>{true});
+}
+
+TEST(ProductionRun, ACancelledRunEndsWithTheStepItWasIn)
+{
+    Recorder rec;
+    Factory f(6);
+    f.host.m_bRtu = true;
+    f.tickAll();
+    f.logic->StartMeasuring();
+    // Cancel from the window's wait, during the first step.
+    f.host.onTimeouts = [] { CJob::Current()->Cancel(); };
+    const JobPtr job = MakeJob([&](CJob&) {
+        f.logic->RunTest();
+        return true;
+    });
+    job->Start();
+    AwaitJob(*job);
+
+    EXPECT_EQ(f.t.singleWrites(600), std::vector<std::uint16_t>{0xFF00});
+    EXPECT_LT(f.t.firstRequestIndex(4, 2001), 0);
+    EXPECT_TRUE(f.t.singleWrites(59100).empty());
+    EXPECT_EQ(states(*f.logic), std::vector<LabelState>(11, LabelState::Hidden));
+    EXPECT_TRUE(f.host.sounds.empty());
+    EXPECT_FALSE(f.logic->IsMeasuring());
+}
+
 TEST(ProductionRun, NotConnectedRunsNothing)
 {
     Recorder rec;

@@ -1,6 +1,7 @@
 #include "shell/ShellFixture.h"
 
 #include "app/framework/CommandIds.h"
+#include "comm/LinkPoller.h"
 #include "factory/ui/FactoryViews.h"
 #include "factory/ui/ProductionView.h"
 #include "settings/ui/SettingViewClass.h"
@@ -47,7 +48,7 @@ TEST_F(FactoryProgram, SetupManagerOpensTheProductionViewWhichOwnsFactoryModeWhi
     // The setting view in front ends factory mode, and measuring with it.
     ASSERT_TRUE(m_frame->SendCommand(cmd::SettingView));
     EXPECT_FALSE(m_app->m_bProductionMode);
-    ASSERT_TRUE(waitFor([&] { return !view->MeasuringTimer().isActive(); }));
+    ASSERT_TRUE(waitFor([&] { return !view->MeasuringPoll()->IsActive(); }));
     ASSERT_TRUE(m_frame->SendCommand(cmd::ProductionView));
     EXPECT_TRUE(m_app->m_bProductionMode);
     m_frame->OnDisconnect();

@@ -1,7 +1,9 @@
 #include "support/ConnectedRelay.h"
+#include "support/WaitFor.h"
 
 #include "app/KVZSetApp.h"
 #include "app/controls/Label.h"
+#include "comm/LinkPoller.h"
 #include "comm/NetPort.h"
 #include "common/UserMessages.h"
 #include "factory/ui/CalibrationView.h"
@@ -16,8 +18,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -120,7 +126,7 @@ TEST_F(FactoryViewTest, TechnicianRunsTheProductionTestEndToEnd)
     EXPECT_EQ(text(2458), QStringLiteral("3.00"));
     EXPECT_EQ(text(2717), QStringLiteral("ship.vxs"));
     EXPECT_EQ(text(2204), u8("계측 중지"));
-    EXPECT_TRUE(view->MeasuringTimer().isActive());
+    EXPECT_TRUE(view->MeasuringPoll()->IsActive());
     // A model without voltage inputs shows no voltage calibration.
     EXPECT_TRUE(control(2460)->isHidden());
     EXPECT_TRUE(control(1246)->isHidden());
@@ -157,7 +163,98 @@ TEST_F(FactoryViewTest, TechnicianRunsTheProductionTestEndToEnd)
     view->OnActivateView(false);
     EXPECT_FALSE(m_app->m_bProductionMode);
     QTRY_COMPARE_WITH_TIMEOUT(text(2204), u8("계측 시작"), 5000);
-    EXPECT_FALSE(view->MeasuringTimer().isActive());
+    EXPECT_FALSE(view->MeasuringPoll()->IsActive());
+}
+
+TEST_F(FactoryViewTest, AStepIsOneJobOnTheLinkThatTicksAndOtherStepsDoNotEnter)
+{
+    connect(6);
+    auto* view = open<factory::CProductionView>();
+    CLinkPoller* poll = view->MeasuringPoll();
+    ASSERT_TRUE(poll->IsActive());
+    QTest::mouseClick(control<QPushButton>(2204), Qt::LeftButton);
+    ASSERT_FALSE(poll->IsActive());
+    ASSERT_TRUE(kvztest::waitFor([&] { return !m_app->m_link.IsBusy(); }));
+
+    // Every exchange asks the Modbus master whether to stop: count the jobs
+    // they run in (a job is marked the first time it is seen; its address
+    // may be reused by the next one).
+    std::mutex mutex;
+    int jobsSeen = 0;
+    bool outsideJob = false;
+    auto setAbortCheck = [this](std::function<bool()> check) {
+        m_app->m_link.Run([&](CJob&) {
+            m_app->m_link.Modbus().SetAbortCheck(std::move(check));
+            return true;
+        });
+    };
+    setAbortCheck([&] {
+        std::lock_guard lock(mutex);
+        CJob* job = CJob::Current();
+        if (!job) {
+            outsideJob = true;
+        } else if (job->objectName().isEmpty()) {
+            job->setObjectName(QStringLiteral("seen"));
+            ++jobsSeen;
+        }
+        return CJob::CurrentIsCancelled();
+    });
+
+    // The step's verdict box is asked from the link while the step holds it.
+    bool firstBox = true;
+    bool boxWhileLinkBusy = false;
+    ui::Hooks h = ui::hooks();
+    h.box = [&](const QString& text, ui::Icon, ui::Buttons) {
+        if (std::exchange(firstBox, false))
+            boxWhileLinkBusy = m_app->m_link.IsBusy() && IsServingWorkerCall();
+        m_boxes << text;
+        return int(ui::IdOk);
+    };
+    ui::setHooks(h);
+    // While the window waits for the step, a tick is skipped and a second
+    // step is refused.
+    bool stepRunning = false;
+    int skippedInStep = -1;
+    QTimer::singleShot(0, view, [&] {
+        stepRunning = m_app->m_link.IsBusy();
+        const int skipped = poll->Skipped();
+        poll->OnTick();
+        skippedInStep = poll->Skipped() - skipped;
+        view->Calibrate(1);
+    });
+    view->Calibrate(0);
+    setAbortCheck([] { return CJob::CurrentIsCancelled(); });
+
+    EXPECT_TRUE(m_boxes.contains(u8("저전류 CAL 성공")));
+    EXPECT_TRUE(boxWhileLinkBusy);
+    EXPECT_TRUE(stepRunning);
+    EXPECT_EQ(skippedInStep, 1);
+    EXPECT_EQ(singleWrites(59105), std::vector<std::uint16_t>{100});
+    EXPECT_TRUE(singleWrites(59102).empty());
+    EXPECT_EQ(jobsSeen, 1);
+    EXPECT_FALSE(outsideJob);
+
+    // With the step over, a tick polls.
+    const int skipped = poll->Skipped();
+    bool polled = false;
+    QObject context;
+    QObject::connect(poll, &CLinkPoller::polled, &context, [&](bool ok) { polled = ok; });
+    poll->OnTick();
+    EXPECT_EQ(poll->Skipped(), skipped);
+    EXPECT_TRUE(kvztest::waitFor([&] { return polled; }));
+}
+
+TEST_F(FactoryViewTest, ClosingTheViewDuringAPollEndsThePollQuietly)
+{
+    connect(6);
+    auto* view = open<factory::CProductionView>();
+    ASSERT_TRUE(kvztest::waitFor([&] { return !m_app->m_link.IsBusy(); }));
+    view->MeasuringPoll()->OnTick();
+    ASSERT_TRUE(m_app->m_link.IsBusy());
+    m_view.reset();
+    EXPECT_FALSE(m_app->m_link.IsBusy());
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
+    EXPECT_TRUE(m_boxes.isEmpty());
 }
 
 TEST_F(FactoryViewTest, DualFeederViewOpensWithItsDefaults)
@@ -194,7 +291,7 @@ TEST_F(FactoryViewTest, CalibrationViewCalibratesTheVoltageInputs)
 
     m_app->m_bConnected = false;
     QTRY_COMPARE_WITH_TIMEOUT(text(2204), u8("계측 시작"), 5000);
-    EXPECT_FALSE(view->MeasuringTimer().isActive());
+    EXPECT_FALSE(view->MeasuringPoll()->IsActive());
 }
 
 TEST_F(FactoryViewTest, CalibrationViewOfAnotherModelOffersNothing)
