@@ -9,7 +9,6 @@
 #include "app/KVZSetDocument.h"
 #include "app/MessageLog.h"
 #include "app/MonitorListBar.h"
-#include "app/RelayCommands.h"
 #include "app/controls/CommandActions.h"
 #include "app/doctemplate/ChildFrame.h"
 #include "app/doctemplate/DocTemplate.h"
@@ -22,6 +21,7 @@
 #include "common/TimeText.h"
 #include "common/UserMessages.h"
 #include "model/Identification.h"
+#include "monitor/RelayCommands.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -835,7 +835,7 @@ void CMainFrame::RunRelayCommand(int id)
     RelayCommand command;
     if (relayCommandOfId(id, &command)) {
         CKVZSetApp& app = theApp();
-        ::RunRelayCommand(command, app, app.m_bConnected);
+        ::RunRelayCommand(command, app.m_link, app);
     }
 }
 
@@ -849,18 +849,6 @@ void CMainFrame::OnActiveGroup3() { RunRelayCommand(cmd::ActiveGroup3); }
 void CMainFrame::OnActiveGroup4() { RunRelayCommand(cmd::ActiveGroup4); }
 void CMainFrame::OnResetAnnunciator() { RunRelayCommand(cmd::ResetAnnunciator); }
 void CMainFrame::OnThermalClear() { RunRelayCommand(cmd::ThermalClear); }
-
-void CMainFrame::OnResetFc()
-{
-    CKVZSetApp& app = theApp();
-    ::RunRelayCommand(RelayCommand::ResetFc, app, app.m_bConnected);
-}
-
-void CMainFrame::OnClearCbWear()
-{
-    CKVZSetApp& app = theApp();
-    ::RunRelayCommand(RelayCommand::ClearCbWear, app, app.m_bConnected);
-}
 
 void CMainFrame::OnAddressSelected(int index)
 {

@@ -67,7 +67,8 @@ public:
     bool DialModem();
     void HangUpModem(bool quiet);
 
-    // Relay commands.
+    // Relay commands of the menus and toolbar (the monitor pages run theirs
+    // themselves).
     void OnCb1Open();
     void OnCb1Close();
     void OnCb2Open();
@@ -78,8 +79,6 @@ public:
     void OnActiveGroup4();
     void OnResetAnnunciator();
     void OnThermalClear();
-    void OnResetFc();
-    void OnClearCbWear();
 
     void OnAddressSelected(int index);
     // Communication options: the dialog, then the application's fields and

@@ -1,5 +1,7 @@
 #include "comm/LinkPoller.h"
 
+#include <QPointer>
+
 #include <mutex>
 
 namespace {
@@ -41,26 +43,42 @@ void CLinkPoller::SetModalCheck(std::function<bool()> check)
 
 void CLinkPoller::Start()
 {
+    m_bActive = true;
     m_timer.start();
 }
 
 void CLinkPoller::Stop()
 {
+    m_bActive = false;
     m_timer.stop();
+}
+
+void CLinkPoller::WithTimerStopped(const std::function<void()>& f)
+{
+    m_timer.stop();
+    f();
+    if (m_bActive)
+        m_timer.start();
 }
 
 void CLinkPoller::OnTick()
 {
+    if (m_gate && !m_gate())
+        return;
     ++m_nTicks;
-    if (modalBoxShown()) {
+    if (m_pending || modalBoxShown()) {
         ++m_nSkipped;
         return;
     }
     const JobPtr job = MakeJob(m_poll);
     connect(job.get(), &CJob::finished, this, [this, raw = job.get()](bool ok) {
-        if (m_pending.get() == raw)
-            m_pending.reset();
+        ++m_nPolls;
+        // The poll counts as pending until its end has been handled: a tick
+        // inside the handler (a box's event loop) is skipped.
+        const QPointer<CLinkPoller> alive(this);
         emit polled(ok);
+        if (alive && m_pending.get() == raw)
+            m_pending.reset();
     }, Qt::QueuedConnection);
     if (!m_link.PostIfIdle(job)) {
         ++m_nSkipped;

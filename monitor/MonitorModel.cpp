@@ -24,10 +24,35 @@ const CRegBlock* blockOf(Source source, const MonitorBlocks& b)
     return nullptr;
 }
 
-// The cut magnitude of a register as a number.
-double cutValue(const CRegEntry& e, int cut)
+const RegisterWords* wordsOf(Source source, const MonitorBlocks& b)
 {
-    return CutText(e.ToRegister(), e.m_dScale, cut, cut).toDouble();
+    if (!b.words)
+        return nullptr;
+    switch (source) {
+    case Source::Measure: return &b.words->measure;
+    case Source::Status: return &b.words->status;
+    case Source::Monitoring: return &b.words->monitoring;
+    case Source::Counter: return nullptr;
+    }
+    return nullptr;
+}
+
+// The word of an entry of the source's block: as read, or the block's
+// value where no word was read.
+std::uint16_t wordOf(const CRegEntry& e, Source source, const MonitorBlocks& b)
+{
+    if (const RegisterWords* words = wordsOf(source, b)) {
+        const auto it = words->find(e.m_nAddress);
+        if (it != words->end())
+            return it->second;
+    }
+    return e.ToRegister();
+}
+
+// The cut magnitude of a measurement register as a number.
+double cutValue(const CRegEntry& e, int cut, const MonitorBlocks& b)
+{
+    return CutText(wordOf(e, Source::Measure, b), e.m_dScale, cut, cut).toDouble();
 }
 
 } // namespace
@@ -40,6 +65,15 @@ MonitorBlocks BlocksOf(const CKVZSetDoc& doc)
     b.monitoring = doc.m_pInfoMonitoring.get();
     b.counters = doc.m_anFaultCounters;
     return b;
+}
+
+void TakeWords(CRegBlock& block, const RegisterWords& words)
+{
+    for (const auto& e : block.entries()) {
+        const auto it = words.find(e->m_nAddress);
+        if (it != words.end())
+            e->FromRegister(&it->second);
+    }
 }
 
 QString DegreeText(int language)
@@ -59,11 +93,11 @@ QString FieldText(const ValueField& f, const MonitorBlocks& blocks, int language
     const CRegEntry* e = EntryAt(blockOf(f.source, blocks), f.reg);
     if (!e)
         return f.initial;
-    const std::uint16_t word = e->ToRegister();
+    const std::uint16_t word = wordOf(*e, f.source, blocks);
     switch (f.kind) {
     case FieldKind::Phasor: {
         const CRegEntry* a = EntryAt(blockOf(f.source, blocks), f.angleReg);
-        const double angle = a ? double(a->ToRegister()) * a->m_dScale : 0.0;
+        const double angle = a ? double(wordOf(*a, f.source, blocks)) * a->m_dScale : 0.0;
         return PhasorText(CutText(word, e->m_dScale, f.cut, f.print), angle, ui::str(txt::Comma),
                           DegreeText(language));
     }
@@ -82,10 +116,10 @@ LampState LampStateOf(const Lamp& lamp, const MonitorBlocks& blocks)
 {
     if (lamp.reg < 0)
         return LampState::Off;
-    bool found = false;
-    const std::uint16_t word = WordAt(blockOf(lamp.source, blocks), lamp.reg, &found);
-    if (!found)
+    const CRegEntry* e = EntryAt(blockOf(lamp.source, blocks), lamp.reg);
+    if (!e)
         return LampState::Off;
+    const std::uint16_t word = wordOf(*e, lamp.source, blocks);
     const int v = lamp.bit < 0 ? int(word) : ModelContext::GetBit(word, lamp.bit);
     switch (lamp.rule) {
     case LampRule::NonZero: return v != 0 ? LampState::Lit : LampState::Off;
@@ -100,9 +134,9 @@ std::array<PhasorValue, 3> TriadValues(const Triad& t, const MonitorBlocks& bloc
     std::array<PhasorValue, 3> out{};
     for (int i = 0; i < 3; ++i) {
         if (const CRegEntry* m = EntryAt(blocks.measure, t.mag[i]))
-            out[i].magnitude = cutValue(*m, t.cut);
+            out[i].magnitude = cutValue(*m, t.cut, blocks);
         if (const CRegEntry* a = EntryAt(blocks.measure, t.ang[i]))
-            out[i].angle = double(a->ToRegister()) * a->m_dScale;
+            out[i].angle = double(wordOf(*a, Source::Measure, blocks)) * a->m_dScale;
     }
     return out;
 }

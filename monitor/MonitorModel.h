@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 
 class CKVZSetDoc;
 class CRegBlock;
@@ -16,13 +17,30 @@ class CInfoMonitoring;
 // the widgets only draw it.
 namespace monitor {
 
+// Words read from the relay, by register.
+using RegisterWords = std::map<int, std::uint16_t>;
+
+// The words one poll of a model page read, block by block.
+struct MonitorWords {
+    RegisterWords measure;
+    RegisterWords status;
+    RegisterWords monitoring;
+};
+
+// The blocks give each register's scale; the words what a field shows. A
+// register the words lack shows the block's value (before the first poll).
 struct MonitorBlocks {
     const CRegBlock* measure = nullptr;
     const CRegBlock* status = nullptr;
     const CRegBlock* monitoring = nullptr;
     const int* counters = nullptr;   // kFaultCounterCount values
+    const MonitorWords* words = nullptr;
 };
 MonitorBlocks BlocksOf(const CKVZSetDoc& doc);
+
+// The block's entries take the words of their registers; the others keep
+// their values.
+void TakeWords(CRegBlock& block, const RegisterWords& words);
 
 // The degree text of the language (the string table's, or the sign itself
 // in Turkish, where the table's text is not meant for it).

@@ -10,56 +10,8 @@
 #include "monitor/MonitorFormat.h"
 
 #include <algorithm>
-#include <map>
 
 namespace monitor {
-
-// ----------------------------------------------------------- CMonitorTimer
-
-CMonitorTimer::CMonitorTimer(CRelayLink& link, int intervalMs, std::function<bool()> gate, CJob::Body poll,
-                             std::function<void(bool)> done, QObject* parent)
-    : QObject(parent),
-      m_link(link, intervalMs, std::move(poll)),
-      m_gate(std::move(gate)),
-      m_done(std::move(done))
-{
-    m_timer.setInterval(intervalMs);
-    connect(&m_timer, &QTimer::timeout, this, &CMonitorTimer::Tick);
-    connect(&m_link, &CLinkPoller::polled, this, [this](bool ok) {
-        ++m_nPolls;
-        if (m_done)
-            m_done(ok);
-    });
-}
-
-CMonitorTimer::~CMonitorTimer() = default;
-
-void CMonitorTimer::Activate()
-{
-    m_bActive = true;
-    m_timer.start();
-}
-
-void CMonitorTimer::Deactivate()
-{
-    m_bActive = false;
-    m_timer.stop();
-}
-
-void CMonitorTimer::Tick()
-{
-    if (m_gate && !m_gate())
-        return;
-    m_link.OnTick();
-}
-
-void CMonitorTimer::WithTimerStopped(const std::function<void()>& f)
-{
-    m_timer.stop();
-    f();
-    if (m_bActive)
-        m_timer.start();
-}
 
 // ----------------------------------------------------------- helpers
 
@@ -75,23 +27,41 @@ bool monitorActive(const MonitorEnv& env)
     return env.doc && env.doc->m_bMonitorActive;
 }
 
-// Copies the words of one block into another of the same model, register
-// by register.
-void copyWords(const CRegBlock& from, CRegBlock* to)
+// The requests that read a block, as its transfer makes them.
+std::vector<RegisterRun> runsOf(const CRegBlock& block)
 {
-    if (!to)
-        return;
-    std::map<int, std::uint16_t> words;
-    for (const auto& e : from.entries())
-        words[e->m_nAddress] = e->ToRegister();
-    for (const auto& e : to->entries()) {
-        const auto it = words.find(e->m_nAddress);
-        if (it != words.end())
-            e->FromRegister(&it->second);
+    std::vector<RegisterRun> runs;
+    int pos = 0;
+    RegisterRun run;
+    while (block.FindRegisterRun(run.first, run.count, pos, 0, 65535)) {
+        runs.push_back(run);
+        for (int i = 0; i < run.count; ++i)
+            block.GetNextTransferEntry(pos);
     }
+    return runs;
+}
+
+// Reads the runs into words; false at the first refused request.
+bool readRuns(RelayAccess& relay, const std::vector<RegisterRun>& runs, RegisterWords& words)
+{
+    for (const RegisterRun& run : runs) {
+        CWordArray w(std::size_t(run.count), 0);
+        if (!relay.ReadRegisters(run.first, run.count, w, 0))
+            return false;
+        for (int i = 0; i < run.count; ++i)
+            words[run.first + i] = w[std::size_t(i)];
+    }
+    return true;
 }
 
 } // namespace
+
+bool RunCommand(const MonitorEnv& env, RelayCommand command)
+{
+    if (!env.link)
+        return false;
+    return RunRelayCommand(command, *env.link, env.relay ? *env.relay : env.link->Access());
+}
 
 // ----------------------------------------------------------- CModelPagePoll
 
@@ -99,19 +69,20 @@ CModelPagePoll::CModelPagePoll(const MonitorEnv& env, QObject* parent)
     : QObject(parent), m_env(env), m_table(BuildMonitorPageTable(env.model))
 {
     if (m_table.readsMeasure)
-        m_measure = std::make_unique<CInfoMeasure>(env.model);
+        m_measureRuns = runsOf(CInfoMeasure(env.model));
     if (m_table.readsStatus)
-        m_status = std::make_unique<CInfoStatus>(env.model);
+        m_statusRuns = runsOf(CInfoStatus(env.model));
     if (m_table.readsMonitoring)
-        m_monitoring = std::make_unique<CInfoMonitoring>();
-    m_timer = std::make_unique<CMonitorTimer>(
-        *env.link, kIntervalMs, [this] { return connectedIn(m_env) && monitorActive(m_env); },
-        [this](CJob&) { return Poll(m_env.link->Access()); }, [this](bool ok) { Done(ok); }, this);
+        m_monitoringRuns = runsOf(CInfoMonitoring());
+    m_poller = std::make_unique<CLinkPoller>(*env.link, kIntervalMs,
+                                             [this](CJob&) { return Poll(m_env.link->Access()); }, this);
+    m_poller->SetGate([this] { return connectedIn(m_env) && monitorActive(m_env); });
+    connect(m_poller.get(), &CLinkPoller::polled, this, &CModelPagePoll::Done);
 }
 
 CModelPagePoll::~CModelPagePoll()
 {
-    m_timer.reset();
+    m_poller.reset();
 }
 
 void CModelPagePoll::RebuildTable()
@@ -121,35 +92,38 @@ void CModelPagePoll::RebuildTable()
 
 MonitorBlocks CModelPagePoll::Blocks() const
 {
-    return m_env.doc ? BlocksOf(*m_env.doc) : MonitorBlocks{};
+    MonitorBlocks b = m_env.doc ? BlocksOf(*m_env.doc) : MonitorBlocks{};
+    b.words = &m_words;
+    return b;
 }
 
 void CModelPagePoll::Activate()
 {
-    m_timer->Activate();
+    m_poller->Start();
 }
 
 void CModelPagePoll::Deactivate()
 {
     m_nFailCount = 0;
-    m_timer->Deactivate();
+    m_poller->Stop();
 }
 
-// Link thread: only the poll's own blocks are touched here.
+// Link thread: only the words in flight are touched here.
 bool CModelPagePoll::Poll(RelayAccess& relay)
 {
-    if (m_monitoring && !m_monitoring->ReadFromRelay(relay))
+    m_read = {};
+    m_readCounters = {};
+    if (!readRuns(relay, m_monitoringRuns, m_read.monitoring))
         return false;
-    if (m_measure && !m_measure->ReadFromRelay(relay))
+    if (!readRuns(relay, m_measureRuns, m_read.measure))
         return false;
-    if (m_status && !m_status->ReadFromRelay(relay))
+    if (!readRuns(relay, m_statusRuns, m_read.status))
         return false;
     if (m_table.readsFaultCounters) {
         for (int i = 0; i < kFaultCounterCount; ++i) {
             CWordArray w(1, 0);
-            m_abCounterRead[i] = relay.ReadRegisters(kFaultCounterRegister + i, 1, w, 0);
-            if (m_abCounterRead[i])
-                m_anCounters[i] = w[0];
+            if (relay.ReadRegisters(kFaultCounterRegister + i, 1, w, 0))
+                m_readCounters[std::size_t(i)] = w[0];
         }
     }
     return true;
@@ -157,19 +131,21 @@ bool CModelPagePoll::Poll(RelayAccess& relay)
 
 void CModelPagePoll::Apply()
 {
+    m_words = std::move(m_read);
+    m_read = {};
     CKVZSetDoc* doc = m_env.doc;
     if (!doc)
         return;
-    if (m_measure)
-        copyWords(*m_measure, doc->m_pInfoMeasure.get());
-    if (m_status && doc->m_pInfoStatus) {
-        copyWords(*m_status, doc->m_pInfoStatus.get());
-        if (doc->m_pInfoStatus->layout() == CInfoStatus::Layout::DualFeederPacked)
+    if (doc->m_pInfoMeasure)
+        TakeWords(*doc->m_pInfoMeasure, m_words.measure);
+    if (doc->m_pInfoStatus) {
+        TakeWords(*doc->m_pInfoStatus, m_words.status);
+        if (m_table.readsStatus && doc->m_pInfoStatus->layout() == CInfoStatus::Layout::DualFeederPacked)
             doc->m_pInfoStatus->UnpackDualFeederWords();
     }
-    if (m_monitoring && doc->m_pInfoMonitoring) {
+    if (m_table.readsMonitoring && doc->m_pInfoMonitoring) {
         CInfoMonitoring& b = *doc->m_pInfoMonitoring;
-        copyWords(*m_monitoring, &b);
+        TakeWords(b, m_words.monitoring);
         // Each flag beside its word.
         for (int i = 0; i < 5; ++i)
             b.m_anSelfDiagnosisFlags[i] = ModelContext::GetBit(unsigned(b.m_nSelfDiagnosis), i);
@@ -183,8 +159,8 @@ void CModelPagePoll::Apply()
     }
     if (m_table.readsFaultCounters)
         for (int i = 0; i < kFaultCounterCount; ++i)
-            if (m_abCounterRead[i])
-                doc->m_anFaultCounters[i] = m_anCounters[i];
+            if (const auto& word = m_readCounters[std::size_t(i)])
+                doc->m_anFaultCounters[i] = *word;
 }
 
 void CModelPagePoll::Done(bool ok)
@@ -197,11 +173,11 @@ void CModelPagePoll::Done(bool ok)
         return;
     }
     if (m_table.failure == FailureRule::Box) {
-        m_timer->WithTimerStopped([] { ui::messageBox(ui::str(txt::UploadFail), ui::Icon::Stop); });
+        m_poller->WithTimerStopped([] { ui::messageBox(ui::str(txt::UploadFail), ui::Icon::Stop); });
         return;
     }
     ++m_nFailCount;
-    m_timer->WithTimerStopped([this] {
+    m_poller->WithTimerStopped([this] {
         ui::messageBox(QStringLiteral("%1 : %2 times").arg(ui::str(txt::UploadFail)).arg(m_nFailCount),
                        ui::Icon::Stop);
         if (m_nFailCount >= kFailuresToDisconnect) {
@@ -217,8 +193,8 @@ void CModelPagePoll::Done(bool ok)
 
 CHarmonicPoll::CHarmonicPoll(const MonitorEnv& env, QObject* parent) : QObject(parent), m_env(env)
 {
-    m_timer = std::make_unique<CMonitorTimer>(
-        *env.link, kIntervalMs, [this] { return connectedIn(m_env); },
+    m_poller = std::make_unique<CLinkPoller>(
+        *env.link, kIntervalMs,
         [this](CJob&) {
             CWordArray w(kHarmonicRegisters, 0);
             if (!m_env.link->Access().ReadRegisters(kHarmonicRegister, kHarmonicRegisters, w, 0))
@@ -226,12 +202,14 @@ CHarmonicPoll::CHarmonicPoll(const MonitorEnv& env, QObject* parent) : QObject(p
             std::copy(w.begin(), w.end(), m_words.begin());
             return true;
         },
-        [this](bool ok) { Done(ok); }, this);
+        this);
+    m_poller->SetGate([this] { return connectedIn(m_env); });
+    connect(m_poller.get(), &CLinkPoller::polled, this, &CHarmonicPoll::Done);
 }
 
 CHarmonicPoll::~CHarmonicPoll()
 {
-    m_timer.reset();
+    m_poller.reset();
 }
 
 void CHarmonicPoll::Done(bool ok)
@@ -250,7 +228,7 @@ void CHarmonicPoll::Done(bool ok)
     }
     m_nFailCount = 0;
     int answer = ui::IdCancel;
-    m_timer->WithTimerStopped([&] {
+    m_poller->WithTimerStopped([&] {
         answer = ui::messageBox(ui::str(txt::MachineNotConnected), ui::Icon::None, ui::Buttons::OkCancel);
         if (answer != ui::IdOk) {
             if (m_env.disconnect)
@@ -276,8 +254,8 @@ CCommandPoll::CCommandPoll(const MonitorEnv& env, QObject* parent)
     m_words.resize(m_regs.size());
     for (auto& lamps : m_lamps)
         lamps = {LampState::Off, LampState::Off, LampState::Off, LampState::Off};
-    m_timer = std::make_unique<CMonitorTimer>(
-        *env.link, kIntervalMs, [this] { return connectedIn(m_env) && monitorActive(m_env); },
+    m_poller = std::make_unique<CLinkPoller>(
+        *env.link, kIntervalMs,
         [this](CJob&) {
             RelayAccess& relay = m_env.link->Access();
             for (std::size_t i = 0; i < m_regs.size(); ++i) {
@@ -289,12 +267,14 @@ CCommandPoll::CCommandPoll(const MonitorEnv& env, QObject* parent)
             }
             return true;
         },
-        [this](bool ok) { Done(ok); }, this);
+        this);
+    m_poller->SetGate([this] { return connectedIn(m_env) && monitorActive(m_env); });
+    connect(m_poller.get(), &CLinkPoller::polled, this, &CCommandPoll::Done);
 }
 
 CCommandPoll::~CCommandPoll()
 {
-    m_timer.reset();
+    m_poller.reset();
 }
 
 std::vector<int> CCommandPoll::BreakerRegisters() const
@@ -312,10 +292,10 @@ std::vector<int> CCommandPoll::BreakerRegisters() const
 
 void CCommandPoll::Activate()
 {
-    m_timer->Activate();
+    m_poller->Start();
     if (m_bFirst) {
         m_bFirst = false;
-        m_timer->Tick();
+        m_poller->OnTick();
     }
 }
 
@@ -341,20 +321,17 @@ void CCommandPoll::Done(bool)
 
 void CCommandPoll::Open(int breaker)
 {
-    if (m_env.command)
-        m_env.command(breaker == 0 ? RelayCommand::Cb1Open : RelayCommand::Cb2Open);
+    RunCommand(m_env, breaker == 0 ? RelayCommand::Cb1Open : RelayCommand::Cb2Open);
 }
 
 void CCommandPoll::Close(int breaker)
 {
-    if (m_env.command)
-        m_env.command(breaker == 0 ? RelayCommand::Cb1Close : RelayCommand::Cb2Close);
+    RunCommand(m_env, breaker == 0 ? RelayCommand::Cb1Close : RelayCommand::Cb2Close);
 }
 
 void CCommandPoll::ConfirmGroup()
 {
-    if (m_env.command)
-        m_env.command(RelayCommand(int(RelayCommand::ActiveGroup1) + std::clamp(m_nGroupChoice, 0, 3)));
+    RunCommand(m_env, RelayCommand(int(RelayCommand::ActiveGroup1) + std::clamp(m_nGroupChoice, 0, 3)));
 }
 
 } // namespace monitor

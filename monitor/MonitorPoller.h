@@ -6,7 +6,6 @@
 #include "monitor/MonitorTables.h"
 
 #include <QObject>
-#include <QTimer>
 
 #include <array>
 #include <functional>
@@ -14,65 +13,37 @@
 #include <optional>
 
 class CKVZSetDoc;
-class CInfoMeasure;
-class CInfoStatus;
-class CInfoMonitoring;
 class RelayAccess;
 
 namespace monitor {
 
-// A page's timer: while active, each tick that the gate lets through posts
-// the poll on the relay link (skipped while the link is busy or a modal box
-// is up, so ticks never pile up or re-enter), and done() hears the end on
-// this thread. A box shown from done() runs with the timer stopped.
-class CMonitorTimer : public QObject {
-    Q_OBJECT
-public:
-    CMonitorTimer(CRelayLink& link, int intervalMs, std::function<bool()> gate, CJob::Body poll,
-                  std::function<void(bool ok)> done, QObject* parent = nullptr);
-    ~CMonitorTimer() override;
-
-    void Activate();
-    void Deactivate();
-    bool IsActive() const { return m_bActive; }
-    bool IsTimerRunning() const { return m_timer.isActive(); }
-    // One tick as the timer gives it.
-    void Tick();
-    // Runs f (a box) with the timer stopped, then sets it again if the page
-    // is still active.
-    void WithTimerStopped(const std::function<void()>& f);
-
-    int Ticks() const { return m_link.Ticks(); }
-    int Skipped() const { return m_link.Skipped(); }
-    int Polls() const { return m_nPolls; }
-
-private:
-    QTimer m_timer;
-    CLinkPoller m_link;
-    std::function<bool()> m_gate;
-    std::function<void(bool)> m_done;
-    bool m_bActive = false;
-    int m_nPolls = 0;
-};
-
-// What the view provides the pages: the document, the relay link and the
-// main frame's commands and disconnect.
+// What the view provides the pages: the document, the relay link, the
+// relay access of the commands and the main frame's disconnect.
 struct MonitorEnv {
     CRelayLink* link = nullptr;
+    // The commands write through it on the link's thread; null: the link's.
+    RelayAccess* relay = nullptr;
     CKVZSetDoc* doc = nullptr;
     ModelContext model;
-    // The main frame's relay command (confirmation, write, report).
-    std::function<void(RelayCommand)> command;
     // The main frame's disconnect.
     std::function<void()> disconnect;
     std::function<bool()> connected;
     std::function<int()> language;
 };
 
+// A relay command of a page, as one job on the environment's link.
+bool RunCommand(const MonitorEnv& env, RelayCommand command);
+
+// A run of consecutive registers one request reads.
+struct RegisterRun {
+    int first = 0;
+    int count = 0;
+};
+
 // The live model page's poll: the measurement and status blocks (or the
 // monitoring block), then the dual-feeder fault counters; the failure rule
-// of the page's table. Reads go into blocks of its own on the link thread
-// and reach the document's blocks on this thread.
+// of the page's table. The link thread reads the blocks' registers as words;
+// on this thread the document's blocks take them and the page shows them.
 class CModelPagePoll : public QObject {
     Q_OBJECT
 public:
@@ -85,13 +56,14 @@ public:
     const MonitorPageTable& Table() const { return m_table; }
     // Captions anew in the language in force.
     void RebuildTable();
+    // The document's blocks and the words of the last poll.
     MonitorBlocks Blocks() const;
 
     // Page shown / left: the timer runs; leaving clears the count.
     void Activate();
     void Deactivate();
-    void Tick() { m_timer->Tick(); }
-    CMonitorTimer& Timer() { return *m_timer; }
+    void Tick() { m_poller->OnTick(); }
+    CLinkPoller& Timer() { return *m_poller; }
     int FailCount() const { return m_nFailCount; }
 
 signals:
@@ -105,13 +77,18 @@ private:
 
     MonitorEnv m_env;
     MonitorPageTable m_table;
-    std::unique_ptr<CInfoMeasure> m_measure;
-    std::unique_ptr<CInfoStatus> m_status;
-    std::unique_ptr<CInfoMonitoring> m_monitoring;
-    int m_anCounters[kFaultCounterCount] = {};
-    bool m_abCounterRead[kFaultCounterCount] = {};
+    // The requests of each block the table reads, in transfer order.
+    std::vector<RegisterRun> m_measureRuns;
+    std::vector<RegisterRun> m_statusRuns;
+    std::vector<RegisterRun> m_monitoringRuns;
+    // What the poll on the wire reads (link thread), handed over when its
+    // end is reported.
+    MonitorWords m_read;
+    std::array<std::optional<std::uint16_t>, kFaultCounterCount> m_readCounters;
+    // What the last good poll read.
+    MonitorWords m_words;
     int m_nFailCount = 0;
-    std::unique_ptr<CMonitorTimer> m_timer;   // last: goes first, with its poll
+    std::unique_ptr<CLinkPoller> m_poller;   // last: goes first, with its poll
 };
 
 // The harmonic page's poll: 112 registers from 1232 every 2 s while
@@ -125,10 +102,10 @@ public:
     CHarmonicPoll(const MonitorEnv& env, QObject* parent = nullptr);
     ~CHarmonicPoll() override;
 
-    void Activate() { m_timer->Activate(); }
-    void Deactivate() { m_timer->Deactivate(); }
-    void Tick() { m_timer->Tick(); }
-    CMonitorTimer& Timer() { return *m_timer; }
+    void Activate() { m_poller->Start(); }
+    void Deactivate() { m_poller->Stop(); }
+    void Tick() { m_poller->OnTick(); }
+    CLinkPoller& Timer() { return *m_poller; }
     int FailCount() const { return m_nFailCount; }
     // The rows shown; empty after a failed read.
     const std::vector<QStringList>& Rows() const { return m_rows; }
@@ -143,11 +120,11 @@ private:
     HarmonicWords m_words{};
     std::vector<QStringList> m_rows;
     int m_nFailCount = 0;
-    std::unique_ptr<CMonitorTimer> m_timer;
+    std::unique_ptr<CLinkPoller> m_poller;
 };
 
 // The command page: breaker state and active group every 5 s while the
-// monitor view is active; the commands go to the main frame.
+// monitor view is active, and the breaker and group commands.
 class CCommandPoll : public QObject {
     Q_OBJECT
 public:
@@ -163,9 +140,9 @@ public:
     int GroupRegister() const { return HasGroups() ? 1509 : -1; }
 
     void Activate();
-    void Deactivate() { m_timer->Deactivate(); }
-    void Tick() { m_timer->Tick(); }
-    CMonitorTimer& Timer() { return *m_timer; }
+    void Deactivate() { m_poller->Stop(); }
+    void Tick() { m_poller->OnTick(); }
+    CLinkPoller& Timer() { return *m_poller; }
 
     // Lamps of breaker b (0 or 1): open, close, trouble, set error.
     std::array<LampState, 4> BreakerLamps(int b) const { return m_lamps[b]; }
@@ -191,7 +168,7 @@ private:
     QString m_strActiveGroup;
     int m_nGroupChoice = 0;
     bool m_bFirst = true;
-    std::unique_ptr<CMonitorTimer> m_timer;
+    std::unique_ptr<CLinkPoller> m_poller;
 };
 
 } // namespace monitor

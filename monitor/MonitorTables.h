@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/RelayCommands.h"
+#include "monitor/RelayCommands.h"
 #include "model/ModelContext.h"
 
 #include <QString>

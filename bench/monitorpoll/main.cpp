@@ -128,7 +128,7 @@ Figures measure(const Page& page, bool rtu, int polls)
     std::unique_ptr<monitor::CModelPagePoll> model;
     std::unique_ptr<monitor::CHarmonicPoll> harmonic;
     std::unique_ptr<monitor::CCommandPoll> command;
-    monitor::CMonitorTimer* timer = nullptr;
+    CLinkPoller* timer = nullptr;
     switch (page.kind) {
     case Page::Model: model = std::make_unique<monitor::CModelPagePoll>(env); timer = &model->Timer(); break;
     case Page::Harmonic: harmonic = std::make_unique<monitor::CHarmonicPoll>(env); timer = &harmonic->Timer(); break;
@@ -136,7 +136,7 @@ Figures measure(const Page& page, bool rtu, int polls)
     }
     auto pollOnce = [&] {
         const int before = timer->Polls();
-        timer->Tick();
+        timer->OnTick();
         return waitFor([&] { return timer->Polls() > before; }, 20000);
     };
     pollOnce();  // warm up

@@ -152,6 +152,7 @@ CViewClass MonitorViewClass(CSDIMVDocTemplate& docTemplate, CKVZSetApp& app)
                           CKVZSetDoc* doc = KVZSetDocOf(docTemplate.GetOnlyDocument());
                           MonitorEnv env;
                           env.link = &app.m_link;
+                          env.relay = &app;
                           env.doc = doc;
                           env.model = doc ? static_cast<const ModelContext&>(doc->Model())
                                           : static_cast<const ModelContext&>(app);
@@ -160,26 +161,6 @@ CViewClass MonitorViewClass(CSDIMVDocTemplate& docTemplate, CKVZSetApp& app)
                           env.disconnect = [] {
                               if (CMainFrame* frame = GetMainFrame())
                                   frame->OnDisconnect();
-                          };
-                          env.command = [](RelayCommand command) {
-                              CMainFrame* frame = GetMainFrame();
-                              if (!frame)
-                                  return;
-                              using C = RelayCommand;
-                              switch (command) {
-                              case C::Cb1Open: frame->OnCb1Open(); break;
-                              case C::Cb1Close: frame->OnCb1Close(); break;
-                              case C::Cb2Open: frame->OnCb2Open(); break;
-                              case C::Cb2Close: frame->OnCb2Close(); break;
-                              case C::ActiveGroup1: frame->OnActiveGroup1(); break;
-                              case C::ActiveGroup2: frame->OnActiveGroup2(); break;
-                              case C::ActiveGroup3: frame->OnActiveGroup3(); break;
-                              case C::ActiveGroup4: frame->OnActiveGroup4(); break;
-                              case C::ResetAnnunciator: frame->OnResetAnnunciator(); break;
-                              case C::ThermalClear: frame->OnThermalClear(); break;
-                              case C::ResetFc: frame->OnResetFc(); break;
-                              case C::ClearCbWear: frame->OnClearCbWear(); break;
-                              }
                           };
                           auto* view = new CKVZMonitorView(doc, env, &app);
                           view->Sheet().SetRecordServices(RecordServices(app));

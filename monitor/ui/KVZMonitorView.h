@@ -49,6 +49,7 @@ private:
 };
 
 // How the document template makes the monitor view: bound to the
-// template's document, polling on the application's relay link, with the
-// main frame's commands and disconnect.
+// template's document, polling on the application's relay link, its
+// commands through the application's relay access, with the main frame's
+// disconnect.
 CViewClass MonitorViewClass(CSDIMVDocTemplate& docTemplate, CKVZSetApp& app);

@@ -189,10 +189,7 @@ void CMonitorModelPage::Build()
     for (const Button& b : t.buttons) {
         auto* button = new QPushButton(b.caption);
         const RelayCommand command = b.command;
-        connect(button, &QPushButton::clicked, this, [this, command] {
-            if (m_env.command)
-                m_env.command(command);
-        });
+        connect(button, &QPushButton::clicked, this, [this, command] { RunCommand(m_env, command); });
         buttons->addWidget(button);
     }
     buttons->addStretch();

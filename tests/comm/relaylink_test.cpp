@@ -171,6 +171,84 @@ TEST_F(RelayLinkTest, PollTickDuringARunningJobIsSkippedNotInterleaved)
     EXPECT_EQ(poller.Skipped(), 2);
 }
 
+// The poller's own timer drives the polls: ticks while the link runs a job,
+// or while the gate is shut, send nothing; a box run with the timer stopped
+// sees no tick; Stop ends the ticks.
+TEST_F(RelayLinkTest, PollerTimerSkipsBusyTicksAndHonoursItsGate)
+{
+    std::atomic<int> polls{0};
+    CLinkPoller poller(m_link, 10, [&](CJob&) {
+        ++polls;
+        CWordArray out(1, 0);
+        return m_link.Access().ReadRegisters(500, 1, out, 0);
+    });
+    bool open = false;
+    poller.SetGate([&] { return open; });
+    poller.Start();
+    EXPECT_TRUE(poller.IsActive());
+    QThread::msleep(50);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(poller.Ticks(), 0);   // the gate holds every tick back
+
+    open = true;
+    std::atomic<bool> release{false};
+    JobPtr transfer = m_link.Post([&](CJob&) {
+        while (!release.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+    });
+    ASSERT_TRUE(waitFor([&] { return poller.Ticks() >= 3; }));
+    EXPECT_EQ(poller.Skipped(), poller.Ticks());
+    EXPECT_EQ(polls.load(), 0);
+    release = true;
+    AwaitJob(*transfer);
+    ASSERT_TRUE(waitFor([&] { return poller.Polls() >= 2; }));
+
+    int ticksInBox = -1;
+    poller.WithTimerStopped([&] {
+        EXPECT_FALSE(poller.IsTimerRunning());
+        const int before = poller.Ticks();
+        QThread::msleep(50);
+        QCoreApplication::processEvents();
+        ticksInBox = poller.Ticks() - before;
+    });
+    EXPECT_EQ(ticksInBox, 0);
+    EXPECT_TRUE(poller.IsTimerRunning());
+
+    poller.Stop();
+    EXPECT_FALSE(poller.IsActive());
+    ASSERT_TRUE(waitFor([&] { return !m_link.IsBusy(); }));
+    QCoreApplication::processEvents();
+    const int ticks = poller.Ticks();
+    QThread::msleep(50);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(poller.Ticks(), ticks);
+}
+
+// What a poll read is handed over before the next poll writes it: a tick
+// after the poll has ended on the link but before its end was reported here
+// is skipped.
+TEST_F(RelayLinkTest, NoPollGoesOutBeforeThePreviousOneIsReported)
+{
+    std::atomic<int> started{0};
+    std::vector<int> startedAtReport;
+    CLinkPoller poller(m_link, 1000, [&](CJob&) {
+        ++started;
+        return true;
+    });
+    QObject::connect(&poller, &CLinkPoller::polled, [&](bool) { startedAtReport.push_back(started.load()); });
+    poller.OnTick();
+    // The link is idle again, the end not yet delivered to this thread.
+    while (started.load() == 0 || m_link.IsBusy())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    poller.OnTick();
+    EXPECT_EQ(poller.Skipped(), 1);
+    ASSERT_TRUE(waitFor([&] { return poller.Polls() == 1; }));
+    poller.OnTick();
+    ASSERT_TRUE(waitFor([&] { return poller.Polls() == 2; }));
+    EXPECT_EQ(startedAtReport, (std::vector<int>{1, 2}));
+}
+
 TEST_F(RelayLinkTest, RelayAccessFromACallTheRunningJobWaitsForIsRefusedNotDeadlocked)
 {
     // The job asks the GUI thread (as for a box); a relay read made there

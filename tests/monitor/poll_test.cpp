@@ -1,5 +1,5 @@
-#include "app/RelayCommands.h"
 #include "comm/NetPort.h"
+#include "comm/RelayAccess.h"
 #include "comm/RelayLink.h"
 #include "model/KVZSetDoc.h"
 #include "model/maps/InfoMonitoring.h"
@@ -57,7 +57,6 @@ struct Rig {
             ++disconnects;
             link.m_bConnected = false;
         };
-        env.command = [this](RelayCommand c) { RunRelayCommand(c, link.Access(), link.m_bConnected); };
     }
     ~Rig()
     {
@@ -446,6 +445,46 @@ TEST_F(MonitorPollTest, CommandPageReadsInItsOrder)
     }
 }
 
+// A relay command is one job on the link: its question, its write and its
+// report all come while the link runs it, and the write goes out on the
+// link's thread, not as an exchange the GUI thread waits for.
+TEST_F(MonitorPollTest, ARelayCommandIsOneJobOnTheLink)
+{
+    Start(42);
+    struct Spy : RelayAccess {
+        explicit Spy(CRelayLink& l) : link(l) {}
+        bool ReadRegisters(int start, int count, CWordArray& out, int offset) override
+        {
+            return link.Access().ReadRegisters(start, count, out, offset);
+        }
+        bool WriteRegisters(int start, int count, const CWordArray& in, int offset) override
+        {
+            return link.Access().WriteRegisters(start, count, in, offset);
+        }
+        bool WriteSingleRegister(int reg, std::uint16_t value) override
+        {
+            onLinkThread.push_back(link.IsLinkThread());
+            return link.Access().WriteSingleRegister(reg, value);
+        }
+        CRelayLink& link;
+        std::vector<bool> onLinkThread;
+    } spy(m_rig->link);
+    std::vector<bool> busyAtBox;
+    ui::Hooks hooks = ui::hooks();
+    hooks.box = [&](const QString&, ui::Icon, ui::Buttons) {
+        busyAtBox.push_back(m_rig->link.IsBusy());
+        return int(ui::IdOk);
+    };
+    ui::setHooks(hooks);
+    // Confirmed, then announced: a question and a report, then a report.
+    EXPECT_TRUE(RunRelayCommand(RelayCommand::Cb1Close, m_rig->link, spy));
+    EXPECT_TRUE(RunRelayCommand(RelayCommand::ResetAnnunciator, m_rig->link, spy));
+    EXPECT_EQ(spy.onLinkThread, (std::vector<bool>{true, true}));
+    EXPECT_EQ(busyAtBox, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(m_rig->relay.registerValue(500), 0xFF00);
+    EXPECT_FALSE(m_rig->link.IsBusy());
+}
+
 TEST_F(MonitorPollTest, ModelPageButtonsAndTheirEffects)
 {
     struct Case {
@@ -490,7 +529,7 @@ TEST_F(MonitorPollTest, ModelPageButtonsAndTheirEffects)
         for (const Button& b : poll.Table().buttons)
             offered = offered || b.command == c.command;
         EXPECT_TRUE(offered);
-        m_rig->env.command(c.command);
+        EXPECT_TRUE(RunCommand(m_rig->env, c.command));
         const sim::Request w = m_rig->relay.requests().back();
         EXPECT_EQ(w.function, 6);
         EXPECT_EQ(w.start, c.reg);

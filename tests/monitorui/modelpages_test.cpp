@@ -1,6 +1,5 @@
 #include "MonitorRig.h"
 
-#include "app/RelayCommands.h"
 #include "app/controls/Label.h"
 #include "app/controls/Led.h"
 #include "comm/NetPort.h"
@@ -31,7 +30,8 @@ int ledState(LampState s)
 }
 
 // Every model page draws its whole table from the poll: each field shows
-// the text of its row and each lamp the state of its register, in order.
+// the text of its row and each lamp the state of its register, in order,
+// and that is what the document's blocks hold after the poll.
 TEST(ModelPages, EveryFieldAndLampShowsThePoll)
 {
     UiRecorder ui;
@@ -67,12 +67,15 @@ TEST(ModelPages, EveryFieldAndLampShowsThePoll)
         EXPECT_EQ(page.Poll().FailCount(), 0);
         const MonitorPageTable& t = page.Poll().Table();
         const MonitorBlocks blocks = page.Poll().Blocks();
+        const MonitorBlocks document = BlocksOf(*rig.doc);
+        ASSERT_EQ(document.words, nullptr);
         std::size_t f = 0;
         for (const ValueGroup& g : t.values)
             for (const ValueRow& r : g.rows)
                 for (const ValueField& field : r.fields) {
                     ASSERT_LT(f, page.Fields().size());
-                    EXPECT_EQ(page.Fields()[f++]->text(), FieldText(field, blocks, 0)) << r.caption.toStdString();
+                    EXPECT_EQ(page.Fields()[f]->text(), FieldText(field, blocks, 0)) << r.caption.toStdString();
+                    EXPECT_EQ(page.Fields()[f++]->text(), FieldText(field, document, 0)) << r.caption.toStdString();
                 }
         EXPECT_EQ(f, page.Fields().size());
         std::size_t l = 0;
@@ -84,6 +87,7 @@ TEST(ModelPages, EveryFieldAndLampShowsThePoll)
                         continue;
                     ASSERT_LT(l, page.Lamps().size());
                     const LampState s = LampStateOf(*cell, blocks);
+                    EXPECT_EQ(s, LampStateOf(*cell, document));
                     lit += s == LampState::Lit;
                     EXPECT_EQ(page.Lamps()[l]->state(), ledState(s)) << g.caption.toStdString() << " / "
                                                                       << r.caption.toStdString();

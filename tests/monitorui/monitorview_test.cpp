@@ -1,4 +1,3 @@
-#include "app/RelayCommands.h"
 #include "app/filetransfer/FileTransferDlg.h"
 #include "app/framework/CommandIds.h"
 #include "app/controls/Label.h"
@@ -60,7 +59,6 @@ protected:
         env.model = m_ctx;
         env.connected = [this] { return m_link.m_bConnected.load(); };
         env.language = [] { return 0; };
-        env.command = [this](RelayCommand c) { RunRelayCommand(c, m_link.Access(), m_link.m_bConnected); };
         m_view = std::make_unique<CKVZMonitorView>(m_doc.get(), env, nullptr);
         m_view->Sheet().SetRecordServices(RecordServices());
         m_view->resize(1200, 800);

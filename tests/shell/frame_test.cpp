@@ -1,9 +1,9 @@
 #include "ShellFixture.h"
 
-#include "app/RelayCommands.h"
 #include "app/framework/CommandIds.h"
 #include "app/framework/CommandRules.h"
 #include "common/HandOverFile.h"
+#include "monitor/RelayCommands.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -256,8 +256,11 @@ TEST_F(ShellFrame, RelayCommandsWriteTheirRegisterAndReport)
         {[&] { m_frame->OnActiveGroup4(); }, 510, 0xFF03, true, "Command Success \"ACTIVE Setting Group4\""},
         {[&] { m_frame->OnResetAnnunciator(); }, 502, 0xFF00, false, "Command Success \"\"Reset_Ann\""},
         {[&] { m_frame->OnThermalClear(); }, 507, 0xFF00, false, "Command Success \"\"Thermal Clear\""},
-        {[&] { m_frame->OnResetFc(); }, 505, 0xFF00, false, "Command Success \"\"RESET_FC\""},
-        {[&] { m_frame->OnClearCbWear(); }, 511, 0xFF00, false, "Command Success \"CB Wear Monitor Data\""},
+        // The monitor pages' own commands, through the application's relay access.
+        {[&] { RunRelayCommand(RelayCommand::ResetFc, m_app->m_link, *m_app); }, 505, 0xFF00, false,
+         "Command Success \"\"RESET_FC\""},
+        {[&] { RunRelayCommand(RelayCommand::ClearCbWear, m_app->m_link, *m_app); }, 511, 0xFF00, false,
+         "Command Success \"CB Wear Monitor Data\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.success.toStdString());

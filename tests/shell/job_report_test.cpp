@@ -89,4 +89,37 @@ TEST_F(JobReport, QuestionsStillWaitForTheAnswerAndBoxesOffLeaveLines)
     EXPECT_TRUE(waitFor([&] { return logged(QStringLiteral("Communication Error!")); }));
 }
 
+// A relay command is a job too: the relay refusing it, its stop-icon "Fail"
+// opens after the job with boxes on, and is only a line with boxes off.
+TEST_F(JobReport, ARefusedRelayCommandFailsInABoxOnlyWithBoxesOn)
+{
+    watchBoxes();
+    SimulatedRelay sim(38);
+    sim::SimTcpLink link(sim.relay);
+    ASSERT_TRUE(link.start(0));
+    useTcp(link);
+    m_frame->OnConnect();
+    ASSERT_TRUE(m_app->m_bConnected);
+    sim::Fault refuse;
+    refuse.kind = sim::FaultKind::Exception;
+    refuse.function = 6;
+    refuse.exception = 4;
+    sim.relay.addFault(refuse);
+
+    m_app->m_bShowMessageBoxes = false;
+    m_seen.clear();
+    clearRecords();
+    m_frame->OnThermalClear();
+    EXPECT_EQ(logLines(), (QStringList{"Command \"Thermal Clear!\"", "EXCEPTION ERROR : 8004",
+                                       "Command Fail \"\"Thermal Clear\"", "Fail"}));
+    EXPECT_TRUE(m_seen.empty());
+
+    m_app->m_bShowMessageBoxes = true;
+    m_frame->OnThermalClear();
+    ASSERT_TRUE(waitFor([&] { return !m_seen.empty(); }));
+    EXPECT_EQ(m_seen.size(), 1u);
+    EXPECT_EQ(m_seen[0].text, "Fail");
+    EXPECT_FALSE(m_seen[0].waitOpen);
+}
+
 } // namespace

@@ -4,12 +4,13 @@
 
 #include <cstdint>
 
+class CRelayLink;
 class RelayAccess;
 
-// The relay commands of the main frame: each writes one command register
-// (function 6). Those with a confirmation ask first and report in boxes with
-// icons; the others announce themselves in the log first and report
-// "SUCCESS" or "Fail".
+// The relay commands of the monitor pages and the main frame's menu: each
+// writes one command register (function 6). Those with a confirmation ask
+// first and report in boxes with icons; the others announce themselves in
+// the log first and report "SUCCESS" or "Fail".
 enum class RelayCommand {
     Cb1Open,
     Cb1Close,
@@ -40,6 +41,9 @@ const RelayCommandInfo& relayCommandInfo(RelayCommand command);
 // The command of a command id; false when the id names none.
 bool relayCommandOfId(int commandId, RelayCommand* command);
 
-// Runs the command: nothing goes to the relay unless connected. Returns true
-// when the register was written.
-bool RunRelayCommand(RelayCommand command, RelayAccess& relay, bool connected);
+// Runs the command as one job on the link: the question, the write through
+// relay (on the link's thread) and the report, whose boxes reach the GUI
+// thread through ui::messageBox. The calling thread waits for the job, never
+// for an exchange. Nothing goes to the relay unless the link is connected.
+// Returns true when the register was written.
+bool RunRelayCommand(RelayCommand command, CRelayLink& link, RelayAccess& relay);

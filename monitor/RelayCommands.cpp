@@ -1,6 +1,7 @@
-#include "app/RelayCommands.h"
+#include "monitor/RelayCommands.h"
 
 #include "comm/RelayAccess.h"
+#include "comm/RelayLink.h"
 #include "common/TextIds.h"
 #include "common/UserMessages.h"
 
@@ -32,26 +33,8 @@ const std::array<RelayCommandInfo, 12> kCommands{{
      txt::CommandSuccessCbWearData, txt::CommandFailCbWearData},
 }};
 
-} // namespace
-
-const RelayCommandInfo& relayCommandInfo(RelayCommand command)
-{
-    return kCommands[std::size_t(command)];
-}
-
-bool relayCommandOfId(int commandId, RelayCommand* command)
-{
-    for (const RelayCommandInfo& s : kCommands) {
-        if (s.commandId != 0 && s.commandId == commandId) {
-            if (command)
-                *command = s.command;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool RunRelayCommand(RelayCommand command, RelayAccess& relay, bool connected)
+// The command's sequence, on the link's thread.
+bool runSequence(RelayCommand command, RelayAccess& relay, bool connected)
 {
     const RelayCommandInfo& s = relayCommandInfo(command);
     const QString success = ui::str(s.success);
@@ -81,4 +64,28 @@ bool RunRelayCommand(RelayCommand command, RelayAccess& relay, bool connected)
     ui::log(failure, true);
     ui::messageBox(ui::str(txt::Fail), ui::Icon::Stop); // off, like every failure box, with /NOT_BT_OK
     return false;
+}
+
+} // namespace
+
+const RelayCommandInfo& relayCommandInfo(RelayCommand command)
+{
+    return kCommands[std::size_t(command)];
+}
+
+bool relayCommandOfId(int commandId, RelayCommand* command)
+{
+    for (const RelayCommandInfo& s : kCommands) {
+        if (s.commandId != 0 && s.commandId == commandId) {
+            if (command)
+                *command = s.command;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool RunRelayCommand(RelayCommand command, CRelayLink& link, RelayAccess& relay)
+{
+    return link.Run([&](CJob&) { return runSequence(command, relay, link.m_bConnected.load()); });
 }
