@@ -78,10 +78,7 @@ void FactoryAppHost::DocumentReloaded(CKVZSetDoc& doc)
 
 bool FactoryAppHost::FetchFile(const QString& remote, const QString& local)
 {
-    CFileTransferDlg dlg(CModFile::FromRelay, m_parent);
-    dlg.m_strRemoteName = remote;
-    dlg.m_strLocalName = local;
-    return dlg.DoModal() == ui::IdOk;
+    return CFileTransferDlg::Transfer(CModFile::FromRelay, remote, local, nullptr, m_parent) == ui::IdOk;
 }
 
 } // namespace factory
