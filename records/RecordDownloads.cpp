@@ -2,6 +2,7 @@
 
 #include "comm/ModFile.h"
 #include "comm/RelayAccess.h"
+#include "comm/RelayLink.h"
 #include "common/Job.h"
 #include "common/SafeSave.h"
 #include "common/TextIds.h"
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QThread>
 #include <QTimer>
-#include <QVariant>
 
 namespace records {
 
@@ -78,9 +78,37 @@ bool CopyInto(const QString& from, SafeFile& to, QString& why)
 
 } // namespace
 
+bool RunOnRelayLink(const std::function<bool()>& sequence)
+{
+    CRelayLink* link = relayLink();
+    return link ? link->Run([&](CJob&) { return sequence(); }) : sequence();
+}
+
 RecordSource::RecordSource(CKVZSetDoc& doc, RelayAccess& relay, FileFetcher fetch)
     : m_doc(doc), m_relay(relay), m_fetch(std::move(fetch))
 {
+}
+
+bool RecordSource::Run(const std::function<bool()>& sequence)
+{
+    m_result = Result();
+    bool ran = false;
+    const auto body = [&] {
+        ran = true;
+        return sequence();
+    };
+    const bool ok = m_onLink ? m_onLink(body) : body();
+    if (!ran)
+        NotRun();
+    Result result = std::move(m_result);
+    m_result = Result();
+    Apply(result);
+    // The views show what the sequence changed before a box covers them.
+    if (!result.boxes.empty() && m_showResults && IsGuiThread())
+        m_showResults();
+    for (const Result::Box& box : result.boxes)
+        ui::messageBox(box.text, box.icon);
+    return ok;
 }
 
 bool RecordSource::ReadCount(int reg, int& count)
@@ -117,22 +145,19 @@ bool RecordSource::Confirm(const QString& text) const
     return ui::messageBox(text, ui::Icon::None, ui::Buttons::OkCancel) == ui::IdOk;
 }
 
-int RecordSource::Box(const QString& text, ui::Icon icon) const
+void RecordSource::Box(const QString& text, ui::Icon icon)
 {
-    // The views show what the sequence changed before the box covers them.
-    if (m_showResults && IsGuiThread())
-        m_showResults();
-    return ui::messageBox(text, icon);
+    m_result.boxes.push_back({text, icon});
 }
 
-void RecordSource::ReportError(const QString& text) const
+void RecordSource::ReportError(const QString& text)
 {
     ui::log(text, true);
     if (StopOnError())
         Box(text, ui::Icon::Stop);
 }
 
-void RecordSource::ReportCommunicationError() const
+void RecordSource::ReportCommunicationError()
 {
     ReportError(ui::str(txt::CommunicationError));
 }
@@ -143,7 +168,7 @@ void RecordSource::ReportFailedRead(ui::TextId what) const
     ui::log(Joined(what, txt::Read) + u' ' + ui::str(txt::Fail), true);
 }
 
-bool RecordSource::CountFailedClear(bool connected) const
+bool RecordSource::CountFailedClear(bool connected)
 {
     if (!Factory())
         return !connected;
@@ -152,7 +177,7 @@ bool RecordSource::CountFailedClear(bool connected) const
 }
 
 bool RecordSource::CheckRecord(int number, const QString& date, const QString& time, const QString& text,
-                               const QString& tail) const
+                               const QString& tail)
 {
     const QString n = QString::number(number);
     if (m_doc.CheckEventDateTime(date, time)) {
@@ -182,20 +207,25 @@ void RecordSource::Pause(int ms) const
 
 bool EventRecords::ReadEvents()
 {
+    return Run([this] { return Read(); });
+}
+
+bool EventRecords::Read()
+{
     const bool factory = Factory();
     if (!factory)
         ui::log(Joined(txt::Event, txt::Read));
-    m_doc.m_strEventText.clear();
+    m_result.text = QString();
     int count = 0;
     if (!ReadCount(kEventCountRegister, count)) {
         // No stale rows stay beside a count that could not be read.
-        m_doc.ClearRecords(0);
+        m_result.events = std::vector<EVENTINFO>();
         ReportCommunicationError();
         return false;
     }
-    m_doc.m_nEventCount = m_nEventCount = count;
+    m_result.count = count;
     if (count < 1) {
-        m_doc.ClearRecords(0);
+        m_result.events = std::vector<EVENTINFO>();
         return true;
     }
     const QString temp = RelayTempFilePath(QStringLiteral("temp.log"));
@@ -212,8 +242,8 @@ bool EventRecords::ReadEvents()
         return false;
     }
     const QByteArray text = EventTextFromLog(log, count);
-    m_doc.m_strEventText = QString::fromLatin1(text);
-    m_doc.ClearRecords(0);
+    m_result.text = QString::fromLatin1(text);
+    m_result.events = std::vector<EVENTINFO>();
     if (factory) {
         // Each line is checked as the grid reads it: number, date, time, text.
         int number = 0;
@@ -227,7 +257,7 @@ bool EventRecords::ReadEvents()
         }
         return !text.isEmpty();
     }
-    m_doc.m_vecEvents = ParseEventText(text, EventDetailOnSameLine(m_doc.Model()));
+    m_result.events = ParseEventText(text, EventDetailOnSameLine(m_doc.Model()));
     const QString done = Joined(txt::Event, txt::Read) + u' ' + ui::str(txt::Success);
     ui::log(done);
     if (ShowBoxes())
@@ -244,18 +274,25 @@ bool EventRecords::ReadEventCount()
 {
     if (!Connected())
         return true;
-    m_doc.m_strEventText.clear();
-    int count = 0;
-    if (!ReadCount(kEventCountRegister, count)) {
-        if (StopOnError())
-            Box(ui::str(txt::CommunicationError), ui::Icon::Stop);
-        return false;
-    }
-    m_doc.m_nEventCount = m_nEventCount = count;
-    return true;
+    return Run([this] {
+        m_result.text = QString();
+        int count = 0;
+        if (!ReadCount(kEventCountRegister, count)) {
+            if (StopOnError())
+                Box(ui::str(txt::CommunicationError), ui::Icon::Stop);
+            return false;
+        }
+        m_result.count = count;
+        return true;
+    });
 }
 
 bool EventRecords::ClearEvents()
+{
+    return Run([this] { return Clear(); });
+}
+
+bool EventRecords::Clear()
 {
     const bool factory = Factory();
     if (!factory)
@@ -280,9 +317,19 @@ bool EventRecords::ClearEvents()
         return true;
     }
     Pause(m_nClearPauseMs);
-    ReadEvents();
+    Read();
     Box(ui::str(txt::EventDataClear));
     return true;
+}
+
+void EventRecords::Apply(Result& result)
+{
+    if (result.count)
+        m_doc.m_nEventCount = m_nEventCount = *result.count;
+    if (result.text)
+        m_doc.m_strEventText = std::move(*result.text);
+    if (result.events)
+        m_doc.m_vecEvents = std::move(*result.events);
 }
 
 bool EventRecords::ExportEventText(const QString& path, bool sortedCopy)
@@ -304,37 +351,37 @@ bool FaultRecords::CanRead() const
 
 bool FaultRecords::ReadFaults()
 {
-    return FinishRead(FetchReport());
-}
-
-bool FaultRecords::FetchReport()
-{
-    ui::log(Joined(txt::FaultCurrent, txt::Read));
-    CInfoFaultReport* report = m_doc.m_pInfoFaultReport.get();
-    return report && report->ReadFromRelay(m_relay);
-}
-
-bool FaultRecords::FinishRead(bool fetched)
-{
-    CInfoFaultReport* report = m_doc.m_pInfoFaultReport.get();
-    if (!fetched || !report) {
-        ReadFailed();
-        return false;
-    }
-    m_doc.m_bFaultReadFailed = false;
-    m_doc.ClearRecords(1);
-    const QByteArray text = BuildFaultText(*report);
-    m_doc.m_strFaultText = QString::fromLatin1(text);
-    m_doc.m_vecFaults = ParseFaultText(text);
-    return true;
+    return Run([this] {
+        ui::log(Joined(txt::FaultCurrent, txt::Read));
+        CInfoFaultReport* report = m_doc.m_pInfoFaultReport.get();
+        if (!report || !report->ReadFromRelay(m_relay)) {
+            ReadFailed();
+            return false;
+        }
+        const QByteArray text = BuildFaultText(*report);
+        m_result.faultReadFailed = false;
+        m_result.text = QString::fromLatin1(text);
+        m_result.faults = ParseFaultText(text);
+        return true;
+    });
 }
 
 void FaultRecords::ReadFailed()
 {
-    m_doc.m_bFaultReadFailed = true;
+    m_result.faultReadFailed = true;
     ui::log(ui::str(txt::SettingReadFail), true);
     if (StopOnError())
         Box(ui::str(txt::SettingReadFail), ui::Icon::Stop);
+}
+
+void FaultRecords::Apply(Result& result)
+{
+    if (result.faultReadFailed)
+        m_doc.m_bFaultReadFailed = *result.faultReadFailed;
+    if (result.text)
+        m_doc.m_strFaultText = std::move(*result.text);
+    if (result.faults)
+        m_doc.m_vecFaults = std::move(*result.faults);
 }
 
 bool FaultRecords::CanExport() const
@@ -361,10 +408,14 @@ QString ListRecords::SelectedNumber() const
     return QString::number(m_rows[std::size_t(m_nSelectedRow)].number);
 }
 
-void ListRecords::ClearRows()
+void ListRecords::ApplyRows(Result& result)
 {
-    m_rows.clear();
-    m_nSelectedRow = -1;
+    if (result.count)
+        m_nCount = *result.count;
+    if (result.rows) {
+        m_rows = std::move(*result.rows);
+        m_nSelectedRow = -1;
+    }
 }
 
 bool ListRecords::SaveRecord(const QString& remoteCfg, const QString& remoteDat, const QString& path)
@@ -415,7 +466,7 @@ bool ListRecords::ReadListCount(int reg, int& count)
 {
     if (ReadCount(reg, count))
         return true;
-    ClearRows();
+    DropRows();
     ui::log(ui::str(txt::CommunicationError), true);
     // The production run boxes only when errors stop it.
     if (!Factory() || StopOnError())
@@ -432,7 +483,7 @@ bool ListRecords::FetchList(const QString& remote, const QString& local, ui::Tex
     }
     if (ReadLocal(temp, file))
         return true;
-    ClearRows();
+    DropRows();
     if (Factory())
         ReportError(ui::str(txt::NoWaveformCaptured));
     else
@@ -444,95 +495,100 @@ bool WaveformRecords::ReadWaveformCount()
 {
     if (!Connected())
         return true;
-    int count = 0;
-    if (!ReadCount(kWaveCountRegister, count)) {
-        Box(ui::str(txt::CommunicationError), ui::Icon::Stop);
-        return false;
-    }
-    m_doc.m_nWaveCount = m_nCount = count;
-    return true;
+    return Run([this] {
+        int count = 0;
+        if (!ReadCount(kWaveCountRegister, count)) {
+            Box(ui::str(txt::CommunicationError), ui::Icon::Stop);
+            return false;
+        }
+        m_result.count = count;
+        return true;
+    });
 }
 
 bool WaveformRecords::ReadWaveformList()
 {
-    const bool factory = Factory();
-    m_doc.m_strWaveList.clear();
-    if (!factory)
-        ui::log(Joined(txt::Waveform, txt::Read));
-    int count = 0;
-    if (!ReadListCount(kWaveCountRegister, count))
-        return false;
-    m_doc.m_nWaveCount = m_nCount = count;
-    if (factory) {
-        ui::log(QStringLiteral("웨이브폼 카운터를 읽어옵니다."));
-        ui::log(QStringLiteral("웨이브폼 카운터 : %1").arg(count));
-    }
-    if (count < 1) {
-        ClearRows();
-        return false;
-    }
-    QByteArray file;
-    if (!FetchList(QStringLiteral("wave_1.lst"), QStringLiteral("temp.lst"), txt::Waveform, file))
-        return false;
-    const QByteArray text = ListTextFromFile(file, '=');
-    m_doc.m_strWaveList = QString::fromLatin1(text);
-    bool complete = false;
-    std::vector<ListRow> rows = ParseWaveList(text, count, &complete);
-    if (factory) {
-        if (!complete) {
-            ui::log(QStringLiteral("%1 : %2").arg(ui::str(txt::NoWaveformCaptured)).arg(count), true);
+    return Run([this] {
+        const bool factory = Factory();
+        m_result.text = QString();
+        if (!factory)
+            ui::log(Joined(txt::Waveform, txt::Read));
+        int count = 0;
+        if (!ReadListCount(kWaveCountRegister, count))
+            return false;
+        m_result.count = count;
+        if (factory) {
+            ui::log(QStringLiteral("웨이브폼 카운터를 읽어옵니다."));
+            ui::log(QStringLiteral("웨이브폼 카운터 : %1").arg(count));
+        }
+        if (count < 1) {
+            DropRows();
             return false;
         }
-        // The last record of the list is checked first.
-        for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
-            if (!CheckRecord(row->number, row->time.section(u' ', 0, 0), row->time.section(u' ', 1), row->source,
-                             row->source + QStringLiteral("   ") + row->samples))
+        QByteArray file;
+        if (!FetchList(QStringLiteral("wave_1.lst"), QStringLiteral("temp.lst"), txt::Waveform, file))
+            return false;
+        const QByteArray text = ListTextFromFile(file, '=');
+        m_result.text = QString::fromLatin1(text);
+        bool complete = false;
+        std::vector<ListRow> rows = ParseWaveList(text, count, &complete);
+        if (factory) {
+            if (!complete) {
+                ui::log(QStringLiteral("%1 : %2").arg(ui::str(txt::NoWaveformCaptured)).arg(count), true);
                 return false;
+            }
+            // The last record of the list is checked first.
+            for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+                if (!CheckRecord(row->number, row->time.section(u' ', 0, 0), row->time.section(u' ', 1),
+                                 row->source, row->source + QStringLiteral("   ") + row->samples))
+                    return false;
+            }
+            return true;
         }
-        return true;
-    }
-    ClearRows();
-    m_rows = std::move(rows);
-    return !text.isEmpty();
+        m_result.rows = std::move(rows);
+        return !text.isEmpty();
+    });
 }
 
 bool WaveformRecords::ClearWaveforms()
 {
-    const bool factory = Factory();
-    ui::log(factory ? QStringLiteral("웨이브폼 데이터 클리어!") : ui::str(txt::WaveformDataClear));
-    const bool connected = Connected();
-    int count = 0;
-    if (!ReadCount(kWaveCountRegister, count))
-        return CountFailedClear(connected);
-    if (!connected)
-        return true;
-    if (!factory && !Confirm(ui::str(txt::ConfirmClearWaveform)))
-        return true;
-    if (count != 0) {
-        const int reg = m_doc.Model().IsVANTE() ? kClearWavesVanteRegister : kClearWavesRegister;
-        if (!m_relay.WriteSingleRegister(reg, kCommandValue)) {
-            ReportCommunicationError();
-            return false;
-        }
-        int after = 0;
-        if (!ReadCount(kWaveCountRegister, after)) {
-            ReportCommunicationError();
-            return false;
-        }
-        if (factory)
+    return Run([this] {
+        const bool factory = Factory();
+        ui::log(factory ? QStringLiteral("웨이브폼 데이터 클리어!") : ui::str(txt::WaveformDataClear));
+        const bool connected = Connected();
+        int count = 0;
+        if (!ReadCount(kWaveCountRegister, count))
+            return CountFailedClear(connected);
+        if (!connected)
             return true;
-        m_doc.m_nWaveCount = m_nCount = after;
-        m_doc.m_strWaveList.clear();
-        ClearRows();
-        if (ShowBoxes()) {
-            ui::log(ui::str(txt::WaveClearSuccess));
-            Box(ui::str(txt::WaveClearSuccess), ui::Icon::Information);
+        if (!factory && !Confirm(ui::str(txt::ConfirmClearWaveform)))
+            return true;
+        if (count != 0) {
+            const int reg = m_doc.Model().IsVANTE() ? kClearWavesVanteRegister : kClearWavesRegister;
+            if (!m_relay.WriteSingleRegister(reg, kCommandValue)) {
+                ReportCommunicationError();
+                return false;
+            }
+            int after = 0;
+            if (!ReadCount(kWaveCountRegister, after)) {
+                ReportCommunicationError();
+                return false;
+            }
+            if (factory)
+                return true;
+            m_result.count = after;
+            m_result.text = QString();
+            DropRows();
+            if (ShowBoxes()) {
+                ui::log(ui::str(txt::WaveClearSuccess));
+                Box(ui::str(txt::WaveClearSuccess), ui::Icon::Information);
+            }
+            return true;
         }
+        m_result.text = QString();
+        DropRows();
         return true;
-    }
-    m_doc.m_strWaveList.clear();
-    ClearRows();
-    return true;
+    });
 }
 
 bool WaveformRecords::SaveWaveform(const QString& path)
@@ -540,79 +596,111 @@ bool WaveformRecords::SaveWaveform(const QString& path)
     const QString number = SelectedNumber();
     if (number.isEmpty())
         return false;
-    return SaveRecord(QStringLiteral("wave_%1.cfg").arg(number), QStringLiteral("wave_%1.dat").arg(number), path);
+    return Run([&] {
+        return SaveRecord(QStringLiteral("wave_%1.cfg").arg(number), QStringLiteral("wave_%1.dat").arg(number),
+                          path);
+    });
+}
+
+void WaveformRecords::Apply(Result& result)
+{
+    if (result.count)
+        m_doc.m_nWaveCount = *result.count;
+    if (result.text)
+        m_doc.m_strWaveList = std::move(*result.text);
+    ApplyRows(result);
 }
 
 bool DataLoggerRecords::ReadDataLogList()
 {
-    m_doc.m_strDataLogList.clear();
+    return Run([this] { return ReadList(); });
+}
+
+bool DataLoggerRecords::ReadList()
+{
+    m_result.text = QString();
     ui::log(Joined(txt::DataLogger, txt::Read));
     int count = 0;
     if (!ReadListCount(kDataLogCountRegister, count))
         return false;
-    m_doc.m_nDataLogCount = m_nCount = count;
+    m_result.count = count;
     if (count == 0) {
-        ClearRows();
+        DropRows();
         return false;
     }
     QByteArray file;
     if (!FetchList(QStringLiteral("datalog.lst"), QStringLiteral("datalog.lst"), txt::DataLogger, file))
         return false;
     const QByteArray text = ListTextFromFile(file, '_');
-    m_doc.m_strDataLogList = QString::fromLatin1(text);
-    ClearRows();
-    m_rows = ParseDataLogList(text, count);
+    m_result.text = QString::fromLatin1(text);
+    m_result.rows = ParseDataLogList(text, count);
     return !text.isEmpty();
 }
 
 bool DataLoggerRecords::ClearDataLog()
 {
-    ui::log(ui::str(txt::DataLoggerClear));
-    const bool connected = Connected();
-    int count = 0;
-    if (!ReadCount(kDataLogCountRegister, count))
-        return CountFailedClear(connected);
-    if (!connected || !Confirm(ui::str(txt::ConfirmClearDataLogger)))
-        return true;
-    if (count != 0) {
-        int after = 0;
-        if (!m_relay.WriteSingleRegister(kClearDataLogRegister, kCommandValue) ||
-            !ReadCount(kDataLogCountRegister, after)) {
-            ReportCommunicationError();
-            return false;
+    return Run([this] {
+        ui::log(ui::str(txt::DataLoggerClear));
+        const bool connected = Connected();
+        int count = 0;
+        if (!ReadCount(kDataLogCountRegister, count))
+            return CountFailedClear(connected);
+        if (!connected || !Confirm(ui::str(txt::ConfirmClearDataLogger)))
+            return true;
+        if (count != 0) {
+            int after = 0;
+            if (!m_relay.WriteSingleRegister(kClearDataLogRegister, kCommandValue) ||
+                !ReadCount(kDataLogCountRegister, after)) {
+                ReportCommunicationError();
+                return false;
+            }
+            m_result.count = after;
+            m_result.text = QString();
+            DropRows();
+            if (ShowBoxes())
+                Box(ui::str(txt::DataLoggerClear), ui::Icon::Information);
+            return true;
         }
-        m_doc.m_nDataLogCount = m_nCount = after;
-        m_doc.m_strDataLogList.clear();
-        ClearRows();
-        if (ShowBoxes())
-            Box(ui::str(txt::DataLoggerClear), ui::Icon::Information);
+        m_result.text = QString();
+        DropRows();
         return true;
-    }
-    m_doc.m_strDataLogList.clear();
-    ClearRows();
-    return true;
+    });
 }
 
 bool DataLoggerRecords::StopDataLogging()
 {
-    if (!Connected() || !Confirm(ui::str(txt::ConfirmDataLoggingStop)))
+    if (!Connected())
         return true;
-    if (!m_relay.WriteSingleRegister(kStopDataLogRegister, kCommandValue)) {
-        ui::log(ui::str(txt::CommandFailDataLoggingStop), true);
-        Box(ui::str(txt::CommandFailDataLoggingStop), ui::Icon::Stop);
-        return false;
-    }
-    ui::log(ui::str(txt::CommandSuccessDataLoggingStop));
-    Box(ui::str(txt::CommandSuccessDataLoggingStop), ui::Icon::Information);
-    ReadDataLogList();
-    return true;
+    return Run([this] {
+        if (!Confirm(ui::str(txt::ConfirmDataLoggingStop)))
+            return true;
+        if (!m_relay.WriteSingleRegister(kStopDataLogRegister, kCommandValue)) {
+            ui::log(ui::str(txt::CommandFailDataLoggingStop), true);
+            Box(ui::str(txt::CommandFailDataLoggingStop), ui::Icon::Stop);
+            return false;
+        }
+        ui::log(ui::str(txt::CommandSuccessDataLoggingStop));
+        // This box reports the command, before the list is read again.
+        ui::messageBox(ui::str(txt::CommandSuccessDataLoggingStop), ui::Icon::Information);
+        ReadList();
+        return true;
+    });
 }
 
 bool DataLoggerRecords::SaveDataLog(const QString& path)
 {
     if (SelectedNumber().isEmpty())
         return false;
-    return SaveRecord(QStringLiteral("datalog.cfg"), QStringLiteral("datalog.dat"), path);
+    return Run([&] { return SaveRecord(QStringLiteral("datalog.cfg"), QStringLiteral("datalog.dat"), path); });
+}
+
+void DataLoggerRecords::Apply(Result& result)
+{
+    if (result.count)
+        m_doc.m_nDataLogCount = *result.count;
+    if (result.text)
+        m_doc.m_strDataLogList = std::move(*result.text);
+    ApplyRows(result);
 }
 
 } // namespace records

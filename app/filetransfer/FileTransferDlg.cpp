@@ -5,8 +5,12 @@
 #include "common/TextIds.h"
 #include "common/UserMessages.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
+
+#include <condition_variable>
+#include <mutex>
 
 CFileTransferDlg::CFileTransferDlg(int direction, QWidget* parent, RelayAccess* access)
     : CJobProgressDlg(parent), m_nDirection(direction), m_pAccess(access)
@@ -30,15 +34,70 @@ JobPtr CFileTransferDlg::MakeTransferJob()
     const QByteArray remote = m_strRemoteName.toLatin1();
     const QString local = m_strLocalName;
     const std::shared_ptr<FileTransferResult> outcome = m_outcome;
+    CJob* outer = m_pOuterJob;
     JobPtr job = MakeJob([=](CJob& j) {
         CModFile file(access);
-        const auto progress = [&j](std::int64_t transferred, std::int64_t size) {
+        const auto progress = [&j, outer](std::int64_t transferred, std::int64_t size) {
+            if (outer && outer->IsCancelled())
+                j.Cancel();
             j.ReportProgress(transferred, size);
         };
         *outcome = file.Transfer(direction, remote, local, j.CancelFlag(), progress);
         return *outcome == FileTransferResult::Ok;
     });
     return job;
+}
+
+int CFileTransferDlg::Transfer(int direction, const QString& remote, const QString& local, RelayAccess* access,
+                               QWidget* parent)
+{
+    if (IsGuiThread()) {
+        CFileTransferDlg dlg(direction, parent, access);
+        dlg.m_strRemoteName = remote;
+        dlg.m_strLocalName = local;
+        return dlg.DoModal();
+    }
+    CJob* outer = CJob::Current();
+    if (outer && outer->IsCancelled())
+        return ui::IdCancel;
+    // The dialog runs on the GUI thread and hands its job to this thread.
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable wake;
+        JobPtr job;
+        bool closed = false;
+        int answer = ui::IdCancel;
+    };
+    const auto shared = std::make_shared<Shared>();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [=] {
+            CFileTransferDlg dlg(direction, parent, access);
+            dlg.m_strRemoteName = remote;
+            dlg.m_strLocalName = local;
+            dlg.m_pOuterJob = outer;
+            dlg.SetJobFactory([&dlg] { return dlg.MakeTransferJob(); },
+                              [shared](const JobPtr& job) {
+                                  std::lock_guard lock(shared->mutex);
+                                  shared->job = job;
+                                  shared->wake.notify_all();
+                              });
+            const int answer = dlg.DoModal();
+            std::lock_guard lock(shared->mutex);
+            shared->answer = answer;
+            shared->closed = true;
+            shared->wake.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lock(shared->mutex);
+    shared->wake.wait(lock, [&] { return shared->job || shared->closed; });
+    if (JobPtr job = shared->job; job && !shared->closed) {
+        lock.unlock();
+        job->Run();
+        lock.lock();
+    }
+    shared->wake.wait(lock, [&] { return shared->closed; });
+    return shared->answer;
 }
 
 QString CFileTransferDlg::ProgressText(std::int64_t transferred, std::int64_t size)

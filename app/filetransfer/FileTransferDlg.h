@@ -26,6 +26,14 @@ public:
     QString m_strRemoteName;  // name on the relay (Latin-1 bytes on the wire)
     QString m_strLocalName;   // full path of the local file
 
+    // Moves one file with the dialog on the screen; ui::IdOk when the whole
+    // file moved. On the GUI thread this is DoModal. Inside a job (on the
+    // relay link's thread) the file moves on that thread while the dialog
+    // shows it on the GUI thread; the call returns once the dialog has
+    // reported and closed. A cancel of that job cancels the transfer too.
+    static int Transfer(int direction, const QString& remote, const QString& local, RelayAccess* access = nullptr,
+                        QWidget* parent = nullptr);
+
     FileTransferResult Result() const { return m_result; }
     bool IsDone() const { return Job() && Job()->IsFinished(); }
 
@@ -41,6 +49,8 @@ private:
 
     int m_nDirection;
     RelayAccess* m_pAccess;
+    // The job whose thread runs the transfer (Transfer from a worker).
+    CJob* m_pOuterJob = nullptr;
     std::shared_ptr<FileTransferResult> m_outcome = std::make_shared<FileTransferResult>(FileTransferResult::Cancelled);
     FileTransferResult m_result = FileTransferResult::Cancelled;
     qint64 m_nDone = 0;   // the last progress, for the failure line

@@ -13,9 +13,6 @@
 #include <QElapsedTimer>
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <thread>
 
 namespace factory {
@@ -35,78 +32,6 @@ T readOnGuiThread(Read read)
     CallOnThreadOf(guiThread(), [&] { value = read(); });
     return value;
 }
-
-// Relay calls that another thread (the transfer dialog's job) makes while
-// the relay link's thread waits for it: they queue here and run on the link
-// thread, inside the step's job.
-class ServedAccess : public RelayAccess {
-public:
-    explicit ServedAccess(RelayAccess& relay) : m_relay(relay) {}
-
-    bool ReadRegisters(int start, int count, CWordArray& out, int outOffset) override
-    {
-        return Call([&] { return m_relay.ReadRegisters(start, count, out, outOffset); });
-    }
-    bool WriteRegisters(int start, int count, const CWordArray& in, int inOffset) override
-    {
-        return Call([&] { return m_relay.WriteRegisters(start, count, in, inOffset); });
-    }
-    bool WriteSingleRegister(int reg, std::uint16_t value) override
-    {
-        return Call([&] { return m_relay.WriteSingleRegister(reg, value); });
-    }
-
-    // Runs the queued calls until Close, then those still queued.
-    void Serve()
-    {
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            m_wake.wait(lock, [this] { return m_closed || !m_calls.empty(); });
-            if (m_calls.empty())
-                return;
-            Pending* p = m_calls.front();
-            m_calls.pop_front();
-            lock.unlock();
-            const bool ok = (*p->call)();
-            lock.lock();
-            p->ok = ok;
-            p->done = true;
-            m_wake.notify_all();
-        }
-    }
-    // No call is taken after this.
-    void Close()
-    {
-        std::lock_guard lock(m_mutex);
-        m_closed = true;
-        m_wake.notify_all();
-    }
-
-private:
-    struct Pending {
-        const std::function<bool()>* call;
-        bool ok = false;
-        bool done = false;
-    };
-
-    bool Call(const std::function<bool()>& call)
-    {
-        std::unique_lock lock(m_mutex);
-        if (m_closed)
-            return false;
-        Pending p{&call};
-        m_calls.push_back(&p);
-        m_wake.notify_all();
-        m_wake.wait(lock, [&] { return p.done; });
-        return p.ok;
-    }
-
-    RelayAccess& m_relay;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<Pending*> m_calls;
-    bool m_closed = false;
-};
 
 } // namespace
 
@@ -197,28 +122,7 @@ void FactoryAppHost::DocumentReloaded(CKVZSetDoc& doc)
 
 bool FactoryAppHost::FetchFile(const QString& remote, const QString& local)
 {
-    auto runDialog = [&](RelayAccess* access) {
-        CFileTransferDlg dlg(CModFile::FromRelay, m_parent, access);
-        dlg.m_strRemoteName = remote;
-        dlg.m_strLocalName = local;
-        return dlg.DoModal() == ui::IdOk;
-    };
-    if (!m_app.m_link.IsLinkThread())
-        return runDialog(nullptr);
-    // Inside a step: the dialog runs on the GUI thread, its transfer on a
-    // thread of its own, and the transfer's exchanges come back here, where
-    // the step's job holds the link.
-    ServedAccess access(m_app);
-    bool ok = false;
-    QMetaObject::invokeMethod(
-        guiThread(),
-        [&] {
-            ok = runDialog(&access);
-            access.Close();
-        },
-        Qt::QueuedConnection);
-    access.Serve();
-    return ok;
+    return CFileTransferDlg::Transfer(CModFile::FromRelay, remote, local, nullptr, m_parent) == ui::IdOk;
 }
 
 } // namespace factory

@@ -67,8 +67,7 @@ bool CMonitorEventPage::ClearEvents()
         return Panel()->ClearEvents();
     if (!m_pDoc)
         return false;
-    const PanelServices s = Services();
-    return records::EventRecords(*m_pDoc, *s.relay, s.fetch).ClearEvents();
+    return MakeRecords<records::EventRecords>(*m_pDoc, Services()).ClearEvents();
 }
 
 bool CMonitorEventPage::CheckEvents(CKVZSetDoc* doc)
@@ -76,8 +75,7 @@ bool CMonitorEventPage::CheckEvents(CKVZSetDoc* doc)
     if (!doc || !doc->Host().IsProductionMode())
         return true;
     m_pDoc = doc;
-    const PanelServices s = Services();
-    return records::EventRecords(*doc, *s.relay, s.fetch).ReadEvents();
+    return MakeRecords<records::EventRecords>(*doc, Services()).ReadEvents();
 }
 
 void CMonitorEventPage::ExportEventText()
@@ -112,8 +110,7 @@ bool CMonitorWavePage::ClearWaveforms()
         return Panel()->ClearWaveforms();
     if (!m_pDoc)
         return false;
-    const PanelServices s = Services();
-    return records::WaveformRecords(*m_pDoc, *s.relay, s.fetch).ClearWaveforms();
+    return MakeRecords<records::WaveformRecords>(*m_pDoc, Services()).ClearWaveforms();
 }
 
 bool CMonitorWavePage::CheckWaveforms(CKVZSetDoc* doc)
@@ -121,8 +118,7 @@ bool CMonitorWavePage::CheckWaveforms(CKVZSetDoc* doc)
     if (!doc)
         return false;
     m_pDoc = doc;
-    const PanelServices s = Services();
-    return records::WaveformRecords(*doc, *s.relay, s.fetch).ReadWaveformList();
+    return MakeRecords<records::WaveformRecords>(*doc, Services()).ReadWaveformList();
 }
 
 void CMonitorWavePage::SaveWaveform()

@@ -2,7 +2,6 @@
 
 #include "app/filetransfer/FileTransferDlg.h"
 #include "comm/RelayAccess.h"
-#include "comm/RelayLink.h"
 #include "common/TextIds.h"
 #include "common/UserMessages.h"
 #include "model/KVZSetDoc.h"
@@ -24,16 +23,10 @@ PanelServices DefaultServices(std::array<bool, 7>& sortAscending)
     PanelServices s;
     s.relay = relayAccess();
     s.fetch = [](const QString& remote, const QString& local) {
-        CFileTransferDlg dlg(CModFile::FromRelay);
-        dlg.m_strRemoteName = remote;
-        dlg.m_strLocalName = local;
-        return dlg.DoModal() == ui::IdOk;
+        return CFileTransferDlg::Transfer(CModFile::FromRelay, remote, local) == ui::IdOk;
     };
     s.sortAscending = &sortAscending;
-    s.onLink = [](const std::function<bool()>& sequence) {
-        CRelayLink* link = relayLink();
-        return link ? link->Run([&](CJob&) { return sequence(); }) : sequence();
-    };
+    s.onLink = records::RunOnRelayLink;
     s.askSavePath = [](const QString& filter, const QString& suffix) {
         QFileDialog dlg(nullptr, QString(), QString(), filter);
         dlg.setAcceptMode(QFileDialog::AcceptSave);
@@ -45,11 +38,6 @@ PanelServices DefaultServices(std::array<bool, 7>& sortAscending)
 }
 
 namespace {
-
-RelayAccess& RelayOf(const PanelServices& s)
-{
-    return *s.relay;
-}
 
 std::array<bool, 7>& SortFlags(const PanelServices& s)
 {
@@ -97,7 +85,7 @@ void CRecordPanel::SetCount(int count)
 
 CEventPanel::CEventPanel(CKVZSetDoc& doc, PanelServices services, QWidget* parent)
     : CRecordPanel(doc, std::move(services), parent),
-      m_records(doc, RelayOf(m_services), m_services.fetch),
+      m_records(MakeRecords<records::EventRecords>(doc, m_services)),
       m_grid(new CMySuperGrid(CMySuperGrid::Events, SortFlags(m_services), this))
 {
     m_grid->SetDocument(&doc);
@@ -159,7 +147,7 @@ void CEventPanel::Refresh()
 
 CFaultPanel::CFaultPanel(CKVZSetDoc& doc, PanelServices services, QWidget* parent)
     : CRecordPanel(doc, std::move(services), parent),
-      m_records(doc, RelayOf(m_services), m_services.fetch),
+      m_records(MakeRecords<records::FaultRecords>(doc, m_services)),
       m_grid(new CMySuperGrid(CMySuperGrid::Faults, SortFlags(m_services), this))
 {
     // The fault report has no count and no clear.
@@ -173,15 +161,7 @@ CFaultPanel::CFaultPanel(CKVZSetDoc& doc, PanelServices services, QWidget* paren
 
 bool CFaultPanel::ReadFaults()
 {
-    // The exchanges run as a job; the outcome and any box come after its
-    // wait has closed. A job that never ran counts as a failed read.
-    bool fetched = false;
-    const auto read = [this, &fetched] { return fetched = m_records.FetchReport(); };
-    if (m_services.onLink)
-        m_services.onLink(read);
-    else
-        read();
-    const bool ok = m_records.FinishRead(fetched);
+    const bool ok = m_records.ReadFaults();
     Refresh();
     return ok;
 }
@@ -270,7 +250,8 @@ void CListPanel::SaveSelected(const std::function<bool(const QString&)>& save)
 }
 
 CWavePanel::CWavePanel(CKVZSetDoc& doc, PanelServices services, QWidget* parent)
-    : CListPanel(doc, std::move(services), m_records, parent), m_records(doc, RelayOf(m_services), m_services.fetch)
+    : CListPanel(doc, std::move(services), m_records, parent),
+      m_records(MakeRecords<records::WaveformRecords>(doc, m_services))
 {
     connect(m_clear, &QPushButton::clicked, this, [this] { ClearWaveforms(); });
     m_records.m_showResults = [this] { Refresh(); };
@@ -313,7 +294,8 @@ void CWavePanel::SetCaptions()
 }
 
 CDataLogPanel::CDataLogPanel(CKVZSetDoc& doc, PanelServices services, QWidget* parent)
-    : CListPanel(doc, std::move(services), m_records, parent), m_records(doc, RelayOf(m_services), m_services.fetch),
+    : CListPanel(doc, std::move(services), m_records, parent),
+      m_records(MakeRecords<records::DataLoggerRecords>(doc, m_services)),
       m_stop(new QPushButton(QStringLiteral("DataLogging Stop"), m_band))
 {
     m_band->layout()->addWidget(m_stop);

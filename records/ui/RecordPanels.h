@@ -23,18 +23,28 @@ namespace recordsui {
 // fetcher, the shared sort directions of the grids, and the save dialog.
 struct PanelServices {
     RelayAccess* relay = nullptr;
+    // Called inside a sequence, on the thread that runs it.
     records::FileFetcher fetch;
     std::array<bool, 7>* sortAscending = nullptr;
-    // Runs a sequence of exchanges as one job on the relay link (the window
+    // Runs a whole record sequence as one job on the relay link (the window
     // paints and offers Cancel meanwhile); empty runs it in place.
-    std::function<bool(const std::function<bool()>&)> onLink;
+    records::SequenceRunner onLink;
     // Asks for a path to save to; empty when cancelled.
     std::function<QString(const QString& filter, const QString& suffix)> askSavePath;
 };
 
 // The program's services: the process-wide relay access, the file-transfer
-// dialog and the framework's save dialog.
+// dialog, the application's relay link and the framework's save dialog.
 PanelServices DefaultServices(std::array<bool, 7>& sortAscending);
+
+// Record sequences over doc with the relay, the fetcher and the runner of s.
+template <class Records>
+Records MakeRecords(CKVZSetDoc& doc, const PanelServices& s)
+{
+    Records records(doc, *s.relay, s.fetch);
+    records.m_onLink = s.onLink;
+    return records;
+}
 
 class CRecordPanel : public QWidget {
     Q_OBJECT
@@ -154,6 +164,7 @@ public:
 
     void SetCaptions() override;
     QPushButton* StopButton() const { return m_stop; }
+    records::DataLoggerRecords& Records() { return m_records; }
 
 private:
     records::DataLoggerRecords m_records;

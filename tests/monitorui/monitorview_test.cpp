@@ -79,10 +79,7 @@ protected:
         recordsui::PanelServices s;
         s.relay = &m_link.Access();
         s.fetch = [this](const QString& remote, const QString& local) {
-            CFileTransferDlg dlg(CModFile::FromRelay, nullptr, &m_link.Access());
-            dlg.m_strRemoteName = remote;
-            dlg.m_strLocalName = local;
-            return dlg.DoModal() == ui::IdOk;
+            return CFileTransferDlg::Transfer(CModFile::FromRelay, remote, local, &m_link.Access()) == ui::IdOk;
         };
         s.sortAscending = &m_sort;
         s.onLink = [this](const std::function<bool()>& sequence) {

@@ -1,6 +1,7 @@
 #include "support/ConnectedRelay.h"
 
 #include "app/KVZSetApp.h"
+#include "app/filetransfer/FileTransferDlg.h"
 #include "app/framework/CommandIds.h"
 #include "comm/NetPort.h"
 #include "common/HandOverFile.h"
@@ -25,13 +26,17 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
+#include <set>
 
 namespace {
 
@@ -79,7 +84,13 @@ protected:
     template <class View>
     View* show()
     {
-        auto* view = new View(*m_app, *m_doc, services());
+        return show<View>(services());
+    }
+
+    template <class View>
+    View* show(const recordsui::PanelServices& services)
+    {
+        auto* view = new View(*m_app, *m_doc, services);
         m_widget.reset(view);
         view->resize(1000, 700);
         view->show();
@@ -340,6 +351,205 @@ TEST_F(RecordViewsTest, FaultViewAfterAFailedRead)
     m_relay.clearFaults();
     ASSERT_TRUE(view->ReadFaults());
     EXPECT_TRUE(enabled(*view, cmd::FileSave));
+}
+
+// A relay access that notes on which thread each call comes and, outside
+// the file window (a transfer runs under a job of its own, inside the
+// sequence's), in which job. The fetcher notes the job it is called in.
+class JobNotingAccess : public RelayAccess {
+public:
+    JobNotingAccess(RelayAccess& inner, const CRelayLink& link) : m_inner(inner), m_link(link) {}
+
+    bool ReadRegisters(int start, int count, CWordArray& out, int outOffset) override
+    {
+        Note(start);
+        return m_inner.ReadRegisters(start, count, out, outOffset);
+    }
+    bool WriteRegisters(int start, int count, const CWordArray& in, int inOffset) override
+    {
+        Note(start);
+        return m_inner.WriteRegisters(start, count, in, inOffset);
+    }
+    bool WriteSingleRegister(int reg, std::uint16_t value) override
+    {
+        Note(reg);
+        return m_inner.WriteSingleRegister(reg, value);
+    }
+
+    void Clear()
+    {
+        std::lock_guard g(m_mutex);
+        m_onLink = m_offLink = 0;
+        m_jobs.clear();
+    }
+    int OnLink() const
+    {
+        std::lock_guard g(m_mutex);
+        return m_onLink;
+    }
+    int OffLink() const
+    {
+        std::lock_guard g(m_mutex);
+        return m_offLink;
+    }
+    // The jobs noted; none outside a job.
+    std::set<const CJob*> Jobs() const
+    {
+        std::lock_guard g(m_mutex);
+        return m_jobs;
+    }
+    void NoteJob()
+    {
+        std::lock_guard g(m_mutex);
+        m_jobs.insert(CJob::Current());
+    }
+
+private:
+    void Note(int reg)
+    {
+        {
+            std::lock_guard g(m_mutex);
+            ++(m_link.IsLinkThread() ? m_onLink : m_offLink);
+        }
+        if (reg < modfile::kNameRegister || reg >= modfile::kChunkRegister + modfile::kChunkRegisters)
+            NoteJob();
+    }
+
+    RelayAccess& m_inner;
+    const CRelayLink& m_link;
+    mutable std::mutex m_mutex;
+    int m_onLink = 0;
+    int m_offLink = 0;
+    std::set<const CJob*> m_jobs;
+};
+
+// Every record sequence is one job on the relay link, and the GUI thread
+// makes no exchange itself, not even for the relay files.
+TEST_F(RecordViewsTest, EverySequenceIsOneJobOnTheLink)
+{
+    open(42);
+    SetOndrixProgramPath(QStringLiteral("/bin/true"));
+    JobNotingAccess access(*m_app, m_app->m_link);
+    recordsui::PanelServices s = services();
+    s.relay = &access;
+    s.fetch = [&access](const QString& remote, const QString& local) {
+        access.NoteJob();
+        return CFileTransferDlg::Transfer(CModFile::FromRelay, remote, local, &access) == ui::IdOk;
+    };
+    m_savePath = m_dir.filePath("rec");
+    const auto oneJob = [&](const char* what, const std::function<bool()>& sequence) {
+        SCOPED_TRACE(what);
+        access.Clear();
+        EXPECT_TRUE(sequence());
+        const std::set<const CJob*> jobs = access.Jobs();
+        EXPECT_EQ(jobs.size(), 1u);
+        EXPECT_FALSE(jobs.count(nullptr));
+        EXPECT_GT(access.OnLink(), 0);
+        EXPECT_EQ(access.OffLink(), 0);
+    };
+
+    auto* events = show<CKVZEventView>(s);
+    events->Panel()->Records().m_nClearPauseMs = 0;
+    oneJob("event read", [&] { return events->ReadEvents(); });
+    oneJob("event count", [&] { return events->Panel()->ReadEventCount(); });
+    oneJob("event clear", [&] { return events->Panel()->ClearEvents(); });
+    EXPECT_EQ(events->Panel()->CountEdit()->text(), "0");
+
+    auto* faults = show<CKVZFaultView>(s);
+    oneJob("fault read", [&] { return faults->ReadFaults(); });
+    EXPECT_EQ(faults->Panel()->Grid()->topLevelItemCount(), 50);
+
+    auto* waves = show<CKVZWaveformView>(s);
+    oneJob("waveform list", [&] { return waves->ReadWaveformList(); });
+    oneJob("waveform count", [&] { return waves->Panel()->ReadWaveformCount(); });
+    waves->Panel()->List()->topLevelItem(1)->setSelected(true);
+    oneJob("waveform save", [&] { return waves->Panel()->Records().SaveWaveform(m_savePath + ".dat"); });
+    EXPECT_EQ(readAll(m_dir.filePath("rec.dat")), relayFile("wave_2.dat"));
+    oneJob("waveform clear", [&] { return waves->Panel()->ClearWaveforms(); });
+    EXPECT_EQ(waves->Panel()->List()->topLevelItemCount(), 0);
+
+    auto* log = show<CKVZDataLoggerView>(s);
+    oneJob("data-logger list", [&] { return log->Panel()->ReadDataLogList(); });
+    log->Panel()->List()->topLevelItem(0)->setSelected(true);
+    oneJob("data-logger save", [&] { return log->Panel()->Records().SaveDataLog(m_dir.filePath("dl.dat")); });
+    EXPECT_EQ(readAll(m_dir.filePath("dl.dat")), relayFile("datalog.dat"));
+    oneJob("data-logging stop", [&] { return log->Panel()->StopDataLogging(); });
+    oneJob("data-logger clear", [&] { return log->Panel()->ClearDataLog(); });
+    EXPECT_EQ(log->Panel()->List()->topLevelItemCount(), 0);
+}
+
+// Cancel in the File Transfer window stops that file only: the save says
+// the file did not arrive, the saved pair stays, and the link goes on.
+TEST_F(RecordViewsTest, CancelInTheTransferWindowStopsThatFile)
+{
+    open(14);
+    CByteArray big(248 * 40);
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = std::uint8_t(i * 13 + 5);
+    m_relay.putFile("datalog.dat", big);
+    sim::Fault slow;
+    slow.kind = sim::FaultKind::Delay;
+    slow.delayMs = 20;
+    slow.first = slow.last = 60600;
+    m_relay.addFault(slow);
+    QFile old(m_dir.filePath("dl.dat"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+
+    auto* view = show<CKVZDataLoggerView>();
+    ASSERT_TRUE(view->Panel()->ReadDataLogList());
+    view->Panel()->List()->topLevelItem(0)->setSelected(true);
+    // Cancel once the data file has shown some progress.
+    QTimer watch;
+    bool cancelled = false;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dlg = qobject_cast<CFileTransferDlg*>(w);
+            if (dlg && dlg->isVisible() && dlg->m_strRemoteName == "datalog.dat" && dlg->ProgressBar()->value() > 0 &&
+                dlg->CancelButton()->isEnabled()) {
+                dlg->CancelButton()->click();
+                cancelled = true;
+            }
+        }
+    });
+    watch.start(5);
+    m_boxes.clear();
+    m_errors.clear();
+    m_savePath = m_dir.filePath("dl");
+    view->Panel()->SaveDataLog();
+    watch.stop();
+    EXPECT_TRUE(cancelled);
+    // An exchange that the cancel cut short says so.
+    m_errors.removeAll(QStringLiteral("CANCELLED"));
+    EXPECT_EQ(m_errors, QStringList{"ERROR : File Not Save! datalog.dat did not arrive from the relay."});
+    EXPECT_TRUE(m_boxes.isEmpty());
+    EXPECT_EQ(readAll(m_dir.filePath("dl.dat")), "old");
+    EXPECT_EQ(m_relay.openFileName(), "");
+
+    m_relay.clearFaults();
+    EXPECT_TRUE(view->Panel()->ReadDataLogList());
+    EXPECT_EQ(view->Panel()->List()->topLevelItemCount(), 1);
+}
+
+// A relay file that stops early inside a sequence: the transfer's line and
+// box come first, then the failed read.
+TEST_F(RecordViewsTest, ABrokenTransferIsReportedBeforeTheFailedRead)
+{
+    open(42);
+    sim::Fault lie;
+    lie.kind = sim::FaultKind::AlterReply;
+    lie.first = lie.last = modfile::kSizeRegister;
+    lie.alterPdu = [](CByteArray& pdu) { pdu[3] = 0x10; };  // 4 KiB more than the file holds
+    m_relay.addFault(lie);
+    auto* view = show<CKVZEventView>();
+    m_errors.clear();
+    m_boxes.clear();
+    EXPECT_FALSE(view->ReadEvents());
+    ASSERT_EQ(m_errors.size(), 2);
+    EXPECT_TRUE(m_errors[0].startsWith("event.log: the transfer failed after ")) << m_errors[0].toStdString();
+    EXPECT_EQ(m_errors[1], "EventRead Fail");
+    EXPECT_EQ(m_boxes, QStringList{"Communication Error!"});
 }
 
 } // namespace
