@@ -1,10 +1,19 @@
-# kvz_add_library(name [SHARED] SOURCES ... LIBS ... [PCH headers...])
+# kvz_add_library(name [SHARED] DIRS dir... [SOURCES generated...] LIBS ... [PCH headers...])
+# One library per folder: its sources are every .cpp and .h in the listed
+# folders (relative to the calling CMakeLists.txt), except a program's main.cpp.
+# SOURCES is only for files the build generates.
 function(kvz_add_library name)
-  cmake_parse_arguments(A "SHARED" "" "SOURCES;LIBS;PCH" ${ARGN})
+  cmake_parse_arguments(A "SHARED" "" "DIRS;SOURCES;LIBS;PCH" ${ARGN})
+  set(sources ${A_SOURCES})
+  foreach(dir ${A_DIRS})
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
+    list(FILTER found EXCLUDE REGEX "/main\\.cpp$")
+    list(APPEND sources ${found})
+  endforeach()
   if(A_SHARED)
-    add_library(${name} SHARED ${A_SOURCES})
+    add_library(${name} SHARED ${sources})
   else()
-    add_library(${name} STATIC ${A_SOURCES})
+    add_library(${name} STATIC ${sources})
   endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_LIBS})

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/NumberText.h"
+#include "common/numtext/NumberText.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "records/RecordText.h"
 
-#include "common/NumberText.h"
+#include "common/numtext/NumberText.h"
 #include "common/SafeSave.h"
 #include "model/ModelContext.h"
 #include "model/maps/InfoFaultReport.h"

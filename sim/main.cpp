@@ -2,9 +2,9 @@
 
 #include "model/ModelContext.h"
 #include "sim/SimLinks.h"
-#include "sim/SimFactory.h"
+#include "sim/model/SimFactory.h"
 #include "sim/SimModel.h"
-#include "sim/SimModelImage.h"
+#include "sim/model/SimModelImage.h"
 #include "sim/SimRelay.h"
 
 #include <QCommandLineParser>

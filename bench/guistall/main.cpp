@@ -18,7 +18,7 @@
 #include "model/maps/StatusBlocks.h"
 #include "settings/SettingTransfer.h"
 #include "sim/SimLinks.h"
-#include "sim/SimModelImage.h"
+#include "sim/model/SimModelImage.h"
 #include "sim/SimRelay.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "ondrix/eval/Evaluation.h"
 
-#include "common/NumberText.h"
+#include "common/numtext/NumberText.h"
 #include "ondrix/eval/Fft.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "common/Job.h"
 #include "factory/FactoryHost.h"
 #include "factory/ProductionLogic.h"
-#include "sim/SimFactory.h"
+#include "sim/model/SimFactory.h"
 
 #include <QTemporaryDir>
 

@@ -5,7 +5,7 @@
 #include "factory/ui/FactoryViews.h"
 #include "factory/ui/ProductionView.h"
 #include "settings/ui/SettingViewClass.h"
-#include "sim/SimFactory.h"
+#include "sim/model/SimFactory.h"
 
 #include <QLabel>
 

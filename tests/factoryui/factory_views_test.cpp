@@ -9,9 +9,9 @@
 #include "factory/ui/CalibrationView.h"
 #include "factory/ui/ProductionView.h"
 #include "model/KVZSetDoc.h"
-#include "sim/SimFactory.h"
+#include "sim/model/SimFactory.h"
 #include "sim/SimLinks.h"
-#include "sim/SimModelImage.h"
+#include "sim/model/SimModelImage.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

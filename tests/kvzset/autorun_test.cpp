@@ -5,7 +5,7 @@
 #include "model/ProtectionElements.h"
 #include "model/maps/InfoSetting.h"
 #include "settings/ui/SettingViewClass.h"
-#include "sim/FileStore.h"
+#include "sim/model/FileStore.h"
 
 #include <QFile>
 #include <QProcess>

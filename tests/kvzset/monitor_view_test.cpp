@@ -9,7 +9,7 @@
 #include "model/KVZSetDoc.h"
 #include "monitor/ui/KVZMonitorView.h"
 #include "sim/SimLinks.h"
-#include "sim/SimModelImage.h"
+#include "sim/model/SimModelImage.h"
 #include "support/WaitFor.h"
 
 #include <QSettings>

@@ -7,7 +7,7 @@
 #include "common/UserMessages.h"
 #include "model/KVZSetDoc.h"
 #include "sim/SimLinks.h"
-#include "sim/SimModelImage.h"
+#include "sim/model/SimModelImage.h"
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>

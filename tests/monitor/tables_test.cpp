@@ -4,7 +4,7 @@
 #include "monitor/MonitorFormat.h"
 #include "monitor/MonitorModel.h"
 #include "monitor/MonitorTables.h"
-#include "sim/SimModelImage.h"
+#include "sim/model/SimModelImage.h"
 
 #include <gtest/gtest.h>
 

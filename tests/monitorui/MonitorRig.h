@@ -5,7 +5,7 @@
 #include "model/KVZSetDoc.h"
 #include "monitor/MonitorPoller.h"
 #include "sim/SimLinks.h"
-#include "sim/SimModelImage.h"
+#include "sim/model/SimModelImage.h"
 #include "sim/SimRelay.h"
 
 #include <memory>

@@ -9,7 +9,7 @@
 #include "monitor/ui/MonitorPages.h"
 #include "monitor/ui/VectorCtrl.h"
 #include "sim/SimLinks.h"
-#include "sim/SimModelImage.h"
+#include "sim/model/SimModelImage.h"
 #include "sim/SimRelay.h"
 #include "support/UiRecorder.h"
 #include "support/WaitFor.h"

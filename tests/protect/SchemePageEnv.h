@@ -6,7 +6,7 @@
 #include "settings/Binder.h"
 #include "settings/protect/ElementPageTables.h"
 #include "settings/protect/ElementTable.h"
-#include "sim/SimModelImage.h"
+#include "sim/model/SimModelImage.h"
 
 #include <memory>
 #include <stdexcept>

@@ -14,7 +14,7 @@
 #include "settings/ui/KVZSetView.h"
 #include "settings/ui/SelectSettingDlg.h"
 #include "sim/SimLinks.h"
-#include "sim/SimModelImage.h"
+#include "sim/model/SimModelImage.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,9 +6,9 @@
 #include "model/ModelContext.h"
 #include "records/OndrixHandOver.h"
 #include "records/RecordDownloads.h"
-#include "sim/FileStore.h"
+#include "sim/model/FileStore.h"
 #include "sim/SimDirectAccess.h"
-#include "sim/SimModelImage.h"
+#include "sim/model/SimModelImage.h"
 #include "sim/SimRelay.h"
 #include "support/UiRecorder.h"
 

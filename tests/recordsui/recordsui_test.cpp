@@ -14,9 +14,9 @@
 #include "records/ui/RecordPages.h"
 #include "records/ui/RecordViews.h"
 #include "settings/ui/PropertySheet.h"
-#include "sim/FileStore.h"
+#include "sim/model/FileStore.h"
 #include "sim/SimLinks.h"
-#include "sim/SimModelImage.h"
+#include "sim/model/SimModelImage.h"
 #include "support/WaitFor.h"
 
 #include <QApplication>

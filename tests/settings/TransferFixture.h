@@ -7,7 +7,7 @@
 #include "model/KVZSetDoc.h"
 #include "settings/SettingTransfer.h"
 #include "sim/SimDirectAccess.h"
-#include "sim/SimModelImage.h"
+#include "sim/model/SimModelImage.h"
 
 #include <gtest/gtest.h>
 

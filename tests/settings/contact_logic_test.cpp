@@ -6,7 +6,7 @@
 #include "settings/ContactLogic.h"
 #include "settings/ContactTables.h"
 #include "settings/SheetLayout.h"
-#include "sim/SimModelImage.h"
+#include "sim/model/SimModelImage.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "settings/Binder.h"
 #include "settings/MiraSystemPage.h"
 #include "settings/SheetLayout.h"
-#include "sim/SimModelImage.h"
+#include "sim/model/SimModelImage.h"
 
 #include <gtest/gtest.h>
 

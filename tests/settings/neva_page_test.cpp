@@ -6,7 +6,7 @@
 #include "settings/Binder.h"
 #include "settings/NevaSystemPage.h"
 #include "settings/SheetLayout.h"
-#include "sim/SimModelImage.h"
+#include "sim/model/SimModelImage.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "settings/TovaSystemPage.h"
 #include "settings/TovbSystemPage.h"
 #include "settings/TovkSystemPage.h"
-#include "sim/SimModelImage.h"
+#include "sim/model/SimModelImage.h"
 
 #include <gtest/gtest.h>
 

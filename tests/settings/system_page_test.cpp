@@ -4,7 +4,7 @@
 #include "model/maps/InfoSetting.h"
 #include "settings/Binder.h"
 #include "settings/TovkSystemPage.h"
-#include "sim/SimModelImage.h"
+#include "sim/model/SimModelImage.h"
 
 #include <gtest/gtest.h>
 

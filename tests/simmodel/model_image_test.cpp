@@ -9,7 +9,7 @@
 #include "model/maps/ProtectionInfo.h"
 #include "model/maps/StatusBlocks.h"
 #include "sim/SimDirectAccess.h"
-#include "sim/SimModelImage.h"
+#include "sim/model/SimModelImage.h"
 
 #include <gtest/gtest.h>
 

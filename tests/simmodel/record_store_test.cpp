@@ -1,8 +1,8 @@
 #include "model/maps/InfoFaultReport.h"
-#include "sim/FileStore.h"
+#include "sim/model/FileStore.h"
 #include "sim/SimDirectAccess.h"
-#include "sim/SimFactory.h"
-#include "sim/SimModelImage.h"
+#include "sim/model/SimFactory.h"
+#include "sim/model/SimModelImage.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "model/DocumentHost.h"
 #include "model/KVZSetDoc.h"
 #include "sim/SimLinks.h"
-#include "sim/SimModelImage.h"
+#include "sim/model/SimModelImage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sim/SimMonitor.h"
+#include "sim/model/SimMonitor.h"
 
 #include "model/maps/StatusBlocks.h"
 

@@ -1,4 +1,4 @@
-#include "common/NumberText.h"
+#include "common/numtext/NumberText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "sim/SimFactory.h"
+#include "sim/model/SimFactory.h"
 
-#include "sim/FileStore.h"
+#include "sim/model/FileStore.h"
 
 #include "model/maps/InfoCalFactor.h"
 #include "model/maps/InfoMonitoring.h"

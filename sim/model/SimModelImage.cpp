@@ -1,5 +1,5 @@
-#include "sim/SimModelImage.h"
-#include "sim/SimMonitor.h"
+#include "sim/model/SimModelImage.h"
+#include "sim/model/SimMonitor.h"
 
 #include "model/ProtectionElements.h"
 #include "model/maps/InfoCalFactor.h"

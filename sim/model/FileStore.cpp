@@ -1,4 +1,4 @@
-#include "sim/FileStore.h"
+#include "sim/model/FileStore.h"
 
 #include "model/maps/InfoFaultReport.h"
 
