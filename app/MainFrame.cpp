@@ -835,7 +835,7 @@ void CMainFrame::RunRelayCommand(int id)
     RelayCommand command;
     if (relayCommandOfId(id, &command)) {
         CKVZSetApp& app = theApp();
-        ::RunRelayCommand(command, app, app.m_bConnected);
+        ::RunRelayCommand(command, app.m_link.Access(), app.m_bConnected);
     }
 }
 
@@ -853,13 +853,13 @@ void CMainFrame::OnThermalClear() { RunRelayCommand(cmd::ThermalClear); }
 void CMainFrame::OnResetFc()
 {
     CKVZSetApp& app = theApp();
-    ::RunRelayCommand(RelayCommand::ResetFc, app, app.m_bConnected);
+    ::RunRelayCommand(RelayCommand::ResetFc, app.m_link.Access(), app.m_bConnected);
 }
 
 void CMainFrame::OnClearCbWear()
 {
     CKVZSetApp& app = theApp();
-    ::RunRelayCommand(RelayCommand::ClearCbWear, app, app.m_bConnected);
+    ::RunRelayCommand(RelayCommand::ClearCbWear, app.m_link.Access(), app.m_bConnected);
 }
 
 void CMainFrame::OnAddressSelected(int index)

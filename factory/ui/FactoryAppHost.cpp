@@ -22,7 +22,7 @@ QString FactoryAppHost::DefaultSettingFile() const { return m_app.m_strDefaultSe
 
 bool FactoryAppHost::ReadCtSecondary()
 {
-    return model::ReadCtSecondary(m_app, m_app, m_app);
+    return model::ReadCtSecondary(m_app, m_app, m_app.m_link.Access());
 }
 
 void FactoryAppHost::Pause(int ms)

@@ -85,7 +85,7 @@ CProductionViewBase::CProductionViewBase(Variant v, CKVZSetDoc* doc, CKVZSetApp&
 {
     setObjectName(v == Variant::Tovb ? QStringLiteral("CProductionTOVBView") : QStringLiteral("CProductionView"));
     if (doc) {
-        m_logic = std::make_unique<ProductionLogic>(v, *doc, app, app, *m_host);
+        m_logic = std::make_unique<ProductionLogic>(v, *doc, app, app.m_link.Access(), *m_host);
         m_logic->onChange = [this](ProductionLogic::Change c) { OnChange(c); };
         m_logic->setTimer = [this](bool on) {
             if (on)

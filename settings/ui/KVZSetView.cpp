@@ -34,9 +34,9 @@ public:
     bool ReadCtSecondary() override
     {
         if (CKVZSetDoc* doc = m_view.SettingDocument())
-            return model::ReadCtSecondary(m_app, doc->Host(), m_app);
+            return model::ReadCtSecondary(m_app, doc->Host(), m_app.m_link.Access());
         AppDocumentState state(m_app);
-        return model::ReadCtSecondary(m_app, state, m_app);
+        return model::ReadCtSecondary(m_app, state, m_app.m_link.Access());
     }
     int SendCommitCommand(int reg, std::uint16_t value) override
     {
@@ -84,7 +84,7 @@ CKVZSetView::CKVZSetView(CKVZSetDoc* doc, CKVZSetApp& app, QWidget* parent)
       m_app(app),
       m_pDoc(doc),
       m_host(std::make_unique<AppHost>(*this, app)),
-      m_transfer(app, *m_host)
+      m_transfer(app.m_link.Access(), *m_host)
 {
     setObjectName(QStringLiteral("CKVZSetView"));
     setAutoFillBackground(false);
