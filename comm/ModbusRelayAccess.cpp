@@ -114,3 +114,13 @@ bool CModbusRelayAccess::WriteSingleRegister(int reg, std::uint16_t value)
         return code == modbus::kOk || Failed(modbus, code);
     });
 }
+
+bool CModbusRelayAccess::WriteSingleRegisterUnrefused(int reg, std::uint16_t value)
+{
+    return UnitAddressUsable() && OnLink([&](CModbus& modbus) {
+        if (CJob::CurrentIsCancelled())
+            return false;
+        const ModbusResultCode code = modbus.WriteSingleRegister(Unit(), std::uint16_t(reg), value);
+        return code == modbus::kOk || Failed(modbus, code);
+    });
+}

@@ -30,6 +30,9 @@ public:
     bool ReadRegisters(int start, int count, CWordArray& out, int outOffset) override;
     bool WriteRegisters(int start, int count, const CWordArray& in, int inOffset) override;
     bool WriteSingleRegister(int reg, std::uint16_t value) override;
+    // Function 6 without the "Not Connected" refusal: the setting commit's
+    // command goes out whatever the connection state says.
+    bool WriteSingleRegisterUnrefused(int reg, std::uint16_t value);
 
     // Called on the link thread with the reason when the line is gone.
     void SetLineLostHandler(std::function<void(const QString& reason)> handler)

@@ -40,13 +40,8 @@ public:
     }
     int SendCommitCommand(int reg, std::uint16_t value) override
     {
-        // Straight to the Modbus master: no not-connected refusal here.
-        return m_app.m_link.Run([&](CJob&) {
-            return m_app.m_link.Modbus().WriteSingleRegister(std::uint8_t(m_app.m_nUnitAddress.load()),
-                                                             std::uint16_t(reg), value) == modbus::kOk;
-        })
-                   ? 0
-                   : 1;
+        // Inside the transfer's job; no not-connected refusal here.
+        return m_app.m_link.Access().WriteSingleRegisterUnrefused(reg, value) ? 0 : 1;
     }
     bool SelectWriteParts(settings::WriteChoice& choice) override
     {

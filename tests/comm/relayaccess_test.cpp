@@ -126,10 +126,12 @@ TEST_F(RelayCalls, OnlyTheLowByteOfARelayUnitAddressGoesOut)
     EXPECT_TRUE(calls.ReadRegisters(0, 1, out, 0));
     m_link.m_nUnitAddress = 0x1F7;
     EXPECT_TRUE(calls.WriteSingleRegister(200, 5));
+    EXPECT_TRUE(calls.WriteSingleRegisterUnrefused(201, 6));
     const auto requests = relay.requests();
-    ASSERT_EQ(requests.size(), 2u);
+    ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0].unit, 1);
     EXPECT_EQ(requests[1].unit, 247);
+    EXPECT_EQ(requests[2].unit, 247);
     EXPECT_TRUE(ui.lines().empty());
 }
 
@@ -169,5 +171,28 @@ TEST_F(RelayCalls, AnAddressThatIsNoRelaysSendsNothing)
             EXPECT_EQ(ui.boxes().size(), 3u);
         }
     }
+    EXPECT_EQ(relay.requestCount(), 0u);
+}
+
+TEST_F(RelayCalls, TheUnrefusedWriteGoesOutUnconnectedAndLogsItsFailure)
+{
+    m_link.m_bConnected = false;
+    EXPECT_TRUE(calls.WriteSingleRegisterUnrefused(249, 0xFF00));
+    EXPECT_EQ(relay.registerValue(249), 0xFF00);
+    EXPECT_TRUE(ui.boxes().empty());
+    EXPECT_TRUE(ui.lines().empty());
+
+    EXPECT_FALSE(calls.WriteSingleRegisterUnrefused(10, 1)) << "read-only";
+    ASSERT_EQ(ui.lines().size(), 1u);
+    EXPECT_TRUE(ui.lines()[0].text.startsWith("EXCEPTION ERROR : 80")) << ui.lines()[0].text.toStdString();
+
+    // A cancelled job sends it no more.
+    relay.clearRequests();
+    const JobPtr job = m_link.Post([&](CJob& j) {
+        j.Cancel();
+        return calls.WriteSingleRegisterUnrefused(249, 1);
+    });
+    AwaitJob(*job);
+    EXPECT_FALSE(job->Succeeded());
     EXPECT_EQ(relay.requestCount(), 0u);
 }
