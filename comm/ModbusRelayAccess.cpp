@@ -80,7 +80,9 @@ bool CModbusRelayAccess::Failed(CModbus& modbus, ModbusResultCode code)
 
 bool CModbusRelayAccess::ReadRegisters(int start, int count, CWordArray& out, int outOffset)
 {
-    return UnitAddressUsable() && OnLink([&](CModbus& modbus) {
+    if (!UnitAddressUsable())
+        return false;
+    return OnLink([&](CModbus& modbus) {
         if (Refuse() || !fits(outOffset, count, out.size()))
             return false;
         CWordArray words(std::size_t(count), 0);
@@ -95,7 +97,9 @@ bool CModbusRelayAccess::ReadRegisters(int start, int count, CWordArray& out, in
 
 bool CModbusRelayAccess::WriteRegisters(int start, int count, const CWordArray& in, int inOffset)
 {
-    return UnitAddressUsable() && OnLink([&](CModbus& modbus) {
+    if (!UnitAddressUsable())
+        return false;
+    return OnLink([&](CModbus& modbus) {
         if (Refuse() || !fits(inOffset, count, in.size()))
             return false;
         const CWordArray words(in.begin() + inOffset, in.begin() + inOffset + count);
@@ -107,7 +111,9 @@ bool CModbusRelayAccess::WriteRegisters(int start, int count, const CWordArray& 
 
 bool CModbusRelayAccess::WriteSingleRegister(int reg, std::uint16_t value)
 {
-    return UnitAddressUsable() && OnLink([&](CModbus& modbus) {
+    if (!UnitAddressUsable())
+        return false;
+    return OnLink([&](CModbus& modbus) {
         if (Refuse())
             return false;
         const ModbusResultCode code = modbus.WriteSingleRegister(Unit(), std::uint16_t(reg), value);
@@ -117,7 +123,9 @@ bool CModbusRelayAccess::WriteSingleRegister(int reg, std::uint16_t value)
 
 bool CModbusRelayAccess::WriteSingleRegisterUnrefused(int reg, std::uint16_t value)
 {
-    return UnitAddressUsable() && OnLink([&](CModbus& modbus) {
+    if (!UnitAddressUsable())
+        return false;
+    return OnLink([&](CModbus& modbus) {
         if (CJob::CurrentIsCancelled())
             return false;
         const ModbusResultCode code = modbus.WriteSingleRegister(Unit(), std::uint16_t(reg), value);
