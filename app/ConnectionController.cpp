@@ -40,7 +40,7 @@ CConnectionController::CConnectionController(CKVZSetApp& app) : m_app(app)
     m_strConnectionText = DisconnectedText();
     // A line that died under an exchange is closed at once, so the window
     // never shows a dead link as connected.
-    m_app.m_link.SetLineLostHandler([this](const QString& reason) {
+    m_app.m_link.Access().SetLineLostHandler([this](const QString& reason) {
         ui::log(QStringLiteral("<= Connection lost: %1").arg(reason), true);
         Disconnect();
     });
@@ -118,7 +118,7 @@ bool CConnectionController::ProbeSerialLine(CKVZSetApp& app, const QString& port
     host.m_bStopOnError = app.m_bStopOnError;
     host.m_bConnected = true;
     host.m_nLanguage = app.m_nLanguage;
-    if (model::VerifyDeviceType(model, host, app) && host.m_bConnected)
+    if (model::VerifyDeviceType(model, host, app.m_link.Access()) && host.m_bConnected)
         return true;
     app.m_bConnected = false;
     app.m_link.Modbus().ClearPortHandle();
@@ -198,7 +198,7 @@ bool CConnectionController::OpenAndProbe(const QString& portName, int baud, std:
     app.m_bConnected = true;
     if (app.m_link.Run([&](CJob&) {
             const ProbingScope probing(app.m_link.m_bProbing);
-            return model::VerifyDeviceType(app, app, app);
+            return model::VerifyDeviceType(app, app, app.m_link.Access());
         }))
         return true;
     Disconnect();
@@ -256,8 +256,9 @@ bool CConnectionController::Identify()
 {
     CKVZSetApp& app = m_app;
     return app.m_link.Run([&](CJob&) {
-        return model::VerifyDeviceType(app, app, app) && model::ReadOptionCode(app, app, app) &&
-               model::ReadMpuVersion(app, app, app);
+        RelayAccess& relay = app.m_link.Access();
+        return model::VerifyDeviceType(app, app, relay) && model::ReadOptionCode(app, app, relay) &&
+               model::ReadMpuVersion(app, app, relay);
     });
 }
 

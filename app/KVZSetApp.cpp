@@ -2,7 +2,6 @@
 
 #include "app/ConnectionController.h"
 
-#include "app/framework/CommandRules.h"
 #include "common/UserMessages.h"
 
 #include <QGuiApplication>
@@ -140,9 +139,6 @@ CKVZSetApp::CKVZSetApp()
     ResetLayoutFlags();
     CreateFonts();
 
-    m_bConnected = false;
-    m_bAutoConnect = false;
-    m_nUnitAddress = 0;
     m_link.Post([this](CJob&) {
         CLocalModbus2& modbus = m_link.Modbus();
         modbus.SetRetries(3);
@@ -154,7 +150,7 @@ CKVZSetApp::CKVZSetApp()
 
     CKVZSetApp* expected = nullptr;
     if (g_app.compare_exchange_strong(expected, this)) {
-        setRelayAccess(this);
+        setRelayAccess(&m_link.Access());
         setRelayLink(&m_link);
     }
 }
@@ -167,38 +163,8 @@ CKVZSetApp::~CKVZSetApp()
     if (relayLink() == &m_link)
         setRelayLink(nullptr);
     CKVZSetApp* expected = this;
-    if (g_app.compare_exchange_strong(expected, nullptr) && relayAccess() == this)
+    if (g_app.compare_exchange_strong(expected, nullptr) && relayAccess() == &m_link.Access())
         setRelayAccess(nullptr);
-}
-
-bool CKVZSetApp::UnitAddressUsable() const
-{
-    // Without a connection the relay access refuses on its own.
-    if (!m_bConnected && !m_bAutoConnect)
-        return true;
-    const int unit = m_nUnitAddress & 0xFF;
-    if (fw::isValidUnitAddress(unit))
-        return true;
-    ui::log(QStringLiteral("<= Unit address %1 is not a relay address (1 to %2).")
-                .arg(unit)
-                .arg(fw::kMaxUnitAddress),
-            true);
-    return false;
-}
-
-bool CKVZSetApp::ReadRegisters(int start, int count, CWordArray& out, int outOffset)
-{
-    return UnitAddressUsable() && m_link.Access().ReadRegisters(start, count, out, outOffset);
-}
-
-bool CKVZSetApp::WriteRegisters(int start, int count, const CWordArray& in, int inOffset)
-{
-    return UnitAddressUsable() && m_link.Access().WriteRegisters(start, count, in, inOffset);
-}
-
-bool CKVZSetApp::WriteSingleRegister(int reg, std::uint16_t value)
-{
-    return UnitAddressUsable() && m_link.Access().WriteSingleRegister(reg, value);
 }
 
 void CKVZSetApp::SetDocumentLoaded()

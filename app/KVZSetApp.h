@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/RecentFileList.h"
-#include "comm/RelayAccess.h"
 #include "comm/RelayLink.h"
 #include "app/framework/CmdTarget.h"
 #include "app/SetupPassword.h"
@@ -24,14 +23,14 @@ class CConnectionController;
 // flags, and the shared fonts. The model fields and predicates come from
 // ModelContext, so register maps take the application itself as their context.
 // One instance per process, created by main(); reach it through theApp().
-// It is the process-wide relay access while it exists, the host of the
-// document, and the last command target of the chain (its commands are
-// installed with the main window).
+// Its relay link's access is the process-wide relay access while it exists;
+// the application is the host of the document and the last command target of
+// the chain (its commands are installed with the main window).
 // No locking: the GUI thread owns it. A job on the relay link (identification,
 // a settings transfer) reads and writes the fields its code names while the
 // GUI thread awaits that job with the user's input held; the connection
 // state that polls read on any thread is atomic.
-class CKVZSetApp : public ModelContext, public RelayAccess, public DocumentHost, public CCmdTarget {
+class CKVZSetApp : public ModelContext, public DocumentHost, public CCmdTarget {
 public:
     // Registry profile (QSettings) of the program.
     static constexpr const char* kProfileOrganization = "Zentrova";
@@ -117,16 +116,10 @@ public:
     void Disconnect() override;
     void UpdateToolbarState() override;
 
-    // Relay access at the current unit address; refused with "Not Connected"
-    // unless connected or the automatic port search is on. A unit address
-    // that is not a relay's (1 to 247; 0 is broadcast) sends nothing.
-    bool ReadRegisters(int start, int count, CWordArray& out, int outOffset) override;
-    bool WriteRegisters(int start, int count, const CWordArray& in, int inOffset) override;
-    bool WriteSingleRegister(int reg, std::uint16_t value) override;
-
-    // The relay link: the serial port and the Modbus master on it, with the
+    // The relay link: the serial port, the Modbus master on it, the
+    // connection state and the relay access (m_link.Access()), with the
     // thread that alone uses them; first, because the connection fields
-    // below refer into it.
+    // below name its state.
     CRelayLink m_link;
     // Connect and disconnect.
     CConnectionController& Connection() { return *m_pConnection; }
@@ -155,7 +148,7 @@ public:
     QString m_strPortName;                   // "COM%d"
     int m_nBaudRate = 0;
     bool m_bRtuMode = true;
-    // Read by the relay-access calls on any thread.
+    // The link's connection state under the application's names.
     std::atomic<bool>& m_bConnected = m_link.m_bConnected;
     std::atomic<int>& m_nUnitAddress = m_link.m_nUnitAddress;
     bool m_bAutoDownload = false;            // /a
@@ -190,8 +183,6 @@ public:
     int m_nExitCode = 0;                     // exit status of an automatic run
 
 private:
-    bool UnitAddressUsable() const;
-
     FrameHooks m_frameHooks;
     std::unique_ptr<CConnectionController> m_pConnection;
 

@@ -34,9 +34,3 @@ void CKVZSetDocument::SyncTitle()
     if (GetTitle() != m_doc.GetTitle())
         SetTitle(m_doc.GetTitle());
 }
-
-CKVZSetDoc* KVZSetDocOf(CDocument* document)
-{
-    auto* d = dynamic_cast<CKVZSetDocument*>(document);
-    return d ? &d->Doc() : nullptr;
-}

@@ -19,12 +19,10 @@ public:
 
     CKVZSetDoc& Doc() { return m_doc; }
     const CKVZSetDoc& Doc() const { return m_doc; }
+    CKVZSetDoc* RelayDocument() override { return &m_doc; }
     // Takes the relay document's title over (after a save it is the file's).
     void SyncTitle();
 
 private:
     CKVZSetDoc m_doc;
 };
-
-// The relay document of a framework document; null for any other kind.
-CKVZSetDoc* KVZSetDocOf(CDocument* document);

@@ -835,7 +835,7 @@ void CMainFrame::RunRelayCommand(int id)
     RelayCommand command;
     if (relayCommandOfId(id, &command)) {
         CKVZSetApp& app = theApp();
-        ::RunRelayCommand(command, app.m_link, app);
+        ::RunRelayCommand(command, app.m_link, app.m_link.Access());
     }
 }
 

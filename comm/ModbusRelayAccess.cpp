@@ -1,6 +1,6 @@
 #include "comm/ModbusRelayAccess.h"
 
-#include "comm/Modbus.h"
+#include "comm/RelayLink.h"
 #include "common/Job.h"
 #include "common/TextIds.h"
 #include "common/UserMessages.h"
@@ -16,32 +16,58 @@ bool fits(int offset, int count, std::size_t size)
 
 } // namespace
 
+bool CModbusRelayAccess::UnitAddressUsable() const
+{
+    // Without a connection the call is refused on its own.
+    if (!m_link.m_bConnected && !m_link.m_bAutoConnect)
+        return true;
+    const int unit = m_link.m_nUnitAddress & 0xFF;
+    if (isRelayUnitAddress(unit))
+        return true;
+    ui::log(QStringLiteral("<= Unit address %1 is not a relay address (1 to %2).")
+                .arg(unit)
+                .arg(kMaxRelayUnitAddress),
+            true);
+    return false;
+}
+
+std::uint8_t CModbusRelayAccess::Unit() const
+{
+    return std::uint8_t(m_link.m_nUnitAddress.load() & 0xFF);
+}
+
 bool CModbusRelayAccess::Refuse() const
 {
     // The steps of a cancelled job end at once, without a box.
     if (CJob::CurrentIsCancelled())
         return true;
-    if (m_bConnected.load() || m_bAutoConnect.load())
+    if (m_link.m_bConnected.load() || m_link.m_bAutoConnect.load())
         return false;
     ui::messageBox(ui::str(txt::NotConnected), ui::Icon::Stop);
     return true;
 }
 
-bool CModbusRelayAccess::Failed(ModbusResultCode code)
+bool CModbusRelayAccess::OnLink(const std::function<bool(CModbus& modbus)>& exchange)
 {
-    if (m_bProbing.load())
+    // On the link thread Run is part of the running job.
+    return m_link.Run([&](CJob&) { return exchange(m_link.Modbus()); });
+}
+
+bool CModbusRelayAccess::Failed(CModbus& modbus, ModbusResultCode code)
+{
+    if (m_link.m_bProbing.load())
         return false;
     if (code == modbus::kCancelled) {
         CJob* job = CJob::Current();
         if (job && !job->FirstCancelNotice())
             return false;
     }
-    QString reason = m_modbus.LineError();
+    QString reason = modbus.LineError();
     QString text = ModbusShortText(code);
     if (!reason.isEmpty())
         text += QStringLiteral(" (%1)").arg(reason);
     ui::log(text, true);
-    if (m_bConnected.load() && !m_modbus.IsActive() && m_lineLost) {
+    if (m_link.m_bConnected.load() && !modbus.IsActive() && m_lineLost) {
         if (reason.isEmpty())
             reason = ModbusShortText(code);
         // The rest of the job would only meet the dead line.
@@ -54,34 +80,55 @@ bool CModbusRelayAccess::Failed(ModbusResultCode code)
 
 bool CModbusRelayAccess::ReadRegisters(int start, int count, CWordArray& out, int outOffset)
 {
-    if (Refuse() || !fits(outOffset, count, out.size()))
+    if (!UnitAddressUsable())
         return false;
-    CWordArray words(std::size_t(count), 0);
-    const std::uint8_t unit = std::uint8_t(m_nUnitAddress.load() & 0xFF);
-    const ModbusResultCode code =
-        m_modbus.ReadInputRegisters(unit, std::uint16_t(start), std::uint16_t(count), words);
-    if (code != modbus::kOk)
-        return Failed(code);
-    std::copy(words.begin(), words.begin() + count, out.begin() + outOffset);
-    return true;
+    return OnLink([&](CModbus& modbus) {
+        if (Refuse() || !fits(outOffset, count, out.size()))
+            return false;
+        CWordArray words(std::size_t(count), 0);
+        const ModbusResultCode code =
+            modbus.ReadInputRegisters(Unit(), std::uint16_t(start), std::uint16_t(count), words);
+        if (code != modbus::kOk)
+            return Failed(modbus, code);
+        std::copy(words.begin(), words.begin() + count, out.begin() + outOffset);
+        return true;
+    });
 }
 
 bool CModbusRelayAccess::WriteRegisters(int start, int count, const CWordArray& in, int inOffset)
 {
-    if (Refuse() || !fits(inOffset, count, in.size()))
+    if (!UnitAddressUsable())
         return false;
-    const CWordArray words(in.begin() + inOffset, in.begin() + inOffset + count);
-    const std::uint8_t unit = std::uint8_t(m_nUnitAddress.load() & 0xFF);
-    const ModbusResultCode code =
-        m_modbus.WriteMultipleRegisters(unit, std::uint16_t(start), std::uint16_t(count), words);
-    return code == modbus::kOk || Failed(code);
+    return OnLink([&](CModbus& modbus) {
+        if (Refuse() || !fits(inOffset, count, in.size()))
+            return false;
+        const CWordArray words(in.begin() + inOffset, in.begin() + inOffset + count);
+        const ModbusResultCode code =
+            modbus.WriteMultipleRegisters(Unit(), std::uint16_t(start), std::uint16_t(count), words);
+        return code == modbus::kOk || Failed(modbus, code);
+    });
 }
 
 bool CModbusRelayAccess::WriteSingleRegister(int reg, std::uint16_t value)
 {
-    if (Refuse())
+    if (!UnitAddressUsable())
         return false;
-    const std::uint8_t unit = std::uint8_t(m_nUnitAddress.load() & 0xFF);
-    const ModbusResultCode code = m_modbus.WriteSingleRegister(unit, std::uint16_t(reg), value);
-    return code == modbus::kOk || Failed(code);
+    return OnLink([&](CModbus& modbus) {
+        if (Refuse())
+            return false;
+        const ModbusResultCode code = modbus.WriteSingleRegister(Unit(), std::uint16_t(reg), value);
+        return code == modbus::kOk || Failed(modbus, code);
+    });
+}
+
+bool CModbusRelayAccess::WriteSingleRegisterUnrefused(int reg, std::uint16_t value)
+{
+    if (!UnitAddressUsable())
+        return false;
+    return OnLink([&](CModbus& modbus) {
+        if (CJob::CurrentIsCancelled())
+            return false;
+        const ModbusResultCode code = modbus.WriteSingleRegister(Unit(), std::uint16_t(reg), value);
+        return code == modbus::kOk || Failed(modbus, code);
+    });
 }

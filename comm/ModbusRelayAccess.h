@@ -5,44 +5,51 @@
 
 #include <QString>
 
-#include <atomic>
+#include <cstdint>
 #include <functional>
 
+class CRelayLink;
 
-// The relay-access calls on a Modbus master: the "Not Connected" refusal,
-// the unit address of the connected relay, the copy at an offset and the
-// logging of failures: every failed exchange leaves an error line with its
-// reason, except the probes of a port search. An exchange that finds the
-// line gone (the master has no usable port left) while connected calls the
-// line-lost handler. The relay link owns one.
+// The relay access of a relay link, the one way a caller reaches the relay:
+// - a unit address that is not a relay's sends nothing while connected or
+//   searching ("<= Unit address ... is not a relay address" in the log);
+// - "Not Connected" refuses a call unless connected or the port search is on;
+// - each exchange runs on the link's thread: at once there, else as a job on
+//   the link that the caller awaits;
+// - only the low 8 bits of the unit address go out;
+// - every failed exchange leaves an error line with its reason, except the
+//   probes of a port search; one that finds the line of a connected relay
+//   gone cancels its job and calls the line-lost handler.
+// It reads the connection state the link owns.
 class CModbusRelayAccess : public RelayAccess {
 public:
-    explicit CModbusRelayAccess(CModbus& modbus) : m_modbus(modbus) {}
+    explicit CModbusRelayAccess(CRelayLink& link) : m_link(link) {}
+    CModbusRelayAccess(const CModbusRelayAccess&) = delete;
+    CModbusRelayAccess& operator=(const CModbusRelayAccess&) = delete;
 
     bool ReadRegisters(int start, int count, CWordArray& out, int outOffset) override;
     bool WriteRegisters(int start, int count, const CWordArray& in, int inOffset) override;
     bool WriteSingleRegister(int reg, std::uint16_t value) override;
+    // Function 6 without the "Not Connected" refusal: the setting commit's
+    // command goes out whatever the connection state says.
+    bool WriteSingleRegisterUnrefused(int reg, std::uint16_t value);
 
-    CModbus& Modbus() { return m_modbus; }
-
-    // Connection fields the calls read; written by connect, disconnect and
-    // the port search, read by any thread.
-    std::atomic<bool> m_bConnected{false};
-    std::atomic<bool> m_bAutoConnect{false};  // automatic port search on
-    std::atomic<int> m_nUnitAddress{0};       // low 8 bits go out
-    std::atomic<bool> m_bProbing{false};      // a port search probes a port
-
-    // Called on the exchanging thread with the reason when the line is gone.
+    // Called on the link thread with the reason when the line is gone.
     void SetLineLostHandler(std::function<void(const QString& reason)> handler)
     {
         m_lineLost = std::move(handler);
     }
 
 private:
+    bool UnitAddressUsable() const;
+    std::uint8_t Unit() const;
+    // Cancelled job, or neither connected nor searching (with its box).
     bool Refuse() const;
+    // Runs the exchange on the link's thread; its result.
+    bool OnLink(const std::function<bool(CModbus& modbus)>& exchange);
     // Logs a failed exchange and notices a lost line; returns false.
-    bool Failed(ModbusResultCode code);
+    bool Failed(CModbus& modbus, ModbusResultCode code);
 
-    CModbus& m_modbus;
+    CRelayLink& m_link;
     std::function<void(const QString&)> m_lineLost;
 };

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // The three relay-access calls every caller above the transport uses.
-// The application object implements them on its Modbus transport; register
+// The relay link's access (CModbusRelayAccess) implements them; register
 // blocks and tests reach the relay through this interface only.
 class RelayAccess {
 public:
@@ -20,6 +20,12 @@ public:
     virtual bool WriteSingleRegister(int reg, std::uint16_t value) = 0;
 };
 
-// The process-wide relay access (the application object's); null until set.
+// Unit addresses a request may go to: 1 to 247 (0 is broadcast, 248 and up
+// are reserved).
+constexpr int kMaxRelayUnitAddress = 247;
+constexpr bool isRelayUnitAddress(int address) { return address >= 1 && address <= kMaxRelayUnitAddress; }
+
+// The process-wide relay access (the application's relay link's); null
+// until set.
 RelayAccess* relayAccess();
 void setRelayAccess(RelayAccess* access);

@@ -22,10 +22,6 @@ void setRelayLink(CRelayLink* link)
 }
 
 CRelayLink::CRelayLink()
-    : m_bConnected(m_direct.m_bConnected),
-      m_bAutoConnect(m_direct.m_bAutoConnect),
-      m_nUnitAddress(m_direct.m_nUnitAddress),
-      m_bProbing(m_direct.m_bProbing)
 {
     // An exchange of a cancelled job ends at once.
     m_modbus.SetAbortCheck([] { return CJob::CurrentIsCancelled(); });
@@ -176,19 +172,4 @@ CLocalModbus2& CRelayLink::Modbus()
 {
     CheckLinkThread("The Modbus master");
     return m_modbus;
-}
-
-bool CRelayLink::Forward::ReadRegisters(int start, int count, CWordArray& out, int outOffset)
-{
-    return m_link.Run([&](CJob&) { return m_link.m_direct.ReadRegisters(start, count, out, outOffset); });
-}
-
-bool CRelayLink::Forward::WriteRegisters(int start, int count, const CWordArray& in, int inOffset)
-{
-    return m_link.Run([&](CJob&) { return m_link.m_direct.WriteRegisters(start, count, in, inOffset); });
-}
-
-bool CRelayLink::Forward::WriteSingleRegister(int reg, std::uint16_t value)
-{
-    return m_link.Run([&](CJob&) { return m_link.m_direct.WriteSingleRegister(reg, value); });
 }

@@ -5,14 +5,15 @@
 #include "comm/ModbusRelayAccess.h"
 #include "common/Job.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
 
-// The one owner of the relay line: the serial port, the Modbus master on it
-// and the relay access, with a thread of its own that runs queued jobs one
-// after another. Nothing but that thread touches the port, its descriptor or
+// The one owner of the relay line: the serial port, the Modbus master on it,
+// the connection state and the relay access, with a thread of its own that
+// runs queued jobs one after another. Nothing but that thread touches the port, its descriptor or
 // its time-outs, so a silent relay never holds up the window.
 //
 // How a view talks to the relay:
@@ -53,43 +54,25 @@ public:
     // The line and its master; the link thread only (a job's body).
     CCommPort& Port();
     CLocalModbus2& Modbus();
-    // Relay access for any thread: on the link thread it exchanges at once;
-    // on another it runs each call as a job and waits for it.
-    RelayAccess& Access() { return m_forward; }
+    // The relay access for any thread: on the link thread it exchanges at
+    // once; on another it runs each call as a job and waits for it.
+    CModbusRelayAccess& Access() { return m_access; }
 
-    // Connection state the relay access reads; any thread.
-    std::atomic<bool>& m_bConnected;
-    std::atomic<bool>& m_bAutoConnect;
-    std::atomic<int>& m_nUnitAddress;
+    // The connection state, owned here and read by the access on any thread;
+    // written by connect, disconnect and the port search.
+    std::atomic<bool> m_bConnected{false};
+    std::atomic<bool> m_bAutoConnect{false};  // automatic port search on
+    std::atomic<int> m_nUnitAddress{0};       // low 8 bits go out
     // A port search probes a port: its failures stay out of the log.
-    std::atomic<bool>& m_bProbing;
-
-    // Called on the link thread, with the reason, when an exchange finds the
-    // line of a connected relay gone (closed by the peer, hung up).
-    void SetLineLostHandler(std::function<void(const QString& reason)> handler)
-    {
-        m_direct.SetLineLostHandler(std::move(handler));
-    }
+    std::atomic<bool> m_bProbing{false};
 
 private:
-    class Forward : public RelayAccess {
-    public:
-        explicit Forward(CRelayLink& link) : m_link(link) {}
-        bool ReadRegisters(int start, int count, CWordArray& out, int outOffset) override;
-        bool WriteRegisters(int start, int count, const CWordArray& in, int inOffset) override;
-        bool WriteSingleRegister(int reg, std::uint16_t value) override;
-
-    private:
-        CRelayLink& m_link;
-    };
-
     void ThreadMain();
     void CheckLinkThread(const char* what) const;
 
     CCommPort m_port;
     CLocalModbus2 m_modbus{&m_port};
-    CModbusRelayAccess m_direct{m_modbus};
-    Forward m_forward{*this};
+    CModbusRelayAccess m_access{*this};
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -16,8 +16,8 @@ namespace settings {
 
 // What a settings transfer needs of the application and of the view that
 // runs it: the message-box and factory flags, the CT-secondary read, the
-// Modbus master for the commit command, the questions it asks, the clock
-// and the pause before the commit command.
+// commit command, the questions it asks, the clock and the pause before the
+// commit command.
 class SettingTransferHost {
 public:
     virtual ~SettingTransferHost() = default;
@@ -27,8 +27,8 @@ public:
     virtual bool IsStopOnError() const = 0;
     // Reads register 2676 into the model state; reports its own failure.
     virtual bool ReadCtSecondary() = 0;
-    // Function 6 straight through the Modbus master at the current unit
-    // address (no not-connected refusal); the result code, 0 for success.
+    // Function 6 through the relay access at the current unit address,
+    // without its not-connected refusal; the result code, 0 for success.
     virtual int SendCommitCommand(int reg, std::uint16_t value) = 0;
     // The group-selection dialog of the four-group models: false on Cancel,
     // else the choice made (the dialog asks its own confirmation).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/RelayAccess.h"
 #include "common/UserMessages.h"
 
 #include <QString>
@@ -56,10 +57,9 @@ const ViewKind* viewKindOfCommand(int command);
 // id is not a view command: the frame decides then.
 std::optional<CommandState> viewCommandState(int id, bool documentOpen, int activeViewCommand);
 
-// Unit addresses a request may go to: 1 to 247 (0 is broadcast, 248 and up
-// are reserved).
-constexpr int kMaxUnitAddress = 247;
-constexpr bool isValidUnitAddress(int address) { return address >= 1 && address <= kMaxUnitAddress; }
+// Unit addresses a request may go to: the relay access's.
+constexpr int kMaxUnitAddress = kMaxRelayUnitAddress;
+constexpr bool isValidUnitAddress(int address) { return isRelayUnitAddress(address); }
 // The address combo's entries: "Sel. Address", then one per valid address;
 // the index of an entry is its address.
 QStringList unitAddressItems();

@@ -13,6 +13,7 @@ enum UpdateHint : long {
     HintLanguage = 3,  // another language: re-read captions
 };
 
+class CKVZSetDoc;
 class CViewBase;
 
 // One set of data shown by several views. It handles commands after the
@@ -43,6 +44,9 @@ public:
     void SetDocTemplate(CCmdTarget* docTemplate) { m_pDocTemplate = docTemplate; }
     CCmdTarget* GetDocTemplate() const { return m_pDocTemplate; }
 
+    // The relay data the document holds; null for a document without any.
+    virtual CKVZSetDoc* RelayDocument() { return nullptr; }
+
     bool OnCmdMsg(int id, CCmdUI* ui) override;
     bool HasCommandHandler(int id) const override;
 
@@ -53,6 +57,13 @@ private:
     QString m_strTitle;
     QString m_strPathName;
 };
+
+// The relay document of a framework document; null for none or for a
+// document of another kind.
+inline CKVZSetDoc* KVZSetDocOf(CDocument* document)
+{
+    return document ? document->RelayDocument() : nullptr;
+}
 
 // The document side of a view. A view widget derives from this and from its
 // widget class; it leaves its document when destroyed, and the document

@@ -7,7 +7,7 @@
 #include "comm/CommPort.h"
 #include "comm/LocalModbus2.h"
 #include "comm/ModFile.h"
-#include "comm/ModbusRelayAccess.h"
+#include "comm/RelayLink.h"
 #include "sim/SimLinks.h"
 #include "sim/SimRelay.h"
 
@@ -43,18 +43,18 @@ std::size_t RtuBytes(const sim::Request& r)
     }
 }
 
-Result Download(sim::SimRelay& relay, CLocalModbus2& modbus, const QString& target)
+// The whole download as one job on the link.
+Result Download(sim::SimRelay& relay, CRelayLink& link, const QString& target)
 {
     relay.clearRequests();
-    CModbusRelayAccess access(modbus);
-    access.m_bConnected = true;
-    access.m_nUnitAddress = 1;
-    CModFile file(&access);
-    std::atomic<bool> cancel{false};
+    link.m_bConnected = true;
+    link.m_nUnitAddress = 1;
+    CModFile file(&link.Access());
     Result r;
     const auto start = std::chrono::steady_clock::now();
-    r.ok = file.Download("wave_1.dat", target, cancel) == FileTransferResult::Ok &&
-           QFile(target).size() == qint64(kFileBytes);
+    r.ok = link.Run([&](CJob& job) {
+        return file.Download("wave_1.dat", target, job.CancelFlag()) == FileTransferResult::Ok;
+    }) && QFile(target).size() == qint64(kFileBytes);
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     for (const sim::Request& q : relay.requests())
         r.rtuFrameBytes += RtuBytes(q);
@@ -83,29 +83,42 @@ int main(int argc, char** argv)
         data[i] = std::uint8_t('0' + i % 10);
     relay.putFile("wave_1.dat", data);
 
-    CCommPort port;
-    CLocalModbus2 modbus(&port);
-    modbus.SetRetries(1);
+    CRelayLink link;
+    link.Run([&](CJob&) {
+        link.Modbus().SetRetries(1);
+        return true;
+    });
     std::printf("Downloading a %zu-byte relay file in chunks of %d bytes\n\n", kFileBytes, modfile::kChunkBytes);
 
     sim::SimTcpLink tcp(relay);
-    if (!tcp.start(0) || !ConnectTcpPort(modbus, "127.0.0.1", tcp.port(), 3000)) {
+    if (!tcp.start(0) ||
+        !link.Run([&](CJob&) { return ConnectTcpPort(link.Modbus(), "127.0.0.1", tcp.port(), 3000); })) {
         std::fprintf(stderr, "TCP link failed: %s\n", tcp.errorString().c_str());
         return 1;
     }
-    Print("Modbus TCP, loopback", Download(relay, modbus, target));
-    modbus.ClearPortHandle();
+    Print("Modbus TCP, loopback", Download(relay, link, target));
+    link.Run([&](CJob&) {
+        link.Modbus().ClearPortHandle();
+        return true;
+    });
     tcp.stop();
 
     sim::SimSerialLink rtu(relay, sim::SerialFraming::Rtu);
-    if (!rtu.start() || !port.Open(QString::fromStdString(rtu.devicePath()), kBaud, 'N', 8, 1)) {
+    const bool rtuOpen = rtu.start() && link.Run([&](CJob&) {
+        CCommPort& port = link.Port();
+        CLocalModbus2& modbus = link.Modbus();
+        if (!port.Open(QString::fromStdString(rtu.devicePath()), kBaud, 'N', 8, 1))
+            return false;
+        ApplyCommTimeouts(port, modbus, CommLineTimes{}, 3000);
+        modbus.SetSerialPortHandle();
+        modbus.SetFramingMode(modbus::kRtu);
+        return true;
+    });
+    if (!rtuOpen) {
         std::fprintf(stderr, "RTU link failed: %s\n", rtu.errorString().c_str());
         return 1;
     }
-    ApplyCommTimeouts(port, modbus, CommLineTimes{}, 3000);
-    modbus.SetSerialPortHandle();
-    modbus.SetFramingMode(modbus::kRtu);
-    const Result r = Download(relay, modbus, target);
+    const Result r = Download(relay, link, target);
     Print("Modbus RTU, pty at 115200", r);
 
     // Each byte on the wire is 10 bits (start, 8 data, stop).
@@ -115,7 +128,6 @@ int main(int argc, char** argv)
                 kFileBytes / wireSeconds);
     std::printf("  (a pseudo-terminal moves bytes without baud-rate pacing)\n");
 
-    modbus.ClearPortHandle();
-    port.Close();
+    // The link closes the port.
     return r.ok ? 0 : 1;
 }

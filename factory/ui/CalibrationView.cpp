@@ -34,7 +34,7 @@ CKVZCalibrationView::CKVZCalibrationView(CKVZSetDoc* doc, CKVZSetApp& app, QWidg
 {
     setObjectName(QStringLiteral("CKVZCalibrationView"));
     if (doc) {
-        m_logic = std::make_unique<CalibrationLogic>(*doc, app, *m_host);
+        m_logic = std::make_unique<CalibrationLogic>(*doc, app.m_link.Access(), *m_host);
         m_link = std::make_unique<FactoryLink>(app.m_link, kTimerMs, [this] { return m_logic->OnTimer(); });
         // Steps and ticks notify from the relay link: the form changes here.
         m_logic->setTimer = [this](bool on) {

@@ -59,7 +59,7 @@ QString FactoryAppHost::DefaultSettingFile() const
 
 bool FactoryAppHost::ReadCtSecondary()
 {
-    return model::ReadCtSecondary(m_app, m_app, m_app);
+    return model::ReadCtSecondary(m_app, m_app, m_app.m_link.Access());
 }
 
 void FactoryAppHost::Pause(int ms)

@@ -1,6 +1,5 @@
 #include "factory/ui/FactoryViews.h"
 
-#include "app/KVZSetDocument.h"
 #include "app/doctemplate/DocTemplate.h"
 #include "app/framework/CommandIds.h"
 #include "factory/ui/CalibrationView.h"

@@ -85,7 +85,7 @@ CProductionViewBase::CProductionViewBase(Variant v, CKVZSetDoc* doc, CKVZSetApp&
 {
     setObjectName(v == Variant::Tovb ? QStringLiteral("CProductionTOVBView") : QStringLiteral("CProductionView"));
     if (doc) {
-        m_logic = std::make_unique<ProductionLogic>(v, *doc, app, app, *m_host);
+        m_logic = std::make_unique<ProductionLogic>(v, *doc, app, app.m_link.Access(), *m_host);
         m_link = std::make_unique<FactoryLink>(app.m_link, kTimerMs, [this] { return m_logic->OnTimer(); });
         // Steps and ticks notify from the relay link: the form changes here.
         m_logic->onChange = [this](ProductionLogic::Change c) { CallOnThreadOf(this, [&] { OnChange(c); }); };

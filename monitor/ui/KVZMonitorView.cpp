@@ -152,7 +152,7 @@ CViewClass MonitorViewClass(CSDIMVDocTemplate& docTemplate, CKVZSetApp& app)
                           CKVZSetDoc* doc = KVZSetDocOf(docTemplate.GetOnlyDocument());
                           MonitorEnv env;
                           env.link = &app.m_link;
-                          env.relay = &app;
+                          env.relay = &app.m_link.Access();
                           env.doc = doc;
                           env.model = doc ? static_cast<const ModelContext&>(doc->Model())
                                           : static_cast<const ModelContext&>(app);

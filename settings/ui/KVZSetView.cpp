@@ -34,19 +34,14 @@ public:
     bool ReadCtSecondary() override
     {
         if (CKVZSetDoc* doc = m_view.SettingDocument())
-            return model::ReadCtSecondary(m_app, doc->Host(), m_app);
+            return model::ReadCtSecondary(m_app, doc->Host(), m_app.m_link.Access());
         AppDocumentState state(m_app);
-        return model::ReadCtSecondary(m_app, state, m_app);
+        return model::ReadCtSecondary(m_app, state, m_app.m_link.Access());
     }
     int SendCommitCommand(int reg, std::uint16_t value) override
     {
-        // Straight to the Modbus master: no not-connected refusal here.
-        return m_app.m_link.Run([&](CJob&) {
-            return m_app.m_link.Modbus().WriteSingleRegister(std::uint8_t(m_app.m_nUnitAddress.load()),
-                                                             std::uint16_t(reg), value) == modbus::kOk;
-        })
-                   ? 0
-                   : 1;
+        // Inside the transfer's job; no not-connected refusal here.
+        return m_app.m_link.Access().WriteSingleRegisterUnrefused(reg, value) ? 0 : 1;
     }
     bool SelectWriteParts(settings::WriteChoice& choice) override
     {
@@ -84,7 +79,7 @@ CKVZSetView::CKVZSetView(CKVZSetDoc* doc, CKVZSetApp& app, QWidget* parent)
       m_app(app),
       m_pDoc(doc),
       m_host(std::make_unique<AppHost>(*this, app)),
-      m_transfer(app, *m_host)
+      m_transfer(app.m_link.Access(), *m_host)
 {
     setObjectName(QStringLiteral("CKVZSetView"));
     setAutoFillBackground(false);

@@ -1,6 +1,5 @@
 #include "settings/ui/SettingViewClass.h"
 
-#include "app/KVZSetDocument.h"
 #include "app/doctemplate/DocTemplate.h"
 #include "settings/ui/KVZSetView.h"
 

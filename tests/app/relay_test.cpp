@@ -62,9 +62,9 @@ protected:
 
 } // namespace
 
-TEST_F(AppRelay, TheApplicationIsTheRelayAccess)
+TEST_F(AppRelay, TheLinksAccessIsTheRelayAccess)
 {
-    EXPECT_EQ(relayAccess(), &m_app);
+    EXPECT_EQ(relayAccess(), &m_app.m_link.Access());
     m_app.m_link.Run([this](CJob&) {
         EXPECT_EQ(m_app.m_link.Modbus().GetRetries(), 3);
         EXPECT_EQ(m_app.m_link.Modbus().GetReplyTimeout(), 5000u);
@@ -77,7 +77,7 @@ TEST_F(AppRelay, NotConnectedIsRefusedWithoutAnExchange)
 {
     CWordArray out(4, 7);
     EXPECT_FALSE(relayAccess()->ReadRegisters(2510, 2, out, 1));
-    EXPECT_FALSE(m_app.WriteSingleRegister(500, 0xFF00));
+    EXPECT_FALSE(relayAccess()->WriteSingleRegister(500, 0xFF00));
     EXPECT_EQ(out, CWordArray(4, 7));
     EXPECT_EQ(m_boxes, QStringList({"Not Connected", "Not Connected"}));
     EXPECT_EQ(m_relay.requestCount(), 0u);
@@ -92,12 +92,12 @@ TEST_F(AppRelay, CallsGoToTheRelayAtTheUnitAddress)
     EXPECT_EQ(out[10], 0x1234);
     EXPECT_EQ(out[11], 0x5678);
     EXPECT_EQ(out[9], 0);
-    EXPECT_TRUE(m_app.WriteSingleRegister(500, 0xFF00));
-    EXPECT_TRUE(m_app.WriteRegisters(503, 2, CWordArray{0, 9, 8}, 1));
+    EXPECT_TRUE(relayAccess()->WriteSingleRegister(500, 0xFF00));
+    EXPECT_TRUE(relayAccess()->WriteRegisters(503, 2, CWordArray{0, 9, 8}, 1));
     EXPECT_EQ(m_relay.registers(500, 5), CWordArray({0xFF00, 0, 0, 9, 8}));
 
     // A relay exception on a read is logged with the whole code.
-    EXPECT_FALSE(m_app.ReadRegisters(3000, 1, out, 0));
+    EXPECT_FALSE(relayAccess()->ReadRegisters(3000, 1, out, 0));
     EXPECT_EQ(m_lines.back(), "EXCEPTION ERROR : 8002");
     EXPECT_TRUE(m_boxes.isEmpty());
 }

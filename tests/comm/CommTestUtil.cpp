@@ -1,5 +1,7 @@
 #include "CommTestUtil.h"
 
+#include "comm/RelayLink.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -21,6 +23,32 @@ CByteArray bytes(std::initializer_list<int> list)
     for (int v : list)
         out.push_back(std::uint8_t(v));
     return out;
+}
+
+bool attachRtu(CRelayLink& link, const std::string& device, std::uint32_t replyTimeoutMs, int retries)
+{
+    const bool open = link.Run([&](CJob&) {
+        CCommPort& port = link.Port();
+        CLocalModbus2& modbus = link.Modbus();
+        if (!port.Open(QString::fromStdString(device), 115200, 'N', 8, 1))
+            return false;
+        ApplyCommTimeouts(port, modbus, CommLineTimes{}, replyTimeoutMs);
+        modbus.SetSerialPortHandle();
+        modbus.SetFramingMode(modbus::kRtu);
+        modbus.SetRetries(retries);
+        return true;
+    });
+    link.m_nUnitAddress = 1;
+    link.m_bConnected = open;
+    return open;
+}
+
+void setRetries(CRelayLink& link, int retries)
+{
+    link.Run([&](CJob&) {
+        link.Modbus().SetRetries(retries);
+        return true;
+    });
 }
 
 std::unique_ptr<ScriptedPeer> ScriptedPeer::pty(PeerHandler handler, int quietMs)

@@ -15,9 +15,16 @@
 #include <thread>
 #include <vector>
 
+class CRelayLink;
+
 namespace commtest {
 
 CByteArray bytes(std::initializer_list<int> list);
+
+// Opens device on the link as an RTU line at 115200 baud with the program's
+// time-outs around the reply time-out, and marks unit 1 connected.
+bool attachRtu(CRelayLink& link, const std::string& device, std::uint32_t replyTimeoutMs, int retries);
+void setRetries(CRelayLink& link, int retries);
 
 using ::UiRecorder;
 

@@ -1,8 +1,6 @@
 #include "CommTestUtil.h"
-#include "comm/CommPort.h"
-#include "comm/LocalModbus2.h"
 #include "comm/ModFile.h"
-#include "comm/ModbusRelayAccess.h"
+#include "comm/RelayLink.h"
 #include "sim/SimLinks.h"
 #include "sim/SimRelay.h"
 
@@ -38,13 +36,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(link.start()) << link.errorString();
-        ASSERT_TRUE(serial.Open(QString::fromStdString(link.devicePath()), 115200, 'N', 8, 1));
-        ApplyCommTimeouts(serial, modbus, CommLineTimes{}, 300);
-        modbus.SetSerialPortHandle();
-        modbus.SetFramingMode(modbus::kRtu);
-        modbus.SetRetries(3);
-        calls.m_nUnitAddress = 1;
-        calls.m_bConnected = true;
+        ASSERT_TRUE(attachRtu(m_link, link.devicePath(), 300, 3));
     }
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
     QByteArray contents(const QString& p) const
@@ -73,10 +65,8 @@ protected:
     QTemporaryDir dir;
     sim::SimRelay relay{1};
     sim::SimSerialLink link{relay, sim::SerialFraming::Rtu};
-    CCommPort serial;
-    CLocalModbus2 modbus{&serial};
-    CModbusRelayAccess calls{modbus};
-    CModFile file{&calls};
+    CRelayLink m_link;
+    CModFile file{&m_link.Access()};
     std::atomic<bool> cancel{false};
     UiRecorder ui;
 };
@@ -188,7 +178,7 @@ TEST_F(RelayFiles, FailedDownloadsLeaveTheTargetAsItWas)
         const QString target = path("event.log");
         writeLocal(target, "previous contents");
         c.arrange();
-        modbus.SetRetries(1);
+        setRetries(m_link, 1);
         EXPECT_EQ(file.Download("event.log", target, cancel), c.result);
         EXPECT_EQ(contents(target), "previous contents");
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"event.log"});
@@ -245,7 +235,7 @@ TEST_F(RelayFiles, FailedUploadsAreNeverReportedComplete)
         {"close not acknowledged", 100, [&] { fault(sim::FaultKind::NoReply, 6, 60521); },
          FileTransferResult::Failed},
     };
-    modbus.SetRetries(1);
+    setRetries(m_link, 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeLocal(path("up.bin"), qbytes(pattern(std::size_t(c.size))));

@@ -1,7 +1,5 @@
 #include "CommTestUtil.h"
-#include "comm/CommPort.h"
-#include "comm/LocalModbus2.h"
-#include "comm/ModbusRelayAccess.h"
+#include "comm/RelayLink.h"
 #include "sim/SimLinks.h"
 #include "sim/SimRelay.h"
 
@@ -11,8 +9,8 @@ using namespace commtest;
 
 namespace {
 
-// The relay-access calls on the real transport, over RTU on a pseudo-terminal
-// to the simulated relay.
+// The link's relay access on the real transport, over RTU on a
+// pseudo-terminal to the simulated relay.
 class RelayCalls : public ::testing::Test {
 protected:
     void SetUp() override
@@ -23,25 +21,13 @@ protected:
         relay.define(0, image, sim::Access::ReadOnly);
         relay.define(200, 50, sim::Access::ReadWrite);
         ASSERT_TRUE(link.start()) << link.errorString();
-        ASSERT_TRUE(port.Open(QString::fromStdString(link.devicePath()), 115200, 'N', 8, 1));
-        ApplyCommTimeouts(port, modbus, CommLineTimes{}, 200);
-        modbus.SetSerialPortHandle();
-        modbus.SetFramingMode(modbus::kRtu);
-        modbus.SetRetries(3);
-        calls.m_nUnitAddress = 1;
-        calls.m_bConnected = true;
-    }
-    void TearDown() override
-    {
-        modbus.ClearPortHandle();
-        port.Close();
+        ASSERT_TRUE(attachRtu(m_link, link.devicePath(), 200, 3));
     }
 
     sim::SimRelay relay{1};
     sim::SimSerialLink link{relay, sim::SerialFraming::Rtu};
-    CCommPort port;
-    CLocalModbus2 modbus{&port};
-    CModbusRelayAccess calls{modbus};
+    CRelayLink m_link;
+    CModbusRelayAccess& calls = m_link.Access();
     UiRecorder ui;
 };
 
@@ -49,7 +35,7 @@ protected:
 
 TEST_F(RelayCalls, RefusedWhileNotConnected)
 {
-    calls.m_bConnected = false;
+    m_link.m_bConnected = false;
     CWordArray out(5, 0xAAAA);
     EXPECT_FALSE(calls.ReadRegisters(0, 5, out, 0));
     EXPECT_FALSE(calls.WriteRegisters(200, 2, CWordArray{1, 2}, 0));
@@ -66,9 +52,9 @@ TEST_F(RelayCalls, RefusedWhileNotConnected)
 
 TEST_F(RelayCalls, PortSearchGoesAheadWithoutConnectionAndOnlyItsProbesLogNothing)
 {
-    calls.m_bConnected = false;
-    calls.m_bAutoConnect = true;
-    calls.m_bProbing = true;
+    m_link.m_bConnected = false;
+    m_link.m_bAutoConnect = true;
+    m_link.m_bProbing = true;
     CWordArray out(2);
     EXPECT_TRUE(calls.ReadRegisters(3, 2, out, 0));
     EXPECT_EQ(out, (CWordArray{0x1003, 0x1004}));
@@ -77,7 +63,7 @@ TEST_F(RelayCalls, PortSearchGoesAheadWithoutConnectionAndOnlyItsProbesLogNothin
     EXPECT_TRUE(ui.boxes().empty());
 
     // The search setting alone does not hide a failure.
-    calls.m_bProbing = false;
+    m_link.m_bProbing = false;
     EXPECT_FALSE(calls.ReadRegisters(5000, 2, out, 0));
     ASSERT_EQ(ui.lines().size(), 1u);
     EXPECT_TRUE(ui.lines()[0].error);
@@ -132,16 +118,81 @@ TEST_F(RelayCalls, FailedReadsLogTheShortText)
     EXPECT_EQ(ui.count("TIME OUT"), 4) << "three from the transport, one from the read call";
 }
 
-TEST_F(RelayCalls, OnlyTheLowByteOfTheUnitAddressGoesOut)
+TEST_F(RelayCalls, OnlyTheLowByteOfARelayUnitAddressGoesOut)
 {
     relay.setAnswerAnyUnit(true);
-    calls.m_nUnitAddress = 256;
+    m_link.m_nUnitAddress = 257;
     CWordArray out(1);
     EXPECT_TRUE(calls.ReadRegisters(0, 1, out, 0));
-    calls.m_nUnitAddress = 0x1FE;
+    m_link.m_nUnitAddress = 0x1F7;
     EXPECT_TRUE(calls.WriteSingleRegister(200, 5));
+    EXPECT_TRUE(calls.WriteSingleRegisterUnrefused(201, 6));
     const auto requests = relay.requests();
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0].unit, 0);
-    EXPECT_EQ(requests[1].unit, 0xFE);
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].unit, 1);
+    EXPECT_EQ(requests[1].unit, 247);
+    EXPECT_EQ(requests[2].unit, 247);
+    EXPECT_TRUE(ui.lines().empty());
+}
+
+TEST_F(RelayCalls, AnAddressThatIsNoRelaysSendsNothing)
+{
+    relay.setAnswerAnyUnit(true);
+    struct Case {
+        int address;
+        bool connected;
+        bool search;
+        const char* line;  // null: "Not Connected" refuses instead
+    };
+    const Case cases[] = {
+        {0, true, false, "<= Unit address 0 is not a relay address (1 to 247)."},
+        {248, true, false, "<= Unit address 248 is not a relay address (1 to 247)."},
+        {256, true, false, "<= Unit address 0 is not a relay address (1 to 247)."},
+        {0x1FE, false, true, "<= Unit address 254 is not a relay address (1 to 247)."},
+        {0, false, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        ui.clear();
+        m_link.m_nUnitAddress = c.address;
+        m_link.m_bConnected = c.connected;
+        m_link.m_bAutoConnect = c.search;
+        CWordArray out(2, 0xAAAA);
+        EXPECT_FALSE(calls.ReadRegisters(0, 2, out, 0));
+        EXPECT_FALSE(calls.WriteRegisters(200, 2, CWordArray{1, 2}, 0));
+        EXPECT_FALSE(calls.WriteSingleRegister(200, 1));
+        EXPECT_EQ(out, CWordArray(2, 0xAAAA));
+        if (c.line) {
+            EXPECT_EQ(ui.count(QString::fromLatin1(c.line)), 3);
+            EXPECT_TRUE(ui.lines()[0].error);
+            EXPECT_TRUE(ui.boxes().empty());
+        } else {
+            EXPECT_TRUE(ui.lines().empty());
+            EXPECT_EQ(ui.boxes().size(), 3u);
+        }
+    }
+    EXPECT_EQ(relay.requestCount(), 0u);
+}
+
+TEST_F(RelayCalls, TheUnrefusedWriteGoesOutUnconnectedAndLogsItsFailure)
+{
+    m_link.m_bConnected = false;
+    EXPECT_TRUE(calls.WriteSingleRegisterUnrefused(249, 0xFF00));
+    EXPECT_EQ(relay.registerValue(249), 0xFF00);
+    EXPECT_TRUE(ui.boxes().empty());
+    EXPECT_TRUE(ui.lines().empty());
+
+    EXPECT_FALSE(calls.WriteSingleRegisterUnrefused(10, 1)) << "read-only";
+    ASSERT_EQ(ui.lines().size(), 1u);
+    EXPECT_TRUE(ui.lines()[0].text.startsWith("EXCEPTION ERROR : 80")) << ui.lines()[0].text.toStdString();
+
+    // A cancelled job sends it no more.
+    relay.clearRequests();
+    const JobPtr job = m_link.Post([&](CJob& j) {
+        j.Cancel();
+        return calls.WriteSingleRegisterUnrefused(249, 1);
+    });
+    AwaitJob(*job);
+    EXPECT_FALSE(job->Succeeded());
+    EXPECT_EQ(relay.requestCount(), 0u);
 }

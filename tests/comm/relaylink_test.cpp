@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -266,6 +267,56 @@ TEST_F(RelayLinkTest, RelayAccessFromACallTheRunningJobWaitsForIsRefusedNotDeadl
     EXPECT_FALSE(nestedResult);
     EXPECT_EQ(m_ui.count("<= The relay link is busy."), 1);
     EXPECT_EQ(m_relay.requestCount(), 0u);
+}
+
+// The relay goes away under a job of two reads, while connected and while a
+// port search probes.
+TEST_F(RelayLinkTest, ALostLineEndsTheJobAndIsReportedOnceUnlessProbing)
+{
+    std::mutex mutex;
+    QStringList reasons;
+    m_link.Access().SetLineLostHandler([&](const QString& reason) {
+        std::lock_guard lock(mutex);
+        reasons << reason;
+    });
+    for (const bool probing : {false, true}) {
+        SCOPED_TRACE(probing ? "probing" : "connected");
+        if (probing) {
+            ASSERT_TRUE(m_sim.start());
+            ASSERT_TRUE(m_link.Run([this](CJob&) {
+                PortHandlePtr port = PortCreateTcp("127.0.0.1", m_sim.port());
+                if (!PortWaitConnected(port.get(), 2000))
+                    return false;
+                m_link.Modbus().SetTcpPortHandle(std::move(port));
+                return true;
+            }));
+        }
+        m_link.m_bProbing = probing;
+        m_ui.clear();
+        m_sim.stop();
+        bool second = true;
+        const JobPtr job = m_link.Post([&](CJob&) {
+            CWordArray out(1, 0);
+            const bool first = m_link.Access().ReadRegisters(0, 1, out, 0);
+            second = m_link.Access().ReadRegisters(1, 1, out, 0);
+            return first;
+        });
+        AwaitJob(*job);
+        EXPECT_FALSE(job->Succeeded());
+        EXPECT_FALSE(second);
+        EXPECT_EQ(job->IsCancelled(), !probing) << "the rest of the job would meet the dead line";
+        const auto lines = m_ui.lines();
+        if (probing) {
+            EXPECT_TRUE(lines.empty());
+        } else {
+            ASSERT_EQ(lines.size(), 1u) << "the second read sent and logged nothing";
+            EXPECT_TRUE(lines[0].error);
+        }
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(reasons.size(), 1) << "only the connected line's loss is reported";
+        EXPECT_FALSE(reasons.value(0).isEmpty());
+    }
+    m_link.m_bProbing = false;
 }
 
 TEST(RelayLink, ShutdownEndsQueuedJobsWithoutRunningThem)

@@ -1,7 +1,5 @@
 #include "app/filetransfer/FileTransferDlg.h"
-#include "comm/CommPort.h"
-#include "comm/LocalModbus2.h"
-#include "comm/ModbusRelayAccess.h"
+#include "comm/RelayLink.h"
 #include "common/UserMessages.h"
 #include "sim/SimLinks.h"
 #include "sim/SimRelay.h"
@@ -34,13 +32,19 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(link.start()) << link.errorString();
-        ASSERT_TRUE(serial.Open(QString::fromStdString(link.devicePath()), 115200, 'N', 8, 1));
-        ApplyCommTimeouts(serial, modbus, CommLineTimes{}, 300);
-        modbus.SetSerialPortHandle();
-        modbus.SetFramingMode(modbus::kRtu);
-        modbus.SetRetries(1);
-        calls.m_nUnitAddress = 1;
-        calls.m_bConnected = true;
+        ASSERT_TRUE(m_link.Run([this](CJob&) {
+            CCommPort& serial = m_link.Port();
+            CLocalModbus2& modbus = m_link.Modbus();
+            if (!serial.Open(QString::fromStdString(link.devicePath()), 115200, 'N', 8, 1))
+                return false;
+            ApplyCommTimeouts(serial, modbus, CommLineTimes{}, 300);
+            modbus.SetSerialPortHandle();
+            modbus.SetFramingMode(modbus::kRtu);
+            modbus.SetRetries(1);
+            return true;
+        }));
+        m_link.m_nUnitAddress = 1;
+        m_link.m_bConnected = true;
 
         ui::Hooks h;
         h.box = [this](const QString& text, ui::Icon icon, ui::Buttons) {
@@ -72,9 +76,8 @@ protected:
     QTemporaryDir dir;
     sim::SimRelay relay{1};
     sim::SimSerialLink link{relay, sim::SerialFraming::Rtu};
-    CCommPort serial;
-    CLocalModbus2 modbus{&serial};
-    CModbusRelayAccess calls{modbus};
+    CRelayLink m_link;
+    CModbusRelayAccess& calls = m_link.Access();
     ui::Hooks previous;
     std::mutex lock;
     std::vector<std::pair<QString, ui::Icon>> boxes;

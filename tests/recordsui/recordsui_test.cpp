@@ -429,7 +429,7 @@ TEST_F(RecordViewsTest, EverySequenceIsOneJobOnTheLink)
 {
     open(42);
     SetOndrixProgramPath(QStringLiteral("/bin/true"));
-    JobNotingAccess access(*m_app, m_app->m_link);
+    JobNotingAccess access(m_app->m_link.Access(), m_app->m_link);
     recordsui::PanelServices s = services();
     s.relay = &access;
     s.fetch = [&access](const QString& remote, const QString& local) {

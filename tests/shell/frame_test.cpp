@@ -257,9 +257,9 @@ TEST_F(ShellFrame, RelayCommandsWriteTheirRegisterAndReport)
         {[&] { m_frame->OnResetAnnunciator(); }, 502, 0xFF00, false, "Command Success \"\"Reset_Ann\""},
         {[&] { m_frame->OnThermalClear(); }, 507, 0xFF00, false, "Command Success \"\"Thermal Clear\""},
         // The monitor pages' own commands, through the application's relay access.
-        {[&] { RunRelayCommand(RelayCommand::ResetFc, m_app->m_link, *m_app); }, 505, 0xFF00, false,
+        {[&] { RunRelayCommand(RelayCommand::ResetFc, m_app->m_link, m_app->m_link.Access()); }, 505, 0xFF00, false,
          "Command Success \"\"RESET_FC\""},
-        {[&] { RunRelayCommand(RelayCommand::ClearCbWear, m_app->m_link, *m_app); }, 511, 0xFF00, false,
+        {[&] { RunRelayCommand(RelayCommand::ClearCbWear, m_app->m_link, m_app->m_link.Access()); }, 511, 0xFF00, false,
          "Command Success \"CB Wear Monitor Data\""},
     };
     for (const Case& c : cases) {
