@@ -4,6 +4,7 @@
 #include "common/UserMessages.h"
 #include "sim/SimLinks.h"
 #include "sim/SimRelay.h"
+#include "support/UiRecorder.h"
 
 #include "QtPrinters.h"
 
@@ -16,15 +17,6 @@ class AppRelay : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_saved = ui::hooks();
-        ui::Hooks h = m_saved;
-        h.box = [this](const QString& text, ui::Icon, ui::Buttons) {
-            m_boxes << text;
-            return int(ui::IdOk);
-        };
-        h.log = [this](const QString& text, bool) { m_lines << text; };
-        ui::setHooks(h);
-
         m_relay.define(2510, CWordArray{0x1234, 0x5678}, sim::Access::ReadOnly);
         m_relay.define(500, 12, sim::Access::ReadWrite);
         ASSERT_TRUE(m_link.start());
@@ -36,7 +28,6 @@ protected:
             return true;
         });
         m_link.stop();
-        ui::setHooks(m_saved);
     }
 
     void connectTcp()
@@ -52,9 +43,7 @@ protected:
         m_app.m_bConnected = true;
     }
 
-    ui::Hooks m_saved;
-    QStringList m_boxes;
-    QStringList m_lines;
+    UiRecorder m_ui;
     sim::SimRelay m_relay{1};
     sim::SimTcpLink m_link{m_relay};
     CKVZSetApp m_app;
@@ -79,7 +68,7 @@ TEST_F(AppRelay, NotConnectedIsRefusedWithoutAnExchange)
     EXPECT_FALSE(relayAccess()->ReadRegisters(2510, 2, out, 1));
     EXPECT_FALSE(relayAccess()->WriteSingleRegister(500, 0xFF00));
     EXPECT_EQ(out, CWordArray(4, 7));
-    EXPECT_EQ(m_boxes, QStringList({"Not Connected", "Not Connected"}));
+    EXPECT_EQ(m_ui.boxTexts(), QStringList({"Not Connected", "Not Connected"}));
     EXPECT_EQ(m_relay.requestCount(), 0u);
 }
 
@@ -98,6 +87,6 @@ TEST_F(AppRelay, CallsGoToTheRelayAtTheUnitAddress)
 
     // A relay exception on a read is logged with the whole code.
     EXPECT_FALSE(relayAccess()->ReadRegisters(3000, 1, out, 0));
-    EXPECT_EQ(m_lines.back(), "EXCEPTION ERROR : 8002");
-    EXPECT_TRUE(m_boxes.isEmpty());
+    EXPECT_EQ(m_ui.lineTexts().back(), "EXCEPTION ERROR : 8002");
+    EXPECT_TRUE(m_ui.boxTexts().isEmpty());
 }

@@ -1,6 +1,7 @@
 #include "chart/Glyndt.h"
 #include "common/Archive.h"
 #include "common/UserMessages.h"
+#include "support/UiRecorder.h"
 
 #include <QBuffer>
 
@@ -203,19 +204,12 @@ TEST(ChartContainer, TrackerRangeStaysInsideThePlot)
 
 TEST(ChartContainer, TrackerReportsTheRectangleItIsGiven)
 {
-    QString shown;
-    ui::Hooks hooks;
-    hooks.box = [&](const QString& text, ui::Icon, ui::Buttons) {
-        shown = text;
-        return int(ui::IdOk);
-    };
-    ui::setHooks(hooks);
+    UiRecorder ui;
     CHTrendTracker t;
     t.m_rect = CRect(1, 2, 3, 4);
     CHTrendTracker copy(t);
     EXPECT_EQ(copy.m_rect, t.m_rect);
     CRectTracker& base = copy;
     base.OnChangedRect(CRect(10, 20, 30, 40));
-    EXPECT_EQ(shown, "rect.top : 20,\n rect.left : 10, \n rect.right: 30,\n rect.bottom : 40");
-    ui::setHooks({});
+    EXPECT_EQ(ui.boxTexts(), QStringList{"rect.top : 20,\n rect.left : 10, \n rect.right: 30,\n rect.bottom : 40"});
 }

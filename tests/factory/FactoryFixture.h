@@ -14,8 +14,6 @@
 
 namespace factorytest {
 
-using settingstest::Recorder;
-
 // The application's side of the factory views on plain fields: the setting
 // transfers of the fixture, files through the register window, a fake clock.
 class TestFactoryHost : public factory::FactoryHost {

@@ -74,7 +74,7 @@ TEST(FactoryAngles, BandOfFiveDegreesAroundTheExpectedAngle)
 
 TEST(ProductionRun, FullRunAgainstTheSimulatedRelayPassesEveryStep)
 {
-    Recorder rec;
+    UiRecorder rec;
     Factory f(6);
     f.host.m_bRtu = true;
     f.host.m_strSettingFile = f.writeSettingFile(17);
@@ -117,23 +117,24 @@ TEST(ProductionRun, FullRunAgainstTheSimulatedRelayPassesEveryStep)
     const char* const order[] = {"LCD/LED 확인 검사", "파형 확인 검사", "이벤트 확인 검사", "출하 설정",
                                  "CB 카운터 지움",     "고장파형 지움 시작", "LED 초기화 완료", "이벤트 지움 시작",
                                  "통신 설정 시작"};
+    const auto lines = rec.lines();
     size_t at = 0;
     for (const char* step : order) {
-        while (at < rec.lines.size() && rec.lines[at].text != u8(step))
+        while (at < lines.size() && lines[at].text != u8(step))
             ++at;
-        EXPECT_LT(at, rec.lines.size()) << step;
+        EXPECT_LT(at, lines.size()) << step;
     }
     for (const char* done : {"셋팅 파일 다운로드 완료", "CB 카운터 지움 완료", "고장파형 지움 완료", "이벤트 지움 완료",
                              "통신 설정 완료", "웨이브폼 카운터 : 2", "이벤트 데이타 클리어"})
         EXPECT_TRUE(rec.logged(u8(done), false)) << done;
     EXPECT_TRUE(rec.anyLineContains(QStringLiteral("2 : ")));
-    for (const auto& l : rec.lines)
+    for (const auto& l : lines)
         EXPECT_FALSE(l.error) << l.text.toStdString();
 }
 
 TEST(ProductionRun, StopOnErrorEndsTheRunAtTheFirstFailure)
 {
-    Recorder rec;
+    UiRecorder rec;
     Factory f(6);
     f.host.m_bRtu = true;
     f.host.m_strSettingFile = f.writeSettingFile(3);
@@ -161,7 +162,7 @@ TEST(ProductionRun, StopOnErrorEndsTheRunAtTheFirstFailure)
 
 TEST(ProductionRun, FailuresWithoutStopOnErrorAreCountedAndTheRunGoesOn)
 {
-    Recorder rec;
+    UiRecorder rec;
     Factory f(6);
     f.tickAll();
     // The breaker counter does not clear; the event count cannot be read.
@@ -185,13 +186,13 @@ TEST(ProductionRun, FailuresWithoutStopOnErrorAreCountedAndTheRunGoesOn)
     EXPECT_EQ(f.logic->Results()[9].text, u8("완료 : 6"));
     EXPECT_EQ(f.logic->Results()[10].text, u8("에러 : 2"));
     EXPECT_EQ(f.host.sounds, (std::vector<Sound>{Sound::Buzzer, Sound::Buzzer, Sound::MissionClear}));
-    EXPECT_TRUE(rec.boxes.empty());
+    EXPECT_TRUE(rec.boxes().empty());
     EXPECT_TRUE(f.logic->IsMeasuring());
 }
 
 TEST(ProductionRun, CountReadFailuresNeverPassTheEraseSteps)
 {
-    Recorder rec;
+    UiRecorder rec;
     Factory f(6);
     f.logic->SetFlag(Step::WaveErase, true);
     f.logic->SetFlag(Step::EventErase, true);
@@ -206,7 +207,7 @@ TEST(ProductionRun, CountReadFailuresNeverPassTheEraseSteps)
 
 TEST(ProductionRun, RecordsOfAnotherYearFailTheChecks)
 {
-    Recorder rec;
+    UiRecorder rec;
     sim::FactoryRecords old;
     old.year = QDate::currentDate().year() - 1;
     Factory f(6, Variant::General, old);
@@ -221,7 +222,7 @@ TEST(ProductionRun, RecordsOfAnotherYearFailTheChecks)
 
 TEST(ProductionRun, FirstGenerationCodesRunOnlyTheSettingSteps)
 {
-    Recorder rec;
+    UiRecorder rec;
     Factory f(0);
     f.host.m_strSettingFile = f.writeSettingFile(5);
     f.tickAll();
@@ -239,7 +240,7 @@ TEST(ProductionRun, OnAWorkerTheDocumentAndTheReferencesChangeOnTheirOwnThread)
 {
     // Steps and ticks run on the relay link; the setting file and the form's
     // references belong to the GUI thread.
-    Recorder rec;
+    UiRecorder rec;
     Factory f(45);
     f.host.m_strSettingFile = f.writeSettingFile(17);
     f.logic->SetFlag(Step::Shipping, true);
@@ -272,7 +273,7 @@ TEST(ProductionRun, OnAWorkerTheDocumentAndTheReferencesChangeOnTheirOwnThread)
 
 TEST(ProductionRun, ACancelledRunEndsWithTheStepItWasIn)
 {
-    Recorder rec;
+    UiRecorder rec;
     Factory f(6);
     f.host.m_bRtu = true;
     f.tickAll();
@@ -296,7 +297,7 @@ TEST(ProductionRun, ACancelledRunEndsWithTheStepItWasIn)
 
 TEST(ProductionRun, NotConnectedRunsNothing)
 {
-    Recorder rec;
+    UiRecorder rec;
     Factory f(6);
     f.tickAll();
     f.t.m_state.m_bConnected = false;
@@ -308,7 +309,7 @@ TEST(ProductionRun, NotConnectedRunsNothing)
 
 TEST(ProductionCalibration, ReferenceThenCommandThenVerdict)
 {
-    Recorder rec;
+    UiRecorder rec;
     Factory f(6);
     f.logic->m_astrReference[0] = QStringLiteral("5.00");
 
@@ -327,8 +328,9 @@ TEST(ProductionCalibration, ReferenceThenCommandThenVerdict)
     EXPECT_EQ(factory::factorText(*factory::factorOf(f.t.m_doc->m_pInfoCalFactor.get(), 59000)),
               QStringLiteral("1.0007"));
     EXPECT_TRUE(rec.logged(u8("저전류 CAL 성공"), false));
-    ASSERT_EQ(rec.boxes.size(), 1u);
-    EXPECT_EQ(rec.boxes[0].icon, ui::Icon::Information);
+    const auto boxes = rec.boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, ui::Icon::Information);
 }
 
 TEST(ProductionCalibration, FailedVerdictsAndRefusedReferences)
@@ -354,7 +356,7 @@ TEST(ProductionCalibration, FailedVerdictsAndRefusedReferences)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Recorder rec;
+        UiRecorder rec;
         Factory f(6);
         c.setUp(f);
         f.logic->m_astrReference[0] = QString::fromLatin1(c.reference);
@@ -367,7 +369,7 @@ TEST(ProductionCalibration, FailedVerdictsAndRefusedReferences)
 
 TEST(ProductionCalibration, AngleCheckFollowsTheListsAndTheStep)
 {
-    Recorder rec;
+    UiRecorder rec;
     Factory f(38, Variant::Tovb);
     f.logic->m_astrReference[2] = QStringLiteral("0.20");
     f.logic->m_astrReference[3] = QStringLiteral("3.00");
@@ -386,7 +388,7 @@ TEST(ProductionCalibration, AngleCheckFollowsTheListsAndTheStep)
 
 TEST(ProductionMeasuring, TickReadsBlocksAndCountersAndStopsOnFailure)
 {
-    Recorder rec;
+    UiRecorder rec;
     Factory f(6);
     f.logic->StartMeasuring();
     EXPECT_TRUE(f.logic->OnTimer());
@@ -410,7 +412,7 @@ TEST(ProductionMeasuring, TickReadsBlocksAndCountersAndStopsOnFailure)
 
 TEST(ProductionMeasuring, SelectableCtModelsFollowTheSecondary)
 {
-    Recorder rec;
+    UiRecorder rec;
     Factory f(45);
     f.logic->StartMeasuring();
     ASSERT_TRUE(f.logic->OnTimer());
@@ -428,7 +430,7 @@ TEST(ProductionMeasuring, SelectableCtModelsFollowTheSecondary)
 
 TEST(CalibrationView, LowStepWritesTheReferenceAndTheCommand)
 {
-    Recorder rec;
+    UiRecorder rec;
     Factory f(44);
     factory::CalibrationLogic cal(*f.t.m_doc, f.t.m_access, f.host);
     ASSERT_TRUE(cal.HasBlocks());
@@ -471,7 +473,7 @@ TEST(CalibrationView, OtherModelsHaveNoBlocks)
 
 TEST(ProductionRecords, EventFileIsReadNewestFirstUpToTheCountPlusOne)
 {
-    Recorder rec;
+    UiRecorder rec;
     Factory f(6, Variant::General, {.events = 4});
     // The count says two while the file holds four.
     f.t.m_relay.addReadHook(2000, 2000, [](sim::SimImage& image, std::uint16_t, std::uint16_t) {
@@ -483,7 +485,7 @@ TEST(ProductionRecords, EventFileIsReadNewestFirstUpToTheCountPlusOne)
     });
     ASSERT_TRUE(events.CheckEvents());
     QStringList checked;
-    for (const auto& l : rec.lines)
+    for (const auto& l : rec.lines())
         if (l.text.contains(QStringLiteral("Setting Change")))
             checked << l.text.section(QStringLiteral(" : "), 0, 0) + u'=' + l.text.right(1);
     // Three records fit (count + 1); the fourth is left out; the newest comes first.

@@ -1,4 +1,5 @@
 #include "support/ConnectedRelay.h"
+#include "support/UiRecorder.h"
 #include "support/WaitFor.h"
 
 #include "app/KVZSetApp.h"
@@ -36,23 +37,10 @@ QString u8(const char* s)
 // model with its factory side, a document of that model, and a factory view.
 class FactoryViewTest : public kvztest::ConnectedRelayTest {
 protected:
-    void SetUp() override
-    {
-        m_saved = ui::hooks();
-        ui::Hooks h = m_saved;
-        h.log = [this](const QString& text, bool error) { (error ? m_errors : m_lines) << text; };
-        h.box = [this](const QString& text, ui::Icon, ui::Buttons) {
-            m_boxes << text;
-            return int(ui::IdOk);
-        };
-        ui::setHooks(h);
-    }
-
     void TearDown() override
     {
         m_view.reset();
         disconnectRelay();
-        ui::setHooks(m_saved);
     }
 
     void connect(int code)
@@ -102,11 +90,11 @@ protected:
         return out;
     }
 
+    QStringList errors() const { return m_ui.lineTexts(UiRecorder::Lines::Errors); }
+    QStringList boxes() const { return m_ui.boxTexts(); }
+
+    UiRecorder m_ui;
     std::unique_ptr<CView> m_view;
-    QStringList m_lines;
-    QStringList m_errors;
-    QStringList m_boxes;
-    ui::Hooks m_saved;
 };
 
 TEST_F(FactoryViewTest, TechnicianRunsTheProductionTestEndToEnd)
@@ -137,7 +125,7 @@ TEST_F(FactoryViewTest, TechnicianRunsTheProductionTestEndToEnd)
     // Calibrate the low current, then run every step.
     QTest::mouseClick(control<QPushButton>(1242), Qt::LeftButton);
     EXPECT_EQ(singleWrites(59105), std::vector<std::uint16_t>{100});
-    EXPECT_TRUE(m_boxes.contains(u8("저전류 CAL 성공")));
+    EXPECT_TRUE(boxes().contains(u8("저전류 CAL 성공")));
     EXPECT_EQ(text(2900), QStringLiteral("1.00"));
 
     control<QCheckBox>(2459)->click();
@@ -157,7 +145,7 @@ TEST_F(FactoryViewTest, TechnicianRunsTheProductionTestEndToEnd)
     EXPECT_EQ(m_relay.registerValue(2001), 0);
     EXPECT_EQ(m_relay.registerValue(2002), 0);
     EXPECT_EQ(m_relay.registerValue(2523), 9);
-    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
+    EXPECT_TRUE(errors().isEmpty()) << errors().join(u'\n').toStdString();
 
     // Leaving the view ends factory mode; the next tick stops measuring.
     view->OnActivateView(false);
@@ -203,14 +191,11 @@ TEST_F(FactoryViewTest, AStepIsOneJobOnTheLinkThatTicksAndOtherStepsDoNotEnter)
     // The step's verdict box is asked from the link while the step holds it.
     bool firstBox = true;
     bool boxWhileLinkBusy = false;
-    ui::Hooks h = ui::hooks();
-    h.box = [&](const QString& text, ui::Icon, ui::Buttons) {
+    m_ui.answerWith([&](const QString&, ui::Icon, ui::Buttons) {
         if (std::exchange(firstBox, false))
             boxWhileLinkBusy = m_app->m_link.IsBusy() && IsServingWorkerCall();
-        m_boxes << text;
         return int(ui::IdOk);
-    };
-    ui::setHooks(h);
+    });
     // While the window waits for the step, a tick is skipped and a second
     // step is refused.
     bool stepRunning = false;
@@ -225,7 +210,7 @@ TEST_F(FactoryViewTest, AStepIsOneJobOnTheLinkThatTicksAndOtherStepsDoNotEnter)
     view->Calibrate(0);
     setAbortCheck([] { return CJob::CurrentIsCancelled(); });
 
-    EXPECT_TRUE(m_boxes.contains(u8("저전류 CAL 성공")));
+    EXPECT_TRUE(boxes().contains(u8("저전류 CAL 성공")));
     EXPECT_TRUE(boxWhileLinkBusy);
     EXPECT_TRUE(stepRunning);
     EXPECT_EQ(skippedInStep, 1);
@@ -253,8 +238,8 @@ TEST_F(FactoryViewTest, ClosingTheViewDuringAPollEndsThePollQuietly)
     ASSERT_TRUE(m_app->m_link.IsBusy());
     m_view.reset();
     EXPECT_FALSE(m_app->m_link.IsBusy());
-    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
-    EXPECT_TRUE(m_boxes.isEmpty());
+    EXPECT_TRUE(errors().isEmpty()) << errors().join(u'\n').toStdString();
+    EXPECT_TRUE(boxes().isEmpty());
 }
 
 TEST_F(FactoryViewTest, DualFeederViewOpensWithItsDefaults)

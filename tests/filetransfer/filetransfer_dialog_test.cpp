@@ -3,6 +3,7 @@
 #include "common/UserMessages.h"
 #include "sim/SimLinks.h"
 #include "sim/SimRelay.h"
+#include "support/UiRecorder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,8 +13,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <mutex>
 
 namespace {
 
@@ -46,17 +45,7 @@ protected:
         m_link.m_nUnitAddress = 1;
         m_link.m_bConnected = true;
 
-        ui::Hooks h;
-        h.box = [this](const QString& text, ui::Icon icon, ui::Buttons) {
-            std::lock_guard g(lock);
-            boxes.emplace_back(text, icon);
-            return int(ui::IdOk);
-        };
-        h.log = [](const QString&, bool) {};
-        previous = ui::hooks();
-        ui::setHooks(h);
     }
-    void TearDown() override { ui::setHooks(previous); }
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
     QByteArray contents(const QString& p) const
     {
@@ -78,9 +67,7 @@ protected:
     sim::SimSerialLink link{relay, sim::SerialFraming::Rtu};
     CRelayLink m_link;
     CModbusRelayAccess& calls = m_link.Access();
-    ui::Hooks previous;
-    std::mutex lock;
-    std::vector<std::pair<QString, ui::Icon>> boxes;
+    UiRecorder recorder;
 };
 
 } // namespace
@@ -104,7 +91,7 @@ TEST_F(FileTransferDialog, DownloadEndsWithOkAndShowsTheLastProgress)
     EXPECT_EQ(contents(path("list.txt")), QByteArray(reinterpret_cast<const char*>(pattern(249).data()), 249));
     EXPECT_EQ(dlg.findChild<QProgressBar*>()->value(), 100);
     EXPECT_EQ(dlg.findChild<QLabel*>()->text(), "249/249 bytes 100% transfered...");
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(recorder.boxes().empty());
 }
 
 TEST_F(FileTransferDialog, UploadEndsWithOk)
@@ -137,7 +124,7 @@ TEST_F(FileTransferDialog, FailuresEndWithCancelAndTheirBox)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.local);
-        boxes.clear();
+        recorder.clearBoxes();
         if (c.sizeFails) {
             sim::Fault f;
             f.kind = sim::FaultKind::Exception;
@@ -148,45 +135,39 @@ TEST_F(FileTransferDialog, FailuresEndWithCancelAndTheirBox)
         dlg.m_strRemoteName = QStringLiteral("event.log");
         dlg.m_strLocalName = path(c.local);
         EXPECT_EQ(dlg.DoModal(), ui::IdCancel);
+        const auto boxes = recorder.boxes();
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].first, c.box);
-        EXPECT_EQ(boxes[0].second, ui::Icon::Stop);
+        EXPECT_EQ(boxes[0].text, c.box);
+        EXPECT_EQ(boxes[0].icon, ui::Icon::Stop);
         EXPECT_FALSE(QFileInfo::exists(path(c.local)));
     }
     relay.clearFaults();
 
     // The relay announces more than it sends: the log says how far it came.
-    QStringList errors;
-    ui::Hooks h = ui::hooks();
-    h.log = [&](const QString& text, bool error) {
-        if (error)
-            errors << text;
-    };
-    ui::setHooks(h);
+    recorder.clearLines();
     sim::Fault lie;
     lie.kind = sim::FaultKind::AlterReply;
     lie.first = lie.last = 60526;
     lie.alterPdu = [](CByteArray& pdu) { pdu[3] = 0x01; };  // 256 + 10 bytes
     relay.addFault(lie);
-    boxes.clear();
+    recorder.clearBoxes();
     {
         CFileTransferDlg dlg(CModFile::FromRelay, nullptr, &calls);
         dlg.m_strRemoteName = QStringLiteral("event.log");
         dlg.m_strLocalName = path("short.log");
         EXPECT_EQ(dlg.DoModal(), ui::IdCancel);
     }
-    EXPECT_EQ(errors, QStringList{"event.log: the transfer failed after 10 of 266 bytes."});
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].first, "Communication Error!");
+    EXPECT_EQ(recorder.lineTexts(UiRecorder::Lines::Errors),
+              QStringList{"event.log: the transfer failed after 10 of 266 bytes."});
+    ASSERT_EQ(recorder.boxTexts(), QStringList{"Communication Error!"});
     relay.clearFaults();
 
-    boxes.clear();
+    recorder.clearBoxes();
     CFileTransferDlg dlg(CModFile::FromRelay, nullptr, &calls);
     dlg.m_strRemoteName = QStringLiteral("no-such.log");
     dlg.m_strLocalName = path("x.log");
     EXPECT_EQ(dlg.DoModal(), ui::IdCancel);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].first, "Fail to open remote file.");
+    EXPECT_EQ(recorder.boxTexts(), QStringList{"Fail to open remote file."});
 }
 
 TEST_F(FileTransferDialog, CancelWaitsForTheWorker)

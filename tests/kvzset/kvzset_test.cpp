@@ -98,7 +98,7 @@ TEST_F(KVZSetProgram, WriteFromTheMenuSendsTheSettingsAndCommits)
     doc->UpdateAllViews(0);
     settingView()->m_wndSheet.SystemPage()->UpdateData(false);  // the page shows it, as if typed
     sim.relay.clearRequests();
-    m_answer = ui::IdYes;
+    answerBoxes(ui::IdYes);
     m_frame->OnIdleUpdate();
     ASSERT_TRUE(m_frame->SendCommand(cmd::Write));
     EXPECT_EQ(sim.relay.registerValue(std::uint16_t(first.m_nAddress)), word);
@@ -122,7 +122,7 @@ TEST_F(KVZSetProgram, WriteToARelayThatStoppedAnsweringSaysWhy)
     silent.kind = sim::FaultKind::NoReply;
     sim.relay.addFault(silent);
     clearRecords();
-    m_answer = ui::IdYes;
+    answerBoxes(ui::IdYes);
     m_frame->OnIdleUpdate();
     ASSERT_TRUE(m_frame->SendCommand(cmd::Write));
     QStringList lines = logLines();
@@ -158,7 +158,7 @@ TEST_F(KVZSetProgram, RelayThatGoesAwayIsShownDisconnectedAndConnectWorksOnceItI
     // The relay ends: the next exchange finds the line gone.
     link.reset();
     clearRecords();
-    m_answer = ui::IdOk;
+    answerBoxes(ui::IdOk);
     m_frame->OnIdleUpdate();
     ASSERT_TRUE(m_frame->SendCommand(cmd::Read));
     EXPECT_FALSE(m_app->m_bConnected);

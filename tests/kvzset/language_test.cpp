@@ -122,7 +122,7 @@ TEST_F(Language, MissingFileSaysResourceInitializeFailKeepsTheTextsAndEndsThePro
     ASSERT_EQ(fileMenuTitle(), "&[tr] File");
 
     // No ResourceEnglish.tsv beside the program.
-    m_answer = ui::IdNo;
+    answerBoxes(ui::IdNo);
     ASSERT_TRUE(m_frame->SendCommand(cmd::LanguageEnglish));
     const std::vector<Box> shown = boxes();
     ASSERT_EQ(shown.size(), 1u);

@@ -10,12 +10,15 @@
 #include "monitor/ui/KVZMonitorView.h"
 #include "sim/SimLinks.h"
 #include "sim/model/SimModelImage.h"
+#include "support/UiRecorder.h"
 #include "support/WaitFor.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -28,13 +31,7 @@ TEST(MonitorViewInProgram, OpensByItsCommandAndPollsTheConnectedRelay)
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
     const ui::Hooks saved = ui::hooks();
     installUiHooks();
-    QStringList boxes;
-    ui::Hooks h = ui::hooks();
-    h.box = [&](const QString& text, ui::Icon, ui::Buttons) {
-        boxes << text;
-        return int(ui::IdOk);
-    };
-    ui::setHooks(h);
+    std::optional<UiRecorder> recorder(std::in_place, UiRecorder::Log::RecordAndPassOn);
 
     sim::SimRelay relay(1);
     sim::Identity identity;
@@ -68,9 +65,10 @@ TEST(MonitorViewInProgram, OpensByItsCommandAndPollsTheConnectedRelay)
         // The page's own timer brings the relay's values.
         EXPECT_TRUE(kvztest::waitFor([&] { return page->Poll().Timer().Polls() > 0; }, 15000));
         EXPECT_EQ(doc->m_pInfoStatus->m_nActiveGroup, 1);
-        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+        EXPECT_TRUE(recorder->boxTexts().isEmpty()) << recorder->boxTexts().join(u'\n').toStdString();
     }
     tcp.stop();
+    recorder.reset();
     ui::setHooks(saved);
 }
 

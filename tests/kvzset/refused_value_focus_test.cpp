@@ -91,10 +91,10 @@ TEST_F(RefusedValueThenOpen, TheFieldLeavesNoFocusBehind)
 
         // File > Open, changes given up.
         clearRecords();
-        m_answer = ui::IdNo;
+        answerBoxes(ui::IdNo);
         m_nextName = valid;
         m_frame->SendCommand(cmd::FileOpen);
-        m_answer = ui::IdOk;
+        answerBoxes(ui::IdOk);
         QApplication::processEvents();
 
         EXPECT_TRUE(field.isNull());

@@ -8,6 +8,7 @@
 #include "model/KVZSetDoc.h"
 #include "sim/SimLinks.h"
 #include "sim/model/SimModelImage.h"
+#include "support/UiRecorder.h"
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -33,15 +35,12 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
         m_saved = ui::hooks();
         installUiHooks();
-        ui::Hooks h = ui::hooks();
+        m_ui.emplace(UiRecorder::Log::RecordAndPassOn);
         // Only the boxes a user would see: NOT_BT_OK keeps failure boxes away.
-        h.box = [this](const QString& text, ui::Icon icon, ui::Buttons buttons) {
+        m_ui->recordBoxesIf([](const QString&, ui::Icon icon, ui::Buttons buttons) {
             const CKVZSetApp* app = appInstance();
-            if (!(isFailureBox(icon, buttons) && app && !app->m_bShowMessageBoxes))
-                m_boxes << text;
-            return ui::IdOk;
-        };
-        ui::setHooks(h);
+            return !(isFailureBox(icon, buttons) && app && !app->m_bShowMessageBoxes);
+        });
 
         sim::Identity identity;
         identity.typeString = model::DeviceCodeToTypeString(6).toStdString();
@@ -63,6 +62,7 @@ protected:
     {
         QFile::remove(m_iniPath);
         m_link.stop();
+        m_ui.reset();
         ui::setHooks(m_saved);
     }
 
@@ -81,7 +81,7 @@ protected:
 
     QTemporaryDir m_dir;
     ui::Hooks m_saved;
-    QStringList m_boxes;
+    std::optional<UiRecorder> m_ui;
     sim::SimRelay m_relay{1};
     sim::SimTcpLink m_link{m_relay};
     QString m_address;
@@ -111,7 +111,7 @@ TEST_F(StartUp, ReadSwitchTakesTheIniAndKeepsWhatItDoesNotHold)
     EXPECT_TRUE(app.m_bConnected);
     EXPECT_EQ(app.m_nExitCode, exitcode::Success);
     ASSERT_NE(document(), nullptr);
-    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join(u'\n').toStdString();
+    EXPECT_TRUE(m_ui->boxTexts().isEmpty()) << m_ui->boxTexts().join(u'\n').toStdString();
     // The run stored its settings, as at exit.
     EXPECT_EQ(QSettings(QStringLiteral("Zentrova"), QStringLiteral("KVZSet")).value("COMM/BPS").toInt(), 38400);
 }
@@ -123,7 +123,7 @@ TEST_F(StartUp, ReadSwitchWithoutARelayStaysOpenWithItsFailure)
     ASSERT_TRUE(app.InitInstance({"-asup", "-NOT_BT_OK"}));
     EXPECT_FALSE(app.m_bConnected);
     EXPECT_EQ(app.m_nExitCode, exitcode::NotConnected);
-    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join(u'\n').toStdString();
+    EXPECT_TRUE(m_ui->boxTexts().isEmpty()) << m_ui->boxTexts().join(u'\n').toStdString();
 }
 
 TEST_F(StartUp, ConnectSwitchAndAFileAloneReadNoIni)

@@ -1,6 +1,7 @@
 #include "common/UserMessages.h"
 #include "maps_setting/MapTestSupport.h"
 #include "model/maps/MapBlock.h"
+#include "support/UiRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -35,21 +36,17 @@ TEST(MapBlock, RowsKeepKindScaleAndPrefixedKey)
 
 TEST(MapBlock, RegistersBeyond65535AreRefusedNotWrapped)
 {
+    UiRecorder ui;
     QStringList errors;
-    ui::Hooks hooks;
-    hooks.log = [&](const QString& text, bool error) {
-        if (error)
-            errors << text;
-    };
-    ui::setHooks(hooks);
 
     struct Case {
         int base;
         int kept;
     } cases[] = {{65532, 4}, {65533, 3}, {65535, 1}, {65536, 0}, {-2, 2}, {INT_MAX, 0}};
     for (const auto& c : cases) {
-        errors.clear();
+        ui.clearLines();
         EdgeBlock block(c.base);
+        errors = ui.lineTexts(UiRecorder::Lines::Errors);
         EXPECT_EQ(block.GetCount(), c.kept) << c.base;
         EXPECT_EQ(block.RefusedCount(), 4 - c.kept) << c.base;
         EXPECT_EQ(errors.size(), 4 - c.kept) << c.base;
@@ -57,5 +54,4 @@ TEST(MapBlock, RegistersBeyond65535AreRefusedNotWrapped)
             EXPECT_TRUE(e->m_nAddress >= 0 && e->m_nAddress <= 65535) << c.base;
     }
     EXPECT_TRUE(errors.isEmpty() || errors.front().contains("outside 0..65535"));
-    ui::setHooks({});
 }

@@ -189,12 +189,10 @@ TEST_F(MonitorPollTest, BoxesComeWithTheTimerStoppedAndTicksNeverPileUp)
     CModelPagePoll poll(m_rig->env);
     poll.Activate();
     std::vector<bool> runningDuringBox;
-    ui::Hooks hooks = ui::hooks();
-    hooks.box = [&](const QString&, ui::Icon, ui::Buttons) {
+    m_ui.answerWith([&](const QString&, ui::Icon, ui::Buttons) {
         runningDuringBox.push_back(poll.Timer().IsTimerRunning());
         return int(ui::IdOk);
-    };
-    ui::setHooks(hooks);
+    });
     FailReads(1008, 1008);
     ASSERT_TRUE(Poll1(poll));
     EXPECT_EQ(runningDuringBox, std::vector<bool>{false});
@@ -333,18 +331,13 @@ TEST_F(MonitorPollTest, HarmonicQuestionCancelledDisconnects)
     Start(36);
     CHarmonicPoll poll(m_rig->env);
     FailReads(1232, 1232);
-    ui::Hooks hooks = ui::hooks();
-    std::vector<QString> boxes;
-    hooks.box = [&](const QString& text, ui::Icon, ui::Buttons) {
-        boxes.push_back(text);
-        return int(ui::IdCancel);
-    };
-    ui::setHooks(hooks);
+    m_ui.clearBoxes();
+    m_ui.answer(ui::IdCancel);
     for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(Poll1(poll));
     EXPECT_EQ(m_rig->disconnects, 1);
-    EXPECT_EQ(boxes, (std::vector<QString>{"Machine is not connect!\nGo on to Monitoring?",
-                                           "Communication Line Disconnect!"}));
+    EXPECT_EQ(m_ui.boxTexts(), (QStringList{"Machine is not connect!\nGo on to Monitoring?",
+                                            "Communication Line Disconnect!"}));
 }
 
 // Each command reaches its register with its value, and the next poll shows

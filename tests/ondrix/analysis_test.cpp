@@ -14,6 +14,7 @@
 #include "common/SafeSave.h"
 #include "common/UserMessages.h"
 #include "ondrix/RecordWriter.h"
+#include "support/UiRecorder.h"
 
 #include <QAction>
 #include <QPrinter>
@@ -38,17 +39,6 @@ constexpr int N = 64;  // 3840 samples per second at 60 Hz
 
 class AnalysisTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ui::Hooks h;
-        h.box = [this](const QString& text, ui::Icon, ui::Buttons) {
-            boxes << text;
-            return int(ui::IdOk);
-        };
-        ui::setHooks(h);
-    }
-    void TearDown() override { ui::setHooks({}); }
-
     // Six currents (two windings) and three voltages, whole cycles; a = 0.01.
     testrec::Record record(const std::string& type) const
     {
@@ -84,7 +74,8 @@ protected:
     }
 
     QTemporaryDir dir;
-    QStringList boxes;
+    QStringList boxes() const { return recorder.boxTexts(); }
+    UiRecorder recorder;
 };
 
 TEST_F(AnalysisTest, CursorsMeterViewAnalysisAndCsv)
@@ -94,7 +85,7 @@ TEST_F(AnalysisTest, CursorsMeterViewAnalysisAndCsv)
     CMainFrame* frame = app->GetMainFrame();
     COndrixDoc* doc = app->GetDocument();
     COndrixView* view = frame->GetView();
-    ASSERT_TRUE(doc->m_bRecordShown) << boxes.join('\n').toStdString();
+    ASSERT_TRUE(doc->m_bRecordShown) << boxes().join('\n').toStdString();
     EXPECT_EQ(frame->windowTitle(), "fault - Ondrix");
     frame->UpdateCommandUI();
     for (int id : {ID_GRAPH, ID_HARMONIC, ID_ANALYSIS_87, ID_MOVE_RIGHT, ID_ZOOM_IN, ID_NEXT_PLAY, ID_FILE_SAVE_EXCEL})
@@ -139,7 +130,7 @@ TEST_F(AnalysisTest, CursorsMeterViewAnalysisAndCsv)
     // 87 Analysis: the default DIF_CUR marks the six currents.
     frame->OnCommand(ID_ANALYSIS_87);
     CDiffAnalysisDlg* diff = view->diffAnalysisDialog();
-    ASSERT_TRUE(diff->isVisible()) << boxes.join('\n').toStdString();
+    ASSERT_TRUE(diff->isVisible()) << boxes().join('\n').toStdString();
     EXPECT_EQ(doc->m_diff.nCurrent, 6);
     EXPECT_EQ(doc->m_diff.nVoltage, 3);
     EXPECT_EQ(diff->m_listValues->rowCount(), 9);  // six currents and the three voltages
@@ -183,16 +174,16 @@ TEST_F(AnalysisTest, CursorsMeterViewAnalysisAndCsv)
     view->m_chooseSaveFile = [&] { return dir.filePath("out.csv"); };
     frame->OnCommand(ID_FILE_SAVE_EXCEL);
     QFile csv(dir.filePath("out.csv"));
-    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << boxes.join('\n').toStdString();
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << boxes().join('\n').toStdString();
     const QList<QByteArray> lines = csv.readAll().split('\n');
     ASSERT_EQ(lines.size(), 8 * N + 2);  // the last line end leaves an empty piece
     EXPECT_EQ(lines[0], "Sampling,time,IA1,IB1,IC1,IA2,IB2,IC2,VA,VB,VC,");
     EXPECT_EQ(lines[2], "2,260,9952,-4127,-5825,4976,-2064,-2912,19904,-8254,-11650");
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
 
     // A file that cannot be written is reported.
     EXPECT_FALSE(view->ExportCsv(dir.filePath("no/such/folder/out.csv")));
-    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes().size(), 1);
 }
 
 TEST_F(AnalysisTest, GapsAndAsciiRecords)
@@ -205,7 +196,7 @@ TEST_F(AnalysisTest, GapsAndAsciiRecords)
     CMainFrame* frame = app->GetMainFrame();
     COndrixDoc* doc = app->GetDocument();
     COndrixView* view = frame->GetView();
-    ASSERT_TRUE(doc->m_bRecordShown) << boxes.join('\n').toStdString();
+    ASSERT_TRUE(doc->m_bRecordShown) << boxes().join('\n').toStdString();
 
     // The gap is not drawn as a value.
     EXPECT_TRUE(std::isnan(doc->m_frChart.GetChart(1)->m_Series[0][size_t(2 * N + 10)]));
@@ -226,7 +217,7 @@ TEST_F(AnalysisTest, GapsAndAsciiRecords)
     EXPECT_TRUE(meter->m_arrRmsText[1].contains("gap")) << meter->m_arrRmsText[1].toStdString();
 
     // The export of an ASCII record writes the values as stored.
-    ASSERT_TRUE(view->ExportCsv(dir.filePath("ascii.csv"))) << boxes.join('\n').toStdString();
+    ASSERT_TRUE(view->ExportCsv(dir.filePath("ascii.csv"))) << boxes().join('\n').toStdString();
     QFile csv(dir.filePath("ascii.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = csv.readAll().split('\n');
@@ -253,7 +244,7 @@ TEST_F(AnalysisTest, WindowCommandsKeepTheCursorsSample)
         CMainFrame* frame = app->GetMainFrame();
         COndrixDoc* doc = app->GetDocument();
         COndrixView* view = frame->GetView();
-        ASSERT_TRUE(doc->m_bRecordShown) << boxes.join('\n').toStdString();
+        ASSERT_TRUE(doc->m_bRecordShown) << boxes().join('\n').toStdString();
         ASSERT_EQ(doc->m_comtrade.nrates, stamps ? 0 : 1);
 
         const CRect plot = doc->m_frChart.CalcPlotRect();
@@ -340,15 +331,15 @@ TEST_F(AnalysisTest, BadIndexesFromFilesAreRefusedClearly)
     testrec::writeFile(QDir(dir.filePath("prog")).filePath("BaseCh.ini"), "[BaseChannel]\r\nBC=9\r\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        boxes.clear();
+        recorder.clearBoxes();
         testrec::Record r = record("BINARY");
         c.change(r);
         testrec::write(dir.filePath(c.name), r);
         auto app = start(dir.filePath(QString(c.name) + ".dat"));
         COndrixDoc* doc = app->GetDocument();
         ASSERT_TRUE(doc->m_bRecordShown);
-        ASSERT_EQ(boxes.size(), 1) << boxes.join('\n').toStdString();
-        EXPECT_TRUE(boxes[0].contains(c.message)) << boxes[0].toStdString();
+        ASSERT_EQ(boxes().size(), 1) << boxes().join('\n').toStdString();
+        EXPECT_TRUE(boxes()[0].contains(c.message)) << boxes()[0].toStdString();
         // The cursors and the evaluation still work.
         COndrixView* view = app->GetMainFrame()->GetView();
         view->OnNextStep();
@@ -370,16 +361,16 @@ TEST_F(AnalysisTest, CsvExportThatFailsKeepsTheOldFile)
     safesave::SetTestFaults({.writeDevice = QStringLiteral("/dev/full")});
     EXPECT_FALSE(view->ExportCsv(csv));
     safesave::SetTestFaults({});
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].contains("No space left on device")) << boxes[0].toStdString();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].contains("No space left on device")) << boxes()[0].toStdString();
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "old");
 
     const QString fifo = dir.filePath("pipe.csv");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     EXPECT_FALSE(view->ExportCsv(fifo));
-    ASSERT_EQ(boxes.size(), 2);
-    EXPECT_TRUE(boxes[1].contains("not a regular file")) << boxes[1].toStdString();
+    ASSERT_EQ(boxes().size(), 2);
+    EXPECT_TRUE(boxes()[1].contains("not a regular file")) << boxes()[1].toStdString();
     EXPECT_FALSE(QFileInfo(fifo).isFile());
 }
 
@@ -407,15 +398,15 @@ TEST_F(AnalysisTest, PrintDrawsTheChartsOnALandscapePage)
     const QByteArray bytes = file.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_GT(bytes.size(), 2000);
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
 
     // A printer that cannot be opened is said so.
     QPrinter broken(QPrinter::HighResolution);
     broken.setOutputFormat(QPrinter::PdfFormat);
     broken.setOutputFileName(dir.filePath("missing/folder/x.pdf"));
     EXPECT_FALSE(view->PrintTo(broken));
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].startsWith("Cannot print"));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].startsWith("Cannot print"));
 }
 
 TEST_F(AnalysisTest, PrintIsOffWithoutARecord)

@@ -2,6 +2,7 @@
 
 #include "common/UserMessages.h"
 #include "ondrix/RecordWriter.h"
+#include "support/UiRecorder.h"
 
 #include <QTemporaryDir>
 
@@ -12,22 +13,6 @@
 #include <span>
 
 namespace {
-
-// Records the message boxes the reader shows.
-class BoxRecorder {
-public:
-    BoxRecorder()
-    {
-        ui::Hooks h;
-        h.box = [this](const QString& text, ui::Icon, ui::Buttons) {
-            boxes << text;
-            return int(ui::IdOk);
-        };
-        ui::setHooks(h);
-    }
-    ~BoxRecorder() { ui::setHooks({}); }
-    QStringList boxes;
-};
 
 testrec::Record mixedRecord()
 {
@@ -42,7 +27,7 @@ class ComtradeTest : public ::testing::Test {
 protected:
     QString base(const char* name = "rec") const { return dir.filePath(name); }
     QTemporaryDir dir;
-    BoxRecorder boxes;
+    UiRecorder boxes;   // the boxes the reader shows
 };
 
 TEST(CfgLine, Normalisation)
@@ -93,7 +78,7 @@ TEST_F(ComtradeTest, AsciiRecordExactValues)
     EXPECT_TRUE(d.raw.empty());
     EXPECT_EQ(rec.status_or, std::vector<std::uint16_t>{2});
     EXPECT_EQ(rec.status_mask[0], 2);
-    EXPECT_TRUE(boxes.boxes.isEmpty());
+    EXPECT_TRUE(boxes.boxTexts().isEmpty());
 }
 
 // A second load into the same record reuses its sample memory: empty fields
@@ -455,12 +440,12 @@ TEST_F(ComtradeTest, BadRecordsFailClearly)
     for (const Case& c : cases) {
         const QString b = base(("bad" + std::to_string(n++)).c_str());
         c.write(b);
-        boxes.boxes.clear();
+        boxes.clearBoxes();
         CCOMTRADE rec;
         EXPECT_EQ(rec.ReadComtrade(b), 0) << c.what;
         EXPECT_TRUE(rec.m_strError.contains(QString::fromUtf8(c.message)))
             << c.what << ": " << rec.m_strError.toStdString();
-        EXPECT_EQ(boxes.boxes, QStringList{rec.m_strError}) << c.what;
+        EXPECT_EQ(boxes.boxTexts(), QStringList{rec.m_strError}) << c.what;
         EXPECT_TRUE(rec.data.empty()) << c.what;
     }
 }
@@ -526,10 +511,11 @@ TEST_F(ComtradeTest, TimeMultiplier)
 
         r.timemult = "1e300";
         testrec::write(base(), r);
-        boxes.boxes.clear();
+        boxes.clearBoxes();
         EXPECT_EQ(rec.ReadComtrade(base()), 0);
-        ASSERT_EQ(boxes.boxes.size(), 1);
-        EXPECT_TRUE(boxes.boxes[0].contains("multiplier"));
+        const QStringList shown = boxes.boxTexts();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].contains("multiplier"));
     }
     // A stamp beyond 32 bits in an ASCII file is saturated, never wrapped.
     testrec::Record r;

@@ -15,6 +15,7 @@
 #include "common/IniFile.h"
 #include "common/UserMessages.h"
 #include "ondrix/RecordWriter.h"
+#include "support/UiRecorder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -161,7 +162,7 @@ TEST(GroupCheckListBox, DerivedStatesClicksAndKeys)
     QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, box.BoxRect(0).center());
     EXPECT_EQ(box.count(), 1);
 
-    // With colour boxes, a click only selects the row.
+    // With colour boxes(), a click only selects the row.
     Box meter;
     meter.resize(240, 300);
     meter.show();
@@ -294,12 +295,6 @@ class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ui::Hooks h;
-        h.box = [this](const QString& text, ui::Icon, ui::Buttons) {
-            boxes << text;
-            return int(ui::IdOk);
-        };
-        ui::setHooks(h);
         testrec::Record r;
         r.type = "BINARY";
         r.analog = {{.name = "IA"}, {.name = "IB"}, {.name = "IC"}, {.name = "VA", .unit = "V"}};
@@ -317,10 +312,10 @@ protected:
         app.m_strProgramFolder = dir.filePath("prog");
         app.m_strConfigFolder = dir.filePath("config");
     }
-    void TearDown() override { ui::setHooks({}); }
 
     QTemporaryDir dir;
-    QStringList boxes;
+    QStringList boxes() const { return recorder.boxTexts(); }
+    UiRecorder recorder;
     COndrixApp app;
 };
 
@@ -329,7 +324,7 @@ TEST_F(DialogTest, PreferenceGridAndSettings)
     // Opened through File Open, so the record keeps its preference file.
     app.InitInstance({});
     COndrixView* view = app.GetMainFrame()->GetView();
-    ASSERT_TRUE(view->OpenRecordFile(dir.filePath("rec.dat"))) << boxes.join('\n').toStdString();
+    ASSERT_TRUE(view->OpenRecordFile(dir.filePath("rec.dat"))) << boxes().join('\n').toStdString();
     COndrixDoc* doc = app.GetDocument();
 
     CPreferenceDlg dlg(doc);
@@ -384,7 +379,7 @@ TEST_F(DialogTest, GroupSignalChartsAndGraphSelect)
     app.InitInstance({});
     COndrixView* view = app.GetMainFrame()->GetView();
     testrec::writeFile(dir.filePath("rec.hdr"), "[Preference]\r\nAnalog Scale Group=0,0,0,0\r\n");
-    ASSERT_TRUE(view->OpenRecordFile(dir.filePath("rec.dat"))) << boxes.join('\n').toStdString();
+    ASSERT_TRUE(view->OpenRecordFile(dir.filePath("rec.dat"))) << boxes().join('\n').toStdString();
     COndrixDoc* doc = app.GetDocument();
     view->OnSortGroupSignal();
     const CGlyndtChart& charts = doc->m_frChart;

@@ -4,6 +4,7 @@
 #include "ondrix/RecordWriter.h"
 
 #include "common/UserMessages.h"
+#include "support/UiRecorder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -469,14 +470,14 @@ TEST(PreferenceFile, AFileThatCannotBeSavedIsReported)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
 
     QStringList boxes;
-    const ui::Hooks saved = ui::hooks();
-    ui::Hooks h = saved;
-    h.box = [&](const QString& text, ui::Icon, ui::Buttons) { boxes << text; return int(ui::IdOk); };
-    ui::setHooks(h);
-    IniFile ini;
-    ini.setInt(QStringLiteral("Preference"), QStringLiteral("SAMPLE RATE"), 2);
-    const bool ok = SavePreferenceFile(ini, fifo);
-    ui::setHooks(saved);
+    bool ok = false;
+    {
+        UiRecorder ui;
+        IniFile ini;
+        ini.setInt(QStringLiteral("Preference"), QStringLiteral("SAMPLE RATE"), 2);
+        ok = SavePreferenceFile(ini, fifo);
+        boxes = ui.boxTexts();
+    }
 
     EXPECT_FALSE(ok);
     ASSERT_EQ(boxes.size(), 1);

@@ -6,6 +6,7 @@
 #include "common/IniFile.h"
 #include "common/UserMessages.h"
 #include "ondrix/RecordWriter.h"
+#include "support/UiRecorder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,12 +35,6 @@ protected:
     void SetUp() override
     {
         QDir(dir.path()).mkpath("prog");
-        ui::Hooks h;
-        h.box = [this](const QString& text, ui::Icon, ui::Buttons) {
-            boxes << text;
-            return int(ui::IdOk);
-        };
-        ui::setHooks(h);
 
         // Three phase currents and two digital channels, one never set.
         testrec::Record r;
@@ -56,13 +51,13 @@ protected:
         }
         testrec::write(dir.filePath("rec"), r);
     }
-    void TearDown() override { ui::setHooks({}); }
 
     QString prog() const { return dir.filePath("prog"); }
     QString config() const { return dir.filePath("config"); }
 
     QTemporaryDir dir;
-    QStringList boxes;
+    QStringList boxes() const { return recorder.boxTexts(); }
+    UiRecorder recorder;
 };
 
 TEST_F(ProgramTest, CommandLineRecordIsShownOnCharts)
@@ -76,8 +71,8 @@ TEST_F(ProgramTest, CommandLineRecordIsShownOnCharts)
         ASSERT_TRUE(app.InitInstance({dir.filePath("rec.cfg")}));
         CMainFrame* frame = app.GetMainFrame();
         COndrixDoc* doc = app.GetDocument();
-        ASSERT_TRUE(doc->m_bRecordShown) << boxes.join('\n').toStdString();
-        EXPECT_TRUE(boxes.isEmpty());
+        ASSERT_TRUE(doc->m_bRecordShown) << boxes().join('\n').toStdString();
+        EXPECT_TRUE(boxes().isEmpty());
         EXPECT_EQ(frame->windowTitle(), "rec - Ondrix");
         EXPECT_EQ(frame->statusPaneText(), "File Name : rec, Trigger Time : 2023/02/01 10:11:12.100250");
 
@@ -296,7 +291,7 @@ TEST_F(ProgramTest, TriggerTimeShowsEveryFieldAtItsWidth)
         app.m_strProgramFolder = prog();
         app.m_strConfigFolder = config();
         app.InitInstance({dir.filePath("time.cfg")});
-        ASSERT_TRUE(app.GetDocument()->m_bRecordShown) << boxes.join('\n').toStdString();
+        ASSERT_TRUE(app.GetDocument()->m_bRecordShown) << boxes().join('\n').toStdString();
         EXPECT_EQ(app.GetMainFrame()->statusPaneText(),
                   QStringLiteral("File Name : time, Trigger Time : %1").arg(QLatin1String(c.shown)));
     }
@@ -316,7 +311,7 @@ TEST_F(ProgramTest, StartsEmptyWithoutRecord)
         EXPECT_EQ(app.GetDocument()->m_frChart.GetChartCount(), 1);
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("rec.hdr")));
-    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(boxes().isEmpty());
 
     // A record that cannot be read says why and leaves the window empty.
     testrec::writeFile(dir.filePath("rec.cfg"), "BROKEN\r\n");
@@ -325,15 +320,15 @@ TEST_F(ProgramTest, StartsEmptyWithoutRecord)
         app.m_strConfigFolder = config();
     app.InitInstance({dir.filePath("rec.cfg")});
     EXPECT_FALSE(app.GetDocument()->m_bRecordShown);
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].contains("ends before the channel counts"));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].contains("ends before the channel counts"));
 }
 
 TEST_F(ProgramTest, RevisionHistory)
 {
     CRevisionHistoryDlg missing(prog());
     EXPECT_FALSE(missing.OnInitDialog());
-    EXPECT_EQ(boxes, QStringList{QDir(prog()).filePath("Ondrix RevisionHistory.txt")});
+    EXPECT_EQ(boxes(), QStringList{QDir(prog()).filePath("Ondrix RevisionHistory.txt")});
 
     testrec::writeFile(QDir(prog()).filePath("Ondrix RevisionHistory.txt"), "1.1.6 first\r\n1.1.5 second\r\n");
     CRevisionHistoryDlg dlg(prog());

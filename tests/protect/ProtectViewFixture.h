@@ -2,6 +2,7 @@
 
 #include "support/ConnectedRelay.h"
 #include "support/NextModal.h"
+#include "support/UiRecorder.h"
 
 #include "app/KVZSetApp.h"
 #include "app/framework/CommandIds.h"
@@ -27,23 +28,17 @@ class ProtectViewTest : public kvztest::ConnectedRelayTest {
 protected:
     void SetUp() override
     {
-        m_saved = ui::hooks();
-        ui::Hooks h = m_saved;
-        h.log = [this](const QString& text, bool) { m_lines << text; };
-        h.box = [this](const QString& text, ui::Icon, ui::Buttons buttons) {
-            if (buttons == ui::Buttons::YesNo)
-                return int(ui::IdYes);   // the write's confirmation
-            m_boxes << text;
-            return int(ui::IdOk);
-        };
-        ui::setHooks(h);
+        // The write's confirmation is answered Yes and not counted as a box.
+        m_ui.answerWith([](const QString&, ui::Icon, ui::Buttons buttons) {
+            return int(buttons == ui::Buttons::YesNo ? ui::IdYes : ui::IdOk);
+        });
+        m_ui.recordBoxesIf([](const QString&, ui::Icon, ui::Buttons buttons) { return buttons != ui::Buttons::YesNo; });
     }
 
     void TearDown() override
     {
         m_view.reset();
         disconnectRelay();
-        ui::setHooks(m_saved);
     }
 
     void open(int code, const char* optionCode = "L0E1T2D1P0O1")
@@ -100,12 +95,12 @@ protected:
                 dlg->OkButton()->click();
             });
         ASSERT_TRUE(run(cmd::Write));
-        EXPECT_TRUE(m_boxes.contains("Setting Write Success.")) << m_boxes.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(boxes().contains("Setting Write Success.")) << boxes().join(QLatin1Char('|')).toStdString();
     }
 
-    ui::Hooks m_saved;
-    QStringList m_lines;
-    QStringList m_boxes;
+    QStringList boxes() const { return m_ui.boxTexts(); }
+
+    UiRecorder m_ui;
     std::unique_ptr<CKVZSetView> m_view;
 };
 

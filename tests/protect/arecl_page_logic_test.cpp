@@ -1,9 +1,8 @@
-#include "SchemePageEnv.h"
+#include "ElementPageFixture.h"
 
 #include <gtest/gtest.h>
 
 using namespace settings;
-using schemetest::ElementEnv;
 
 // Shot number by page, the time ranges on both pages.
 TEST(AreclPages, RangesOfBothPages)
@@ -29,39 +28,39 @@ TEST(AreclPages, RangesOfBothPages)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.code << " " << c.key << " " << c.control << " " << c.typed);
-        const ElementEnv e(c.code, c.key);
+        const ElementPage e(simModel(c.code), c.key);
         const double before = registerValue(e.row(c.control).reg, e.env());
-        const schemetest::Typed t = schemetest::type(e, c.control, c.typed);
+        const ElementPage::Typed t = e.type(c.control, c.typed);
         EXPECT_EQ(t.ok, c.ok);
         EXPECT_DOUBLE_EQ(t.stored, c.ok ? c.stored : before);
         EXPECT_EQ(modifiedBit(e.row(c.control), e.env()), 0x80000u);
     }
-    const ElementEnv single(6, "ARECL");
-    const ElementEnv tovk(42, "ARECL_TOVK");
+    const ElementPage single(simModel(6), "ARECL");
+    const ElementPage tovk(simModel(42), "ARECL_TOVK");
     EXPECT_EQ(rangeLabelText(single.row(1324), single.env()), "(1~4)");
     EXPECT_EQ(rangeLabelText(tovk.row(1324), tovk.env()), "(1~5)");
     EXPECT_THROW(single.row(2368), std::runtime_error);
     // Delays beyond the shot number stay enabled and checked.
-    single.block->m_ARECL.m_nFunction = 1;
-    single.block->m_ARECL.m_nShotNum = 2;
+    single.group->m_ARECL.m_nFunction = 1;
+    single.group->m_ARECL.m_nShotNum = 2;
     EXPECT_TRUE(isEnabled(single.row(2365), single.env()));
-    EXPECT_FALSE(schemetest::type(single, 2365, "301").ok);
+    EXPECT_FALSE(single.type(2365, "301").ok);
 }
 
 // The prepare condition: a fixed list on the single-group page, the signal
 // list (from "L_OFF") on the four-group page; both follow the language.
 TEST(AreclPages, PrepareConditionLists)
 {
-    const ElementEnv single(6, "ARECL");
+    const ElementPage single(simModel(6), "ARECL");
     EXPECT_EQ(listEntries(single.row(1335), single.env(0)),
               QStringList({"L_ON", "CONT_IN_1", "CONT_IN_2", "CONT_IN_3", "CONT_IN_4"}));
     EXPECT_EQ(listEntries(single.row(1335), single.env(1)),
               QStringList({"L_ON", "GIR_KONT_1", "GIR_KONT_2", "GIR_KONT_3", "GIR_KONT_4"}));
     EXPECT_EQ(listEntries(single.row(1322), single.env(1)), QStringList({"PASIF", "AKTIF"}));
     ASSERT_TRUE(storeComboIndex(single.row(1335), single.env(), 0));
-    EXPECT_EQ(single.block->m_ARECL.m_nPrepareCond, 0);
+    EXPECT_EQ(single.group->m_ARECL.m_nPrepareCond, 0);
 
-    const ElementEnv tovk(42, "ARECL_TOVK");
+    const ElementPage tovk(simModel(42), "ARECL_TOVK");
     EXPECT_EQ(tovk.row(1335).list, ListId::Signals);
     EXPECT_EQ(tovk.row(2357).list, ListId::Signals);
     EXPECT_EQ(tovk.row(2110).list, ListId::Signals);

@@ -1,9 +1,8 @@
-#include "SchemePageEnv.h"
+#include "ElementPageFixture.h"
 
 #include <gtest/gtest.h>
 
 using namespace settings;
-using schemetest::ElementEnv;
 
 // The pickup by rating group, with the selectable-CT models' 1 A base.
 TEST(CbfPage, PickupByRatingGroup)
@@ -30,31 +29,31 @@ TEST(CbfPage, PickupByRatingGroup)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.code << " ct " << c.ct << " " << c.typed);
-        const ElementEnv e(c.code, "CBF", c.ct);
+        const ElementPage e(simModel(c.code, c.ct), "CBF");
         const Row& pickup = e.row(1330);
         EXPECT_EQ(rangeLabelText(pickup, e.env()), c.range);
         EXPECT_EQ(unitLabelText(pickup, e.env()), c.unit);
         const double before = registerValue(pickup.reg, e.env());
-        const schemetest::Typed t = schemetest::type(e, 1330, c.typed);
+        const ElementPage::Typed t = e.type(1330, c.typed);
         EXPECT_EQ(t.ok, c.ok);
         EXPECT_DOUBLE_EQ(t.stored, c.ok ? c.stored : before);
         EXPECT_EQ(modifiedBit(pickup, e.env()), 0x100000u);
     }
     // A stored 0.40 reads as 2.00 on a 5 A secondary, unchanged on 1 A.
     for (int ct : {0, 5}) {
-        const ElementEnv e(46, "CBF", ct);
-        e.block->m_CBF.m_dPickup = 0.40;
+        const ElementPage e(simModel(46, ct), "CBF");
+        e.group->m_CBF.m_dPickup = 0.40;
         EXPECT_EQ(shownText(e.row(1330), e.env()), ct ? "2.00" : "0.40");
     }
 }
 
 TEST(CbfPage, Delay)
 {
-    const ElementEnv e(30, "CBF");
-    EXPECT_TRUE(schemetest::type(e, 2109, "60.00").ok);
-    EXPECT_TRUE(schemetest::type(e, 2109, "0.00").ok);
-    EXPECT_FALSE(schemetest::type(e, 2109, "60.01").ok);
-    EXPECT_DOUBLE_EQ(e.block->m_CBF.m_dDelay, 0.0);
+    const ElementPage e(simModel(30), "CBF");
+    EXPECT_TRUE(e.type(2109, "60.00").ok);
+    EXPECT_TRUE(e.type(2109, "0.00").ok);
+    EXPECT_FALSE(e.type(2109, "60.01").ok);
+    EXPECT_DOUBLE_EQ(e.group->m_CBF.m_dDelay, 0.0);
     EXPECT_EQ(rangeLabelText(e.row(2109), e.env()), "(0.00~60.00)");
     EXPECT_EQ(unitLabelText(e.row(2109), e.env()), "sec");
 }

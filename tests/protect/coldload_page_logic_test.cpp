@@ -1,9 +1,8 @@
-#include "SchemePageEnv.h"
+#include "ElementPageFixture.h"
 
 #include <gtest/gtest.h>
 
 using namespace settings;
-using schemetest::ElementEnv;
 
 // The pickup by rating group on both pages. The four-group page holds the
 // pickup as shown, also on the selectable-CT model with a 5 A secondary.
@@ -36,21 +35,21 @@ TEST(ColdLoadPages, PickupByRatingGroup)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.code << " ct " << c.ct << " " << c.key << " " << c.typed);
-        const ElementEnv e(c.code, c.key, c.ct);
+        const ElementPage e(simModel(c.code, c.ct), c.key);
         const Row& pickup = e.row(1330);
         EXPECT_EQ(rangeLabelText(pickup, e.env()), c.range);
         EXPECT_EQ(unitLabelText(pickup, e.env()), c.unit);
         const double before = registerValue(pickup.reg, e.env());
-        const schemetest::Typed t = schemetest::type(e, 1330, c.typed);
+        const ElementPage::Typed t = e.type(1330, c.typed);
         EXPECT_EQ(t.ok, c.ok);
         EXPECT_DOUBLE_EQ(t.stored, c.ok ? c.stored : before);
         EXPECT_EQ(modifiedBit(pickup, e.env()), 0x200000u);
     }
-    const ElementEnv runaI6(45, "COLDLOAD", 5);
-    runaI6.block->m_COLDLOAD.m_dPickup = 0.20;
+    const ElementPage runaI6(simModel(45, 5), "COLDLOAD");
+    runaI6.group->m_COLDLOAD.m_dPickup = 0.20;
     EXPECT_EQ(shownText(runaI6.row(1330), runaI6.env()), "1.00");
-    const ElementEnv tovkI6(47, "COLDLOAD_TOVK", 5);
-    tovkI6.block->m_COLDLOAD.m_dPickup = 0.60;
+    const ElementPage tovkI6(simModel(47, 5), "COLDLOAD_TOVK");
+    tovkI6.group->m_COLDLOAD.m_dPickup = 0.60;
     EXPECT_EQ(shownText(tovkI6.row(1330), tovkI6.env()), "0.60");
 }
 
@@ -75,11 +74,11 @@ TEST(ColdLoadPages, DelaysAndMultiplier)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.code << " " << c.key << " " << c.control << " " << c.typed);
-        const ElementEnv e(c.code, c.key);
-        EXPECT_EQ(schemetest::type(e, c.control, c.typed).ok, c.ok);
+        const ElementPage e(simModel(c.code), c.key);
+        EXPECT_EQ(e.type(c.control, c.typed).ok, c.ok);
     }
-    const ElementEnv single(6, "COLDLOAD");
-    const ElementEnv tovk(42, "COLDLOAD_TOVK");
+    const ElementPage single(simModel(6), "COLDLOAD");
+    const ElementPage tovk(simModel(42), "COLDLOAD_TOVK");
     for (int control : {2362, 2364}) {
         EXPECT_EQ(rangeLabelText(single.row(control), single.env()), "(0~1000)");
         EXPECT_EQ(rangeLabelText(tovk.row(control), tovk.env()), "(0~18000)");

@@ -28,11 +28,10 @@ TEST(ElementPageSweep, EveryRegisterOfAPageBoundOnce)
                     ASSERT_NE(spec.table, nullptr);
                     const int feeders = ctx.IsTOVB() && info->secondFeederStage >= 0 ? 2 : 1;
                     for (int f = 0; f < feeders; ++f) {
-                        const protect::ElementRecord r = protect::elementRecord(block, key, f);
-                        const CMapBlock::Stage* stage = r.record ? block.FindStage(r.record) : nullptr;
+                        const PageEnv env = elementPageEnv(ctx, block, key, f);
                         if (spec.table->groups.empty()) {
-                            if (stage)
-                                for (const int i : stage->entries)
+                            if (env.stage && env.block == &block)
+                                for (const int i : env.stage->entries)
                                     withoutPage.insert(block.entries()[size_t(i)].get());
                             continue;
                         }
@@ -41,11 +40,8 @@ TEST(ElementPageSweep, EveryRegisterOfAPageBoundOnce)
                         const bool localOnly = ctx.IsDARO() && QLatin1String(optionP) == QLatin1String("P1") &&
                                                (key == QLatin1String("FREQ3") || key == QLatin1String("FREQ4"));
                         if (localOnly) {
-                            EXPECT_EQ(stage, nullptr) << key.toStdString();
-                            CMapBlock* local = block.BlockOf(r.record);
-                            ASSERT_NE(local, nullptr) << key.toStdString();
-                            ASSERT_NE(local, &block);
-                            const PageEnv env{.ctx = ctx, .block = local, .stage = local->FindStage(r.record)};
+                            ASSERT_NE(env.block, &block) << key.toStdString();
+                            ASSERT_NE(env.stage, nullptr) << key.toStdString();
                             std::set<const CRegEntry*> rows;
                             for (const Group& g : spec.table->groups)
                                 for (const Row& row : g.rows)
@@ -54,8 +50,8 @@ TEST(ElementPageSweep, EveryRegisterOfAPageBoundOnce)
                             EXPECT_EQ(rows.size(), env.stage->entries.size()) << key.toStdString();
                             continue;
                         }
-                        ASSERT_NE(stage, nullptr) << key.toStdString();
-                        const PageEnv env{.ctx = ctx, .block = &block, .stage = stage};
+                        ASSERT_EQ(env.block, &block) << key.toStdString();
+                        ASSERT_NE(env.stage, nullptr) << key.toStdString();
                         for (const Group& g : spec.table->groups)
                             for (const Row& row : g.rows)
                                 if (CRegEntry* e = entryOf(row.reg, env)) {
@@ -94,11 +90,9 @@ TEST(ElementPageSweep, EveryShownDefaultIsAccepted)
                     const protect::ElementPageSpec spec = protect::elementPageSpec(info->key);
                     const int feeders = ctx.IsTOVB() && info->secondFeederStage >= 0 ? 2 : 1;
                     for (int f = 0; f < feeders; ++f) {
-                        const protect::ElementRecord r = protect::elementRecord(block, key, f);
-                        const CMapBlock::Stage* stage = r.record ? block.FindStage(r.record) : nullptr;
-                        if (!stage)
+                        const PageEnv env = elementPageEnv(ctx, block, key, f);
+                        if (!env.stage || env.block != &block)
                             continue;
-                        const PageEnv env{.ctx = ctx, .block = &block, .stage = stage};
                         for (const Group& g : spec.table->groups)
                             for (const Row& row : g.rows) {
                                 if (!isEditKind(row.kind) || row.kind == Kind::IpAddress ||

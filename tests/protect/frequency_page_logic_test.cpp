@@ -1,9 +1,8 @@
-#include "element_page_fixture.h"
+#include "ElementPageFixture.h"
 #include "settings/protect/elements/VoltageFrequency.h"
 
 #include <gtest/gtest.h>
 
-using namespace elementpage;
 using namespace settings;
 
 namespace {
@@ -28,7 +27,7 @@ TEST(FrequencyPage, RegistersOfEveryStage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.code << " " << c.optionP << " " << c.key);
-        const BoundPage page(modelOf(c.code, c.optionP), c.key);
+        const ElementPage page(elementModel({c.code, c.optionP}), c.key);
         EXPECT_EQ(page.spec.bit, protect::kFreqBit);
         EXPECT_EQ(page.address(1322), c.function);
         EXPECT_EQ(page.address(2139), c.mode);
@@ -58,20 +57,20 @@ TEST(FrequencyPage, CurrentSupervisionRangeByModel)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.code << " " << c.optionP << " fw " << c.firmware);
-        const BoundPage page(modelOf(c.code, c.optionP, c.firmware), "FREQ1");
-        const Limits l = limitsOf(*page.row(1478), page.env());
+        const ElementPage page(elementModel({c.code, c.optionP, 0, c.firmware}), "FREQ1");
+        const Limits l = limitsOf(page.row(1478), page.env());
         EXPECT_DOUBLE_EQ(l.min, c.min);
         EXPECT_DOUBLE_EQ(l.max, c.max);
         EXPECT_DOUBLE_EQ(l.step, c.step);
         EXPECT_EQ(l.decimals, 2);
-        EXPECT_EQ(rangeLabelText(*page.row(1478), page.env()), QString::fromLatin1(c.text));
+        EXPECT_EQ(rangeLabelText(page.row(1478), page.env()), QString::fromLatin1(c.text));
         EXPECT_EQ(protect::hasUndercurrentSupervision(page.ctx), c.undercurrent);
     }
 }
 
 TEST(FrequencyPage, EditsAreCheckedAndSnapped)
 {
-    const BoundPage five(modelOf(29, "P0"), "FREQ2");
+    const ElementPage five(elementModel({29, "P0"}), "FREQ2");
     const auto& r = five.group->m_arrFREQ[1];
     EXPECT_TRUE(five.type(1478, "0.52").ok);
     EXPECT_DOUBLE_EQ(r.m_dCurrentPickup, 0.50);
@@ -85,7 +84,7 @@ TEST(FrequencyPage, EditsAreCheckedAndSnapped)
     EXPECT_FALSE(five.type(1473, "171").ok);
     EXPECT_FALSE(five.type(2109, "180.01").ok);
 
-    const BoundPage under(modelOf(26, "P2", "4.21"), "FREQ1");
+    const ElementPage under(elementModel({26, "P2", 0, "4.21"}), "FREQ1");
     EXPECT_TRUE(under.type(1478, "0.02").ok);
     EXPECT_DOUBLE_EQ(under.group->m_arrFREQ[0].m_dCurrentPickup, 0.02);
     EXPECT_FALSE(under.type(1478, "1.01").ok);
@@ -93,20 +92,20 @@ TEST(FrequencyPage, EditsAreCheckedAndSnapped)
 
 TEST(FrequencyPage, FunctionGatesEveryRowButItself)
 {
-    const BoundPage page(modelOf(26), "FREQ1");
+    const ElementPage page(elementModel({26}), "FREQ1");
     page.group->m_arrFREQ[0].m_nFunction = 0;
-    EXPECT_TRUE(isEnabled(*page.row(1322), page.env()));
-    EXPECT_FALSE(isEnabled(*page.row(2139), page.env()));
+    EXPECT_TRUE(isEnabled(page.row(1322), page.env()));
+    EXPECT_FALSE(isEnabled(page.row(2139), page.env()));
     for (int control : kAfterMode)
-        EXPECT_FALSE(isEnabled(*page.row(control), page.env())) << control;
+        EXPECT_FALSE(isEnabled(page.row(control), page.env())) << control;
     page.group->m_arrFREQ[0].m_nFunction = 1;
     page.group->m_arrFREQ[0].m_nMode = 1;
     for (int control : kAfterMode)
-        EXPECT_TRUE(isEnabled(*page.row(control), page.env())) << control;
+        EXPECT_TRUE(isEnabled(page.row(control), page.env())) << control;
 
     PageEnv turkish = page.env();
     turkish.language = 1;
-    EXPECT_EQ(listEntries(*page.row(2139), turkish), (QStringList{"UNDER", "OVER"}));
-    EXPECT_EQ(listEntries(*page.row(1463), turkish), (QStringList{"NO", "YES"}));
-    EXPECT_EQ(listEntries(*page.row(1322), turkish), (QStringList{"DISABLE", "ENABLE"}));
+    EXPECT_EQ(listEntries(page.row(2139), turkish), (QStringList{"UNDER", "OVER"}));
+    EXPECT_EQ(listEntries(page.row(1463), turkish), (QStringList{"NO", "YES"}));
+    EXPECT_EQ(listEntries(page.row(1322), turkish), (QStringList{"DISABLE", "ENABLE"}));
 }

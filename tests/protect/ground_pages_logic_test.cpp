@@ -1,70 +1,15 @@
-#include "model/ModelContext.h"
-#include "model/ProtectionElements.h"
-#include "model/RegBlock.h"
-#include "model/maps/ProtectionInfo.h"
-#include "settings/Binder.h"
-#include "settings/protect/ElementPageTables.h"
-#include "settings/protect/ElementTable.h"
-#include "settings/protect/elements/GroundElements.h"
+#include "ElementPageFixture.h"
 
-#include <gtest/gtest.h>
+#include "model/RegBlock.h"
+#include "settings/protect/elements/GroundElements.h"
 
 using namespace settings;
 using namespace protect;
 
 namespace {
 
-struct Relay {
-    int code = 0;
-    const char* firmware = "2.0";
-    const char* optionP = "P0";
-    int ctSecondary = 0;
-    bool sgrAsDouble = true;
-};
-
-ModelContext contextOf(const Relay& r)
-{
-    ModelContext ctx;
-    ctx.m_nDeviceCode = r.code;
-    ctx.m_strFirmwareVersion = QString::fromLatin1(r.firmware);
-    ctx.m_strOptionP = QString::fromLatin1(r.optionP);
-    ctx.m_nCtSecondary = r.ctSecondary;
-    ctx.m_bSgrCurrentAsDouble = r.sgrAsDouble;
-    model::BuildProtectionElementList(ctx);
-    return ctx;
-}
-
-// One model's protection group and the page of one element stage on it.
-struct PageOn {
-    explicit PageOn(const Relay& relay, const char* key, int feeder = 0)
-        : ctx(contextOf(relay)), group(ctx, 0), spec(elementPageSpec(key))
-    {
-        record = elementRecord(group, QString::fromLatin1(key), feeder).record;
-        stage = group.FindStage(record);
-    }
-
-    PageEnv env() { return PageEnv{.ctx = ctx, .block = &group, .stage = stage}; }
-
-    // The row of a control the page shows.
-    const Row* row(int control)
-    {
-        const PageEnv e = env();
-        for (const Group& g : spec.table->groups)
-            for (const Row& r : g.rows)
-                if (r.control == control && visibility(r, e).value_or(false))
-                    return &r;
-        return nullptr;
-    }
-
-    ModelContext ctx;
-    CInfoProtection group;
-    ElementPageSpec spec;
-    const void* record = nullptr;
-    const CMapBlock::Stage* stage = nullptr;
-};
-
 struct FieldCase {
-    Relay relay;
+    ModelSetup relay;
     const char* key;
     int feeder;
     int control;
@@ -80,9 +25,9 @@ void checkField(const FieldCase& c)
     SCOPED_TRACE(testing::Message() << "code " << c.relay.code << " " << c.key << " control " << c.control
                                     << " fw " << c.relay.firmware << " " << c.relay.optionP << " ct "
                                     << c.relay.ctSecondary);
-    PageOn p(c.relay, c.key, c.feeder);
+    ElementPage p(elementModel(c.relay), c.key, c.feeder);
     ASSERT_NE(p.stage, nullptr);
-    const Row* r = p.row(c.control);
+    const Row* r = p.shownRow(c.control);
     ASSERT_NE(r, nullptr);
     const PageEnv env = p.env();
     const CRegEntry* e = entryOf(r->reg, env);
@@ -152,7 +97,7 @@ TEST(GroundPages, GroundInstantaneousFields)
 TEST(GroundPages, GroundInstantaneousRowsFollowTheMap)
 {
     struct Case {
-        Relay relay;
+        ModelSetup relay;
         const char* key;
         bool dropDelay;
         int blockAddress;
@@ -165,12 +110,12 @@ TEST(GroundPages, GroundInstantaneousRowsFollowTheMap)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.relay.code << " fw " << c.relay.firmware << " " << c.key);
-        PageOn p(c.relay, c.key);
-        EXPECT_EQ(p.row(2111) != nullptr, c.dropDelay);
-        const Row* block = p.row(2110);
+        ElementPage p(elementModel(c.relay), c.key);
+        EXPECT_EQ(p.shownRow(2111) != nullptr, c.dropDelay);
+        const Row* block = p.shownRow(2110);
         ASSERT_NE(block, nullptr);
         EXPECT_EQ(entryOf(block->reg, p.env())->m_nAddress, c.blockAddress);
-        EXPECT_EQ(entryOf(block->reg, p.env())->BoundField(), &p.group.m_arrIOCGR[c.key[5] == '1' ? 0 : 1].m_nBlock);
+        EXPECT_EQ(entryOf(block->reg, p.env())->BoundField(), &p.group->m_arrIOCGR[c.key[5] == '1' ? 0 : 1].m_nBlock);
         // Exactly one Block row is shown.
         int shown = 0;
         for (const Row& r : p.spec.table->groups[0].rows)
@@ -192,7 +137,7 @@ TEST(GroundPages, GroundInstantaneousBitsByStage)
         {47, "IOCGR2", 0, 0x4000}, {38, "IOCGR1", 1, 0x1000}, {38, "IOCGR2", 1, 0x2000},
     };
     for (const Case& c : cases) {
-        const ModelContext ctx = contextOf({.code = c.code});
+        const ModelContext ctx = elementModel({.code = c.code});
         const ElementInfo* info = elementInfo(QString::fromLatin1(c.key));
         EXPECT_EQ(elementPageSpec(c.key).bitFor(ctx, stageOf(*info, c.feeder)), c.bit)
             << c.code << " " << c.key << " " << c.feeder;
@@ -236,40 +181,40 @@ TEST(GroundPages, TimeOvercurrentFields)
 TEST(GroundPages, TimeOvercurrentRowsAndLists)
 {
     // The RUNA page keeps the reset type as read; the first-generation one edits it.
-    PageOn runa({.code = 8}, "TOCGR");
-    EXPECT_EQ(runa.row(2115), nullptr);
-    PageOn old({.code = 1}, "TOCGR_OLD");
-    ASSERT_NE(old.row(2115), nullptr);
-    EXPECT_EQ(listEntries(*old.row(2115), old.env()), QStringList({"INST", "TIMED"}));
-    EXPECT_EQ(entryOf(old.row(2115)->reg, old.env())->BoundField(), &old.group.m_arrTOCGR[0].m_nResetType);
+    ElementPage runa(elementModel({.code = 8}), "TOCGR");
+    EXPECT_EQ(runa.shownRow(2115), nullptr);
+    ElementPage old(elementModel({.code = 1}), "TOCGR_OLD");
+    ASSERT_NE(old.shownRow(2115), nullptr);
+    EXPECT_EQ(listEntries(*old.shownRow(2115), old.env()), QStringList({"INST", "TIMED"}));
+    EXPECT_EQ(entryOf(old.shownRow(2115)->reg, old.env())->BoundField(), &old.group->m_arrTOCGR[0].m_nResetType);
     // The first-generation Function list stays English.
     PageEnv oldTurkish = old.env();
     oldTurkish.language = 1;
-    EXPECT_EQ(listEntries(*old.row(1322), oldTurkish), QStringList({"DISABLE", "ENABLE"}));
+    EXPECT_EQ(listEntries(*old.shownRow(1322), oldTurkish), QStringList({"DISABLE", "ENABLE"}));
 
-    PageOn tovb({.code = 38}, "TOCGR");
-    const QStringList curves = listEntries(*tovb.row(1359), tovb.env());
+    ElementPage tovb(elementModel({.code = 38}), "TOCGR");
+    const QStringList curves = listEntries(*tovb.shownRow(1359), tovb.env());
     EXPECT_EQ(curves.size(), 7);
     EXPECT_EQ(curves.value(0), "IEEE_MI");
-    EXPECT_EQ(listEntries(*runa.row(1359), runa.env()).value(0), "IEC_NI");
+    EXPECT_EQ(listEntries(*runa.shownRow(1359), runa.env()).value(0), "IEC_NI");
 
     // Four-group page: the curve chooses between multiplier and delay.
-    PageOn tovk({.code = 42, .firmware = "1.2"}, "TOCGR_TOVK");
-    CInfoProtection::TOCR& r = tovk.group.m_arrTOCGR[0];
+    ElementPage tovk(elementModel({.code = 42, .firmware = "1.2"}), "TOCGR_TOVK");
+    CInfoProtection::TOCR& r = tovk.group->m_arrTOCGR[0];
     r.m_nFunction = 1;
     r.m_nCurve = 0;
-    EXPECT_FALSE(isEnabled(*tovk.row(2142), tovk.env()));
-    EXPECT_TRUE(isEnabled(*tovk.row(2109), tovk.env()));
+    EXPECT_FALSE(isEnabled(*tovk.shownRow(2142), tovk.env()));
+    EXPECT_TRUE(isEnabled(*tovk.shownRow(2109), tovk.env()));
     r.m_nCurve = 1;
-    EXPECT_TRUE(isEnabled(*tovk.row(2142), tovk.env()));
-    EXPECT_FALSE(isEnabled(*tovk.row(2109), tovk.env()));
+    EXPECT_TRUE(isEnabled(*tovk.shownRow(2142), tovk.env()));
+    EXPECT_FALSE(isEnabled(*tovk.shownRow(2109), tovk.env()));
     r.m_nFunction = 0;
     for (int control : {1359, 1330, 2142, 2109, 2111, 2110})
-        EXPECT_FALSE(isEnabled(*tovk.row(control), tovk.env())) << control;
-    EXPECT_EQ(entryOf(tovk.row(2110)->reg, tovk.env())->m_nAddress, 2700 + 30);
-    PageOn tovkOld({.code = 42, .firmware = "1.1"}, "TOCGR_TOVK");
-    EXPECT_EQ(tovkOld.row(2111), nullptr);
-    EXPECT_EQ(entryOf(tovkOld.row(2110)->reg, tovkOld.env())->m_nAddress, 2700 + 27);   // the IOCGR stages lost their drop rows too
+        EXPECT_FALSE(isEnabled(*tovk.shownRow(control), tovk.env())) << control;
+    EXPECT_EQ(entryOf(tovk.shownRow(2110)->reg, tovk.env())->m_nAddress, 2700 + 30);
+    ElementPage tovkOld(elementModel({.code = 42, .firmware = "1.1"}), "TOCGR_TOVK");
+    EXPECT_EQ(tovkOld.shownRow(2111), nullptr);
+    EXPECT_EQ(entryOf(tovkOld.shownRow(2110)->reg, tovkOld.env())->m_nAddress, 2700 + 27);   // the IOCGR stages lost their drop rows too
 }
 
 TEST(GroundPages, SensitiveGroundFields)
@@ -285,18 +230,18 @@ TEST(GroundPages, SensitiveGroundFields)
     for (const FieldCase& c : cases)
         checkField(c);
 
-    PageOn p({.code = 23}, "SGR");
-    EXPECT_EQ(listEntries(*p.row(1566), p.env()), QStringList({"None", "Forward", "Reverse"}));
-    EXPECT_EQ(entryOf(p.row(2110)->reg, p.env())->m_nAddress, 2734);
+    ElementPage p(elementModel({.code = 23}), "SGR");
+    EXPECT_EQ(listEntries(*p.shownRow(1566), p.env()), QStringList({"None", "Forward", "Reverse"}));
+    EXPECT_EQ(entryOf(p.shownRow(2110)->reg, p.env())->m_nAddress, 2734);
     PageEnv turkish = p.env();
     turkish.language = 1;
-    EXPECT_EQ(listEntries(*p.row(1322), turkish), QStringList({"DISABLE", "ENABLE"}));
+    EXPECT_EQ(listEntries(*p.shownRow(1322), turkish), QStringList({"DISABLE", "ENABLE"}));
 }
 
 TEST(GroundPages, EditsStoreOnTheRelayBase)
 {
     struct Case {
-        Relay relay;
+        ModelSetup relay;
         const char* key;
         int control;
         const char* typed;
@@ -322,8 +267,8 @@ TEST(GroundPages, EditsStoreOnTheRelayBase)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.relay.code << " " << c.key << " " << c.control << " "
                                         << c.typed);
-        PageOn p(c.relay, c.key);
-        const Row* r = p.row(c.control);
+        ElementPage p(elementModel(c.relay), c.key);
+        const Row* r = p.shownRow(c.control);
         ASSERT_NE(r, nullptr);
         const TakeResult taken = takeText(*r, p.env(), QString::fromLatin1(c.typed));
         EXPECT_EQ(taken.ok, c.ok);
@@ -334,13 +279,13 @@ TEST(GroundPages, EditsStoreOnTheRelayBase)
     }
 
     // A stored 5 A-base pickup shows on the 1 A base of the I6 models.
-    PageOn i6({.code = 47, .ctSecondary = 1}, "IOCGR1");
-    i6.group.m_arrIOCGR[0].m_dPickup = 0.40;
-    EXPECT_EQ(shownText(*i6.row(1330), i6.env()), "2.00");
-    PageOn i6OneAmp({.code = 47}, "IOCGR1");
-    i6OneAmp.group.m_arrIOCGR[0].m_dPickup = 0.40;
-    EXPECT_EQ(shownText(*i6OneAmp.row(1330), i6OneAmp.env()), "0.40");
-    PageOn sgrInt({.code = 24, .sgrAsDouble = false}, "SGR");
-    sgrInt.group.m_SGR.m_nCurrPickup = 250;
-    EXPECT_EQ(shownText(*sgrInt.row(1573), sgrInt.env()), "250");
+    ElementPage i6(elementModel({.code = 47, .ctSecondary = 1}), "IOCGR1");
+    i6.group->m_arrIOCGR[0].m_dPickup = 0.40;
+    EXPECT_EQ(shownText(*i6.shownRow(1330), i6.env()), "2.00");
+    ElementPage i6OneAmp(elementModel({.code = 47}), "IOCGR1");
+    i6OneAmp.group->m_arrIOCGR[0].m_dPickup = 0.40;
+    EXPECT_EQ(shownText(*i6OneAmp.shownRow(1330), i6OneAmp.env()), "0.40");
+    ElementPage sgrInt(elementModel({.code = 24, .sgrAsDouble = false}), "SGR");
+    sgrInt.group->m_SGR.m_nCurrPickup = 250;
+    EXPECT_EQ(shownText(*sgrInt.shownRow(1573), sgrInt.env()), "250");
 }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 using namespace protect;
-using settingstest::Recorder;
 using settingstest::Transfer;
 
 TEST(GroupCopy, GroupNames)
@@ -21,7 +20,7 @@ TEST(GroupCopy, GroupNames)
 // the relay's group-3 registers hold group 1's settings.
 TEST(GroupCopy, CopiedGroupReachesTheRelay)
 {
-    Recorder rec;
+    UiRecorder rec;
     Transfer t(42);
     CKVZSetDoc& doc = *t.m_doc;
     ASSERT_TRUE(t.m_transfer.ReadSettings());

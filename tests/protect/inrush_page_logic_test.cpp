@@ -1,9 +1,8 @@
-#include "SchemePageEnv.h"
+#include "ElementPageFixture.h"
 
 #include <gtest/gtest.h>
 
 using namespace settings;
-using schemetest::ElementEnv;
 
 // The minimum current by model group, tried in the table's order.
 TEST(InrushPages, MinimumCurrentByModel)
@@ -35,19 +34,19 @@ TEST(InrushPages, MinimumCurrentByModel)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.code << " ct " << c.ct << " " << c.key << " " << c.typed);
-        const ElementEnv e(c.code, c.key, c.ct, 0, c.feeder);
+        const ElementPage e(simModel(c.code, c.ct), c.key, c.feeder);
         const Row& current = e.row(2368);
         EXPECT_EQ(rangeLabelText(current, e.env()), c.range);
         EXPECT_EQ(unitLabelText(current, e.env()), c.unit);
         const double before = registerValue(current.reg, e.env());
-        const schemetest::Typed t = schemetest::type(e, 2368, c.typed);
+        const ElementPage::Typed t = e.type(2368, c.typed);
         EXPECT_EQ(t.ok, c.ok);
         EXPECT_DOUBLE_EQ(t.stored, c.ok ? c.stored : before);
         EXPECT_EQ(modifiedBit(current, e.env()), 0x400000u);
     }
     for (int ct : {0, 5}) {
-        const ElementEnv e(47, "INRUSH_TOVK", ct);
-        e.block->m_arrINRUSH[0].m_dMinCurrent = 0.10;
+        const ElementPage e(simModel(47, ct), "INRUSH_TOVK");
+        e.group->m_arrINRUSH[0].m_dMinCurrent = 0.10;
         EXPECT_EQ(shownText(e.row(2368), e.env()), ct ? "0.50" : "0.10");
     }
 }
@@ -69,25 +68,25 @@ TEST(InrushPages, RatioAndDelays)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << " " << c.control << " " << c.typed);
-        const ElementEnv e(QString::fromLatin1(c.key) == "INRUSH" ? 8 : 42, c.key);
-        EXPECT_EQ(schemetest::type(e, c.control, c.typed).ok, c.ok);
+        const ElementPage e(simModel(QString::fromLatin1(c.key) == "INRUSH" ? 8 : 42), c.key);
+        EXPECT_EQ(e.type(c.control, c.typed).ok, c.ok);
     }
-    const ElementEnv tovk(42, "INRUSH_TOVK");
+    const ElementPage tovk(simModel(42), "INRUSH_TOVK");
     EXPECT_EQ(rangeLabelText(tovk.row(2364), tovk.env()), "(0.00~60.00)");
     EXPECT_EQ(unitLabelText(tovk.row(2364), tovk.env()), "sec");
     EXPECT_EQ(rangeLabelText(tovk.row(2366), tovk.env()), "(10~100)");
     EXPECT_EQ(unitLabelText(tovk.row(2366), tovk.env()), "%");
-    const ElementEnv single(8, "INRUSH");
+    const ElementPage single(simModel(8), "INRUSH");
     EXPECT_THROW(single.row(2364), std::runtime_error);
 }
 
 // The second feeder's page edits its own element; the first keeps its Function.
 TEST(InrushPages, FeedersEditTheirOwnElement)
 {
-    const ElementEnv f2(39, "INRUSH", 0, 0, 1);
+    const ElementPage f2(simModel(39), "INRUSH", 1);
     ASSERT_TRUE(storeComboIndex(f2.row(1322), f2.env(), 1));
-    EXPECT_EQ(f2.block->m_arrINRUSH[1].m_nFunction, 1);
-    EXPECT_EQ(f2.block->m_arrINRUSH[0].m_nFunction, 0);
+    EXPECT_EQ(f2.group->m_arrINRUSH[1].m_nFunction, 1);
+    EXPECT_EQ(f2.group->m_arrINRUSH[0].m_nFunction, 0);
     EXPECT_TRUE(takeText(f2.row(2366), f2.env(), "55").ok);
-    EXPECT_EQ(f2.block->m_arrINRUSH[1].m_nRatio, 55);
+    EXPECT_EQ(f2.group->m_arrINRUSH[1].m_nRatio, 55);
 }

@@ -45,7 +45,7 @@ TEST(InstantaneousPhasePage, ModifiedBitByStage)
         {38, "IOCR2", 1, 0x400}, {42, "IOCR1", 0, 0x400}, {47, "IOCR2", 0, 0x800},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(bindElementPage({c.code}, c.key, c.feeder)->env->pageBit, c.bit) << c.code << c.key << c.feeder;
+        EXPECT_EQ(bindElementPage({c.code}, c.key, c.feeder)->env().pageBit, c.bit) << c.code << c.key << c.feeder;
 }
 
 TEST(InstantaneousPhasePage, TakenValues)
@@ -71,7 +71,7 @@ TEST(InstantaneousPhasePage, TakenValues)
     for (const Take& t : takes) {
         SCOPED_TRACE(testing::Message() << t.model.code << " " << t.control << " " << t.text);
         const auto p = bindElementPage(t.model, "IOCR1");
-        const TakeResult r = takeText(*p->row(t.control), *p->env, QString::fromLatin1(t.text));
+        const TakeResult r = takeText(p->row(t.control), p->env(), QString::fromLatin1(t.text));
         EXPECT_EQ(r.ok, t.ok);
         EXPECT_EQ(r.message.isEmpty(), t.ok);
         if (t.ok)
@@ -82,7 +82,7 @@ TEST(InstantaneousPhasePage, TakenValues)
     for (const int ct : {5, 0}) {
         const auto p = bindElementPage({46, "P0", ct}, "IOCR1");
         p->group->m_arrIOCR[0].m_dPickup = 0.2;
-        EXPECT_EQ(shownText(*p->row(1330), *p->env), ct ? "1.00" : "0.20");
+        EXPECT_EQ(shownText(p->row(1330), p->env()), ct ? "1.00" : "0.20");
     }
 }
 
@@ -91,12 +91,12 @@ TEST(InstantaneousPhasePage, FunctionGreysTheStage)
     const auto p = bindElementPage({6}, "IOCR2");
     p->group->m_arrIOCR[1].m_nFunction = 0;
     for (const int c : {1330, 2109, 2110})
-        EXPECT_FALSE(isEnabled(*p->row(c), *p->env)) << c;
-    EXPECT_TRUE(isEnabled(*p->row(1322), *p->env));
+        EXPECT_FALSE(isEnabled(p->row(c), p->env())) << c;
+    EXPECT_TRUE(isEnabled(p->row(1322), p->env()));
     p->group->m_arrIOCR[1].m_nFunction = 1;
     for (const int c : {1330, 2109, 2110})
-        EXPECT_TRUE(isEnabled(*p->row(c), *p->env)) << c;
+        EXPECT_TRUE(isEnabled(p->row(c), p->env())) << c;
     // The first stage's Function does not decide the second's.
     p->group->m_arrIOCR[0].m_nFunction = 0;
-    EXPECT_TRUE(isEnabled(*p->row(1330), *p->env));
+    EXPECT_TRUE(isEnabled(p->row(1330), p->env()));
 }

@@ -1,9 +1,8 @@
-#include "SchemePageEnv.h"
+#include "ElementPageFixture.h"
 
 #include <gtest/gtest.h>
 
 using namespace settings;
-using schemetest::ElementEnv;
 
 namespace {
 
@@ -38,9 +37,9 @@ TEST(MotorPages, RangesAndSteps)
             if (key == "START" && code >= 22)
                 continue;   // the motor start inhibit is the MIRA models' only
             SCOPED_TRACE(testing::Message() << code << " " << c.key << " " << c.control << " " << c.typed);
-            const ElementEnv e(code, c.key);
+            const ElementPage e(simModel(code), c.key);
             const double before = registerValue(e.row(c.control).reg, e.env());
-            const schemetest::Typed t = schemetest::type(e, c.control, c.typed);
+            const ElementPage::Typed t = e.type(c.control, c.typed);
             EXPECT_EQ(t.ok, c.ok);
             EXPECT_DOUBLE_EQ(t.stored, c.ok ? c.stored : before);
         }
@@ -49,12 +48,12 @@ TEST(MotorPages, RangesAndSteps)
 
 TEST(MotorPages, TextsListsAndBits)
 {
-    const ElementEnv stall(14, "STALL");
+    const ElementPage stall(simModel(14), "STALL");
     EXPECT_EQ(rangeLabelText(stall.row(2563), stall.env()), "(5.00~90.00)");
     EXPECT_EQ(unitLabelText(stall.row(2563), stall.env()), "A");
     EXPECT_EQ(rangeLabelText(stall.row(2565), stall.env()), "(0.5~180.0)");
     EXPECT_EQ(limitsOf(stall.row(2564), stall.env()).decimals, 1);
-    stall.block->m_STALL.m_dStartTime = 12.3;
+    stall.group->m_STALL.m_dStartTime = 12.3;
     EXPECT_EQ(shownText(stall.row(2564), stall.env()), "12.3");
     const QStringList switches{"NONE", "CONT_IN_1", "CONT_IN_2", "CONT_IN_3", "CONT_IN_4"};
     // The same entries in either language, the Function list too.
@@ -65,7 +64,7 @@ TEST(MotorPages, TextsListsAndBits)
     EXPECT_EQ(stall.row(2566).kind, Kind::EditCombo);
     EXPECT_EQ(modifiedBit(stall.row(2563), stall.env()), 0x800000u);
 
-    const ElementEnv start(15, "START");
+    const ElementPage start(simModel(15), "START");
     EXPECT_EQ(listEntries(start.row(2571), start.env(1)), switches);
     EXPECT_EQ(start.row(2110).label, 0);
     EXPECT_EQ(captionText(start.row(2110)), "Block");
@@ -73,8 +72,8 @@ TEST(MotorPages, TextsListsAndBits)
     EXPECT_EQ(unitLabelText(start.row(2570), start.env()), "min");
     EXPECT_EQ(modifiedBit(start.row(2568), start.env()), 0x1000000u);
     // A speed switch index outside the list selects nothing and keeps its value.
-    stall.block->m_STALL.m_nSpeedSwitch = 7;
+    stall.group->m_STALL.m_nSpeedSwitch = 7;
     EXPECT_EQ(comboIndex(stall.row(2566), stall.env(), 5), -1);
     EXPECT_TRUE(storeComboIndex(stall.row(2566), stall.env(), 2));
-    EXPECT_EQ(stall.block->m_STALL.m_nSpeedSwitch, 2);
+    EXPECT_EQ(stall.group->m_STALL.m_nSpeedSwitch, 2);
 }

@@ -1,5 +1,7 @@
 #include "ElementPageFixture.h"
 
+#include "settings/protect/elements/PhaseElements.h"
+
 using namespace settings;
 
 TEST(NegativeSequencePage, RowsByModel)
@@ -28,24 +30,24 @@ TEST(NegativeSequencePage, TakenValuesBitAndFactor)
     for (const int code : {6, 38, 42}) {
         SCOPED_TRACE(code);
         const auto p = bindElementPage({code}, "NSOCR");
-        EXPECT_TRUE(takeText(*p->row(2109), *p->env, "180.00").ok);
+        EXPECT_TRUE(takeText(p->row(2109), p->env(), "180.00").ok);
         EXPECT_EQ(p->entry(2109)->ToRegister(), 18000);
-        EXPECT_FALSE(takeText(*p->row(2109), *p->env, "180.01").ok);
-        EXPECT_EQ(p->env->pageBit, protect::kNsocrBit);
+        EXPECT_FALSE(takeText(p->row(2109), p->env(), "180.01").ok);
+        EXPECT_EQ(p->env().pageBit, protect::kNsocrBit);
     }
-    EXPECT_EQ(bindElementPage({38}, "NSOCR", 1)->env->pageBit, protect::kNsocrBit);
+    EXPECT_EQ(bindElementPage({38}, "NSOCR", 1)->env().pageBit, protect::kNsocrBit);
 
     for (const int ct : {5, 0}) {
         const auto p = bindElementPage({45, "P0", ct}, "NSOCR");
         p->group->m_arrNSOCR[0].m_dPickup = 0.4;
-        EXPECT_EQ(shownText(*p->row(1330), *p->env), ct ? "2.00" : "0.40");
+        EXPECT_EQ(shownText(p->row(1330), p->env()), ct ? "2.00" : "0.40");
     }
 
     const auto p = bindElementPage({38}, "NSOCR", 1);
     p->group->m_arrNSOCR[1].m_nFunction = 0;
     for (const int c : {1330, 2109, 2110})
-        EXPECT_FALSE(isEnabled(*p->row(c), *p->env)) << c;
-    EXPECT_TRUE(takeText(*p->row(1330), *p->env, "0.01").ok);
+        EXPECT_FALSE(isEnabled(p->row(c), p->env())) << c;
+    EXPECT_TRUE(takeText(p->row(1330), p->env(), "0.01").ok);
     EXPECT_EQ(p->entry(1330)->ToRegister(), 1);
     EXPECT_DOUBLE_EQ(p->group->m_arrNSOCR[0].m_dPickup, 20.0);   // feeder 1 untouched
 }

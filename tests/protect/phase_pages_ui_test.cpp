@@ -52,9 +52,9 @@ TEST_F(PhasePagesTest, ThermalCoolingFactorReachesTheRelay)
     typeInto(cooling, "7.5", kFactor);
     EXPECT_DOUBLE_EQ(m_doc->m_pInfoProtection->m_THERMAL.m_dCoolingFactor, 7.5);
     // Out of range: refused, the record keeps its value.
-    m_boxes.clear();
+    m_ui.clearBoxes();
     typeInto(kFactor, "4.10", cooling);
-    EXPECT_EQ(m_boxes.size(), 1);
+    EXPECT_EQ(boxes().size(), 1);
     EXPECT_DOUBLE_EQ(m_doc->m_pInfoProtection->m_THERMAL.m_dKFactor, 4.0);
     typeInto(kFactor, "2.50", cooling);
     shoot(m_view.get(), "thermal_mira");

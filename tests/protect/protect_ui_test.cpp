@@ -183,9 +183,9 @@ TEST_F(ProtectViewTest, TovkGroupsShowTheElementCurveAndCalculate)
     EXPECT_EQ(static_cast<QLineEdit*>(p2.Control(2016))->text(), "10.029");
     shoot(m_view.get(), "tovk_curve");
     // Below the accepted range: refused, the input keeps its value.
-    m_boxes.clear();
+    m_ui.clearBoxes();
     typeInto(input, "100", curve);
-    EXPECT_EQ(m_boxes.size(), 1);
+    EXPECT_EQ(boxes().size(), 1);
     EXPECT_DOUBLE_EQ(m_doc->m_adCalcInput[1], 200.0);
     EXPECT_EQ(input->text(), "200");
 
@@ -302,7 +302,7 @@ TEST_F(ProtectViewTest, GroupCopyDialogCopiesAndThePagesShowIt)
         dlg->OkButton()->click();
     });
     ASSERT_TRUE(run(cmd::Write));
-    EXPECT_TRUE(m_boxes.contains("Setting Write Success.")) << m_boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(boxes().contains("Setting Write Success.")) << boxes().join(QLatin1Char('|')).toStdString();
     const int g3 = 2700 + 2000;
     EXPECT_EQ(m_relay.registerValue(std::uint16_t(g3 + 8)), 1);
     EXPECT_EQ(m_relay.registerValue(std::uint16_t(g3 + 9)), 4);
@@ -320,8 +320,8 @@ TEST_F(ProtectViewTest, GroupCopyWithoutRelayOrFileSaysSo)
     QTest::mouseClick(dlg.ConfirmButton(), Qt::LeftButton);
     EXPECT_FALSE(dlg.m_bCopied);
     EXPECT_FALSE(dlg.isVisible());
-    ASSERT_EQ(m_boxes.size(), 1);
-    EXPECT_TRUE(m_boxes[0].contains("Nothing copied"));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].contains("Nothing copied"));
 }
 
 TEST_F(ProtectViewTest, DualFeederPagesShowTheirOwnFeeder)
@@ -424,15 +424,11 @@ TEST(ProtectSheetOfEveryModel, FeedersKeepTheirOwnEnabledMaps)
     EXPECT_TRUE(second.IsEnabledTab(inrush));
     // Unknown keys have no page and read as disabled, with the key shown.
     QStringList boxes;
-    const ui::Hooks saved = ui::hooks();
-    ui::Hooks h = saved;
-    h.box = [&](const QString& text, ui::Icon, ui::Buttons) {
-        boxes << text;
-        return int(ui::IdOk);
-    };
-    ui::setHooks(h);
-    first.ReadElementEnabled(ioc1, QStringLiteral("NOPE"), &doc);
-    ui::setHooks(saved);
+    {
+        UiRecorder ui;
+        first.ReadElementEnabled(ioc1, QStringLiteral("NOPE"), &doc);
+        boxes = ui.boxTexts();
+    }
     EXPECT_FALSE(first.IsEnabledTab(ioc1));
     EXPECT_EQ(boxes, QStringList{"NOPE"});
     EXPECT_EQ(first.Page("NOPE"), nullptr);

@@ -1,9 +1,8 @@
-#include "element_page_fixture.h"
+#include "ElementPageFixture.h"
 #include "settings/protect/elements/VoltageFrequency.h"
 
 #include <gtest/gtest.h>
 
-using namespace elementpage;
 using namespace settings;
 
 TEST(RateOfChangePage, RegistersByOptionAndStage)
@@ -18,7 +17,7 @@ TEST(RateOfChangePage, RegistersByOptionAndStage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.optionP << " " << c.key);
-        const BoundPage page(modelOf(27, c.optionP), c.key);
+        const ElementPage page(elementModel({27, c.optionP}), c.key);
         int reg = c.first;
         for (int control : {1322, 1330, 2625, 2109, 2110})
             EXPECT_EQ(page.address(control), reg++) << control;
@@ -30,7 +29,7 @@ TEST(RateOfChangePage, RegistersByOptionAndStage)
 
 TEST(RateOfChangePage, EditsAreCheckedAndSnapped)
 {
-    const BoundPage page(modelOf(26, "P0"), "DFDT2");
+    const ElementPage page(elementModel({26, "P0"}), "DFDT2");
     const auto& r = page.group->m_arrDFDT[1];
     EXPECT_TRUE(page.type(1330, "-2.35").ok);
     EXPECT_DOUBLE_EQ(r.m_dPickup, -2.3);
@@ -49,10 +48,10 @@ TEST(RateOfChangePage, EditsAreCheckedAndSnapped)
 
 TEST(RateOfChangePage, FunctionGatesTheRows)
 {
-    const BoundPage page(modelOf(28, "P2"), "DFDT1");
+    const ElementPage page(elementModel({28, "P2"}), "DFDT1");
     for (int function : {0, 1}) {
         page.group->m_arrDFDT[0].m_nFunction = function;
         for (int control : {1330, 2625, 2109, 2110})
-            EXPECT_EQ(isEnabled(*page.row(control), page.env()), function != 0) << control;
+            EXPECT_EQ(isEnabled(page.row(control), page.env()), function != 0) << control;
     }
 }

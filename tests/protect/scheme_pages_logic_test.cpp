@@ -1,4 +1,4 @@
-#include "SchemePageEnv.h"
+#include "ElementPageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,6 @@
 #include <set>
 
 using namespace settings;
-using schemetest::ElementEnv;
 
 namespace {
 
@@ -22,7 +21,7 @@ TEST(SchemePages, EveryStageRegisterHasExactlyOneRow)
     int pages = 0;
     for (int code = 0; code < 48; ++code)
         for (int ct : {0, 5}) {
-            const ModelContext ctx = schemetest::modelOf(code, ct);
+            const ModelContext ctx = simModel(code, ct);
             const int groups = ctx.IsTOVK() ? 4 : 1;
             const int feeders = ctx.IsTOVB() ? 2 : 1;
             for (const char* key : kKeys) {
@@ -32,7 +31,7 @@ TEST(SchemePages, EveryStageRegisterHasExactlyOneRow)
                     for (int feeder = 0; feeder < feeders; ++feeder) {
                         SCOPED_TRACE(testing::Message() << "code " << code << " ct " << ct << " " << key
                                                         << " group " << group << " feeder " << feeder);
-                        const ElementEnv e(code, key, ct, group, feeder);
+                        const ElementPage e(ctx, key, feeder, group);
                         ASSERT_NE(e.spec.table->groups.size(), 0u);
                         ASSERT_NE(e.stage, nullptr);
                         const PageEnv env = e.env();
@@ -94,7 +93,7 @@ TEST(SchemePages, RowsReachTheirRegisters)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.code << " " << c.key << " " << c.control);
-        const ElementEnv e(c.code, c.key);
+        const ElementPage e(simModel(c.code), c.key);
         const CRegEntry* entry = entryOf(e.row(c.control).reg, e.env());
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(entry->m_nAddress, c.reg);
@@ -103,9 +102,9 @@ TEST(SchemePages, RowsReachTheirRegisters)
     }
     // The four-group pages follow their group's base; the dual-feeder
     // inrush page its feeder's element.
-    const ElementEnv g3(42, "CBF", 0, 3);
+    const ElementPage g3(simModel(42), "CBF", 0, 3);
     EXPECT_EQ(entryOf(g3.row(1330).reg, g3.env())->m_nAddress, 2700 + 3000 + 118);
-    const ElementEnv f2(38, "INRUSH", 0, 0, 1);
+    const ElementPage f2(simModel(38), "INRUSH", 1);
     EXPECT_EQ(entryOf(f2.row(2366).reg, f2.env())->m_nAddress, 2833);
 }
 
@@ -117,8 +116,8 @@ TEST(SchemePages, FunctionGatesEveryOtherControl)
                                                  {43, "COLDLOAD_TOVK"}, {38, "INRUSH"}, {47, "INRUSH_TOVK"}};
     for (const auto& [code, key] : pages) {
         SCOPED_TRACE(key);
-        const ElementEnv e(code, key);
-        int* function = protect::elementRecord(*e.block, QString::fromLatin1(key)).function;
+        const ElementPage e(simModel(code), key);
+        int* function = protect::elementRecord(*e.group, QString::fromLatin1(key)).function;
         for (int f : {0, 1}) {
             *function = f;
             for (const Group& g : e.spec.table->groups)

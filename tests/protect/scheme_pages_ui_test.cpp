@@ -86,7 +86,7 @@ TEST_F(SchemePagesTest, FourGroupPagesEditTheirGroup)
 
     // Writing group 2 alone puts its words on the relay.
     m_relay.clearRequests();
-    m_boxes.clear();
+    m_ui.clearBoxes();
     onModal([](QWidget* w) {
         auto* dlg = qobject_cast<CSelectSettingDlg*>(w);
         ASSERT_NE(dlg, nullptr);
@@ -97,7 +97,7 @@ TEST_F(SchemePagesTest, FourGroupPagesEditTheirGroup)
         QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
     });
     ASSERT_TRUE(m_view->WriteSettings());
-    EXPECT_TRUE(m_boxes.contains("Setting Write Success.")) << m_boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(boxes().contains("Setting Write Success.")) << boxes().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(m_relay.registerValue(std::uint16_t(base + 104 + 1)), 5);          // shots
     EXPECT_EQ(m_relay.registerValue(std::uint16_t(base + 104 + 2)), 1);          // prepare condition
     EXPECT_EQ(m_relay.registerValue(std::uint16_t(base + 104 + 11)), 1234);      // fifth shot delay
@@ -168,12 +168,12 @@ TEST_F(SchemePagesTest, MotorPagesWriteTheRelay)
     typeInto(control<QLineEdit>(start, 2569), "0", interval);
     EXPECT_EQ(m_doc->m_pInfoProtection->m_START.m_nHotStarts, 0);
     // Two values out of range: the cold starts are taken first and reported alone.
-    m_boxes.clear();
+    m_ui.clearBoxes();
     monitoring->setText("200");
     cold->setText("0");
     EXPECT_FALSE(start->UpdateData(true));
-    ASSERT_FALSE(m_boxes.isEmpty());
-    for (const QString& box : m_boxes)
+    ASSERT_FALSE(boxes().isEmpty());
+    for (const QString& box : boxes())
         EXPECT_EQ(box, fw::intRangeMessage(1, 5));
     cold->setText("4");
     monitoring->setText("60");

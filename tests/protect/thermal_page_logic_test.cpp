@@ -1,6 +1,7 @@
 #include "ElementPageFixture.h"
 
 #include "app/framework/RangeHelpers.h"
+#include "settings/protect/elements/PhaseElements.h"
 
 using namespace settings;
 
@@ -22,15 +23,15 @@ TEST(ThermalPage, RowsByModel)
     // The four-group models shift the whole stage with the group.
     const auto g3 = bindElementPage({42}, "THERMAL", 0, 3);
     EXPECT_EQ(g3->entry(2110)->m_nAddress, CInfoProtection::GroupBase(3) + 43);
-    EXPECT_EQ(g3->env->pageBit, protect::kThermalBit);
+    EXPECT_EQ(g3->env().pageBit, protect::kThermalBit);
     // Only the cooling factor page has the cooling row.
-    EXPECT_EQ(bindElementPage({6}, "THERMAL")->row(1350), nullptr);
+    EXPECT_EQ(bindElementPage({6}, "THERMAL")->findRow(1350), nullptr);
 }
 
 TEST(ThermalPage, ChecksAndEnabling)
 {
     const auto p = bindElementPage({14}, "THERMAL_MIRA");
-    const PageEnv& env = *p->env;
+    const PageEnv env = p->env();
     struct Take {
         int control;
         const char* text;
@@ -45,12 +46,12 @@ TEST(ThermalPage, ChecksAndEnabling)
     };
     for (const Take& t : takes) {
         SCOPED_TRACE(testing::Message() << t.control << " " << t.text);
-        const TakeResult r = takeText(*p->row(t.control), env, QString::fromLatin1(t.text));
+        const TakeResult r = takeText(p->row(t.control), env, QString::fromLatin1(t.text));
         EXPECT_EQ(r.ok, t.ok);
         if (t.ok)
             EXPECT_EQ(p->entry(t.control)->ToRegister(), t.word);
     }
-    EXPECT_EQ(takeText(*p->row(1343), env, "49").message, fw::intRangeMessage(50, 100));
+    EXPECT_EQ(takeText(p->row(1343), env, "49").message, fw::intRangeMessage(50, 100));
 
     // Function 0 greys every row but Function; the values stay.
     p->group->m_THERMAL.m_nFunction = 0;
@@ -58,6 +59,6 @@ TEST(ThermalPage, ChecksAndEnabling)
         for (const Row& r : g.rows)
             EXPECT_EQ(isEnabled(r, env), r.control == 1322) << r.control;
     p->group->m_THERMAL.m_nFunction = 1;
-    EXPECT_TRUE(isEnabled(*p->row(1350), env));
+    EXPECT_TRUE(isEnabled(p->row(1350), env));
     EXPECT_DOUBLE_EQ(p->group->m_THERMAL.m_dCoolingFactor, 1.0);
 }

@@ -1,5 +1,7 @@
 #include "ElementPageFixture.h"
 
+#include "settings/protect/elements/PhaseElements.h"
+
 using namespace settings;
 
 TEST(TimePhasePage, RowsByModel)
@@ -45,13 +47,13 @@ TEST(TimePhasePage, ListsResetTypeAndBit)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.model.code << " " << c.key << " " << c.feeder);
         const auto p = bindElementPage(c.model, c.key, c.feeder);
-        const QStringList curves = listEntries(*p->row(1359), *p->env);
+        const QStringList curves = listEntries(p->row(1359), p->env());
         EXPECT_EQ(curves.size(), c.curves);
         EXPECT_EQ(curves.value(0), c.firstCurve);
-        const std::optional<bool> shown = visibility(*p->row(2115), *p->env);
+        const std::optional<bool> shown = visibility(p->row(2115), p->env());
         EXPECT_EQ(shown.value_or(true), c.resetTypeShown);
-        EXPECT_EQ(listEntries(*p->row(2115), *p->env), (QStringList{"INST", "TIMED"}));
-        EXPECT_EQ(p->env->pageBit, protect::kTocrBit);
+        EXPECT_EQ(listEntries(p->row(2115), p->env()), (QStringList{"INST", "TIMED"}));
+        EXPECT_EQ(p->env().pageBit, protect::kTocrBit);
     }
     // The hidden reset type still names its register, so it reaches the relay as read.
     EXPECT_EQ(bindElementPage({6}, "TOCR")->entry(2115)->m_nAddress, 2712);
@@ -60,21 +62,21 @@ TEST(TimePhasePage, ListsResetTypeAndBit)
 TEST(TimePhasePage, TakenValuesAndEnabling)
 {
     const auto p = bindElementPage({46, "P1", 5}, "TOCR");
-    const PageEnv& env = *p->env;
+    const PageEnv env = p->env();
     p->group->m_arrTOCR[0].m_dPickup = 0.02;
-    EXPECT_EQ(shownText(*p->row(1330), env), "0.10");
-    EXPECT_FALSE(takeText(*p->row(2142), env, "10.01").ok);
-    EXPECT_TRUE(takeText(*p->row(2142), env, "0.015").ok);
+    EXPECT_EQ(shownText(p->row(1330), env), "0.10");
+    EXPECT_FALSE(takeText(p->row(2142), env, "10.01").ok);
+    EXPECT_TRUE(takeText(p->row(2142), env, "0.015").ok);
     EXPECT_DOUBLE_EQ(p->group->m_arrTOCR[0].m_dTimeMulti, 0.01);
-    EXPECT_TRUE(takeText(*p->row(1330), env, "0.05").ok);
+    EXPECT_TRUE(takeText(p->row(1330), env, "0.05").ok);
     EXPECT_EQ(p->entry(1330)->ToRegister(), 1);   // 0.01 A on the 1 A base
 
     p->group->m_arrTOCR[0].m_nFunction = 0;
     for (const int c : {1359, 1330, 2142, 2115, 2110})
-        EXPECT_FALSE(isEnabled(*p->row(c), env)) << c;
+        EXPECT_FALSE(isEnabled(p->row(c), env)) << c;
     p->group->m_arrTOCR[0].m_nFunction = 1;
     for (const int c : {1359, 1330, 2142, 2115, 2110})
-        EXPECT_TRUE(isEnabled(*p->row(c), env)) << c;
+        EXPECT_TRUE(isEnabled(p->row(c), env)) << c;
 }
 
 // A first-generation relay or file without the reset-type register still
@@ -86,15 +88,11 @@ TEST(TimePhasePage, FirstGenerationResetTypeWithoutItsRegister)
         SCOPED_TRACE(code);
         ModelContext ctx = elementModel({code});
         ctx.m_bHasTocrResetType = false;
-        CInfoProtection group(ctx, 0);
-        const protect::ElementPageSpec spec = protect::elementPageSpec("TOCR_OLD");
-        const PageEnv env{.ctx = ctx, .block = &group, .stage = group.FindStage(&group.m_arrTOCR[0])};
+        const ElementPage page(ctx, "TOCR_OLD");
+        CInfoProtection& group = *page.group;
+        const PageEnv env = page.env();
         ASSERT_NE(env.stage, nullptr);
-        const Row* reset = nullptr;
-        for (const Group& g : spec.table->groups)
-            for (const Row& r : g.rows)
-                if (r.control == 2115)
-                    reset = &r;
+        const Row* reset = page.findRow(2115);
         ASSERT_NE(reset, nullptr);
         EXPECT_EQ(group.EntryAt(2712), nullptr);
         EXPECT_EQ(group.EntryAt(2713)->m_strName, "TOCR Block");
@@ -117,9 +115,9 @@ TEST(TimePhasePage, FirstGenerationResetTypeWithoutItsRegister)
     // The single-group page keeps it hidden whatever the layout.
     ModelContext ctx = elementModel({6});
     ctx.m_bHasTocrResetType = false;
-    CInfoProtection group(ctx, 0);
-    const PageEnv env{.ctx = ctx, .block = &group, .stage = group.FindStage(&group.m_arrTOCR[0])};
-    for (const Group& g : protect::elementPageSpec("TOCR").table->groups)
+    const ElementPage page(ctx, "TOCR");
+    const PageEnv env = page.env();
+    for (const Group& g : page.spec.table->groups)
         for (const Row& r : g.rows)
             if (r.control == 2115)
                 EXPECT_EQ(visibility(r, env), std::optional<bool>(false));

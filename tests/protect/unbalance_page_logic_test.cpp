@@ -1,9 +1,8 @@
-#include "element_page_fixture.h"
+#include "ElementPageFixture.h"
 #include "settings/protect/elements/VoltageFrequency.h"
 
 #include <gtest/gtest.h>
 
-using namespace elementpage;
 using namespace settings;
 
 TEST(UnbalancePage, RowsByRating)
@@ -26,16 +25,16 @@ TEST(UnbalancePage, RowsByRating)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.code << " control " << c.control);
-        const BoundPage page(modelOf(c.code), "UBOC");
+        const ElementPage page(elementModel({c.code}), "UBOC");
         EXPECT_EQ(page.address(c.control), c.reg);
-        const Limits l = limitsOf(*page.row(c.control), page.env());
+        const Limits l = limitsOf(page.row(c.control), page.env());
         EXPECT_DOUBLE_EQ(l.min, c.min);
         EXPECT_DOUBLE_EQ(l.max, c.max);
         EXPECT_DOUBLE_EQ(l.step, c.step);
         EXPECT_EQ(l.decimals, c.decimals);
-        EXPECT_EQ(rangeLabelText(*page.row(c.control), page.env()), QString::fromLatin1(c.text));
+        EXPECT_EQ(rangeLabelText(page.row(c.control), page.env()), QString::fromLatin1(c.text));
     }
-    const BoundPage page(modelOf(15), "UBOC");
+    const ElementPage page(elementModel({15}), "UBOC");
     EXPECT_EQ(page.address(1322), 2850);
     EXPECT_EQ(page.address(2110), 2854);
     EXPECT_EQ(page.spec.bit, protect::kUbocBit);
@@ -43,12 +42,12 @@ TEST(UnbalancePage, RowsByRating)
 
 TEST(UnbalancePage, EditsAreCheckedAndSnapped)
 {
-    const BoundPage five(modelOf(16), "UBOC");
+    const ElementPage five(elementModel({16}), "UBOC");
     EXPECT_FALSE(five.type(2561, "0.30").ok);
     EXPECT_TRUE(five.type(2561, "0.52").ok);
     EXPECT_DOUBLE_EQ(five.group->m_UBOC.m_dMinI1, 0.50);
 
-    const BoundPage one(modelOf(22), "UBOC");
+    const ElementPage one(elementModel({22}), "UBOC");
     EXPECT_FALSE(one.type(2561, "1.20").ok);
     for (const char* refused : {"1", "81"})
         EXPECT_FALSE(one.type(1330, refused).ok) << refused;
@@ -61,14 +60,14 @@ TEST(UnbalancePage, EditsAreCheckedAndSnapped)
 
 TEST(UnbalancePage, FunctionListStaysEnglishAndGatesTheRows)
 {
-    const BoundPage page(modelOf(14), "UBOC");
+    const ElementPage page(elementModel({14}), "UBOC");
     PageEnv env = page.env();
     env.language = 1;
-    EXPECT_EQ(listEntries(*page.row(1322), env), (QStringList{"DISABLE", "ENABLE"}));
+    EXPECT_EQ(listEntries(page.row(1322), env), (QStringList{"DISABLE", "ENABLE"}));
     page.group->m_UBOC.m_nFunction = 0;
     for (int control : {2561, 1330, 2109, 2110})
-        EXPECT_FALSE(isEnabled(*page.row(control), env)) << control;
+        EXPECT_FALSE(isEnabled(page.row(control), env)) << control;
     page.group->m_UBOC.m_nFunction = 1;
     for (int control : {2561, 1330, 2109, 2110})
-        EXPECT_TRUE(isEnabled(*page.row(control), env)) << control;
+        EXPECT_TRUE(isEnabled(page.row(control), env)) << control;
 }

@@ -1,8 +1,7 @@
-#include "element_page_fixture.h"
+#include "ElementPageFixture.h"
 
 #include <gtest/gtest.h>
 
-using namespace elementpage;
 
 // Every register of the unbalance, voltage, frequency and rate-of-change
 // stages of every model is edited by exactly one row of its page.
@@ -14,13 +13,13 @@ TEST(VoltageFrequencyPages, EveryStageRegisterHasExactlyOneRow)
     for (int code = 0; code < 48; ++code)
         for (const char* optionP : {"P0", "P1", "P2"})
             for (const char* firmware : {"2.0", "4.21"}) {
-                const ModelContext ctx = modelOf(code, optionP, firmware);
+                const ModelContext ctx = elementModel({code, optionP, 0, firmware});
                 for (const QString& key : ctx.m_arrProtectionElements) {
                     if (!keys.contains(key))
                         continue;
                     SCOPED_TRACE(testing::Message() << "code " << code << " " << optionP << " fw " << firmware
                                                     << " " << key.toStdString());
-                    const BoundPage page(ctx, key.toLatin1().constData());
+                    const ElementPage page(ctx, key.toLatin1().constData());
                     ASSERT_FALSE(page.spec.table->groups.empty());
                     ASSERT_NE(page.spec.bit, 0u);
                     const CMapBlock::Stage* stage = page.group->FindStage(page.record);

@@ -1,9 +1,8 @@
-#include "element_page_fixture.h"
+#include "ElementPageFixture.h"
 #include "settings/protect/elements/VoltageFrequency.h"
 
 #include <gtest/gtest.h>
 
-using namespace elementpage;
 using namespace settings;
 
 TEST(VoltagePages, RegistersOfEveryStage)
@@ -22,13 +21,13 @@ TEST(VoltagePages, RegistersOfEveryStage)
     const int controls[] = {1322, 2139, 1330, 2142, 2109, 2110};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.code << " " << c.key);
-        const BoundPage page(modelOf(c.code), c.key);
+        const ElementPage page(elementModel({c.code}), c.key);
         for (int i = 0; i < 6; ++i)
             EXPECT_EQ(page.address(controls[i]), c.first + i) << controls[i];
         EXPECT_EQ(page.spec.bit, c.bit);
     }
 
-    const BoundPage nsov(modelOf(29), "NSOVR");
+    const ElementPage nsov(elementModel({29}), "NSOVR");
     EXPECT_EQ(nsov.address(1322), 2790);
     EXPECT_EQ(nsov.address(1330), 2791);
     EXPECT_EQ(nsov.address(2109), 2792);
@@ -47,42 +46,42 @@ TEST(VoltagePages, ModeGatesMultiplierAndDelay)
         {"OVR1", 0, false, true}, {"OVR2", 1, true, false},  {"UVR1", 1, true, false},
         {"OVGR1", 0, false, true}, {"OVGR2", 1, true, false}, {"OVGR3", 2, true, false},
     };
-    const ModelContext ctx = modelOf(4);
+    const ModelContext ctx = elementModel({4});
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << " mode " << c.mode);
-        const BoundPage page(ctx, c.key);
+        const ElementPage page(ctx, c.key);
         auto* r = static_cast<CInfoProtection::OVR*>(const_cast<void*>(page.record));
         r->m_nFunction = 1;
         r->m_nMode = c.mode;
-        EXPECT_EQ(isEnabled(*page.row(2142), page.env()), c.multiplier);
-        EXPECT_EQ(isEnabled(*page.row(2109), page.env()), c.delay);
-        EXPECT_TRUE(isEnabled(*page.row(1330), page.env()));
+        EXPECT_EQ(isEnabled(page.row(2142), page.env()), c.multiplier);
+        EXPECT_EQ(isEnabled(page.row(2109), page.env()), c.delay);
+        EXPECT_TRUE(isEnabled(page.row(1330), page.env()));
         r->m_nFunction = 0;
         for (int control : {2139, 1330, 2142, 2109, 2110})
-            EXPECT_FALSE(isEnabled(*page.row(control), page.env())) << control;
+            EXPECT_FALSE(isEnabled(page.row(control), page.env())) << control;
     }
 }
 
 TEST(VoltagePages, ModeListsAreEnglishInEveryLanguage)
 {
-    const ModelContext ctx = modelOf(26);
+    const ModelContext ctx = elementModel({26});
     for (int language : {0, 1}) {
-        const BoundPage ov(ctx, "OVR1");
+        const ElementPage ov(ctx, "OVR1");
         PageEnv env = ov.env();
         env.language = language;
-        EXPECT_EQ(listEntries(*ov.row(2139), env), (QStringList{"DEFINITE TIME", "INVERSE CURVE"}));
-        EXPECT_EQ(listEntries(*ov.row(1322), env), (QStringList{"DISABLE", "ENABLE"}));
-        const BoundPage ovg(ctx, "OVGR1");
+        EXPECT_EQ(listEntries(ov.row(2139), env), (QStringList{"DEFINITE TIME", "INVERSE CURVE"}));
+        EXPECT_EQ(listEntries(ov.row(1322), env), (QStringList{"DISABLE", "ENABLE"}));
+        const ElementPage ovg(ctx, "OVGR1");
         PageEnv groundEnv = ovg.env();
         groundEnv.language = language;
-        EXPECT_EQ(listEntries(*ovg.row(2139), groundEnv),
+        EXPECT_EQ(listEntries(ovg.row(2139), groundEnv),
                   (QStringList{"DEFINITE TIME", "INVERSE_TRIP", "INVERSE_ALARM"}));
     }
 }
 
 TEST(VoltagePages, EditsAreCheckedAndSnapped)
 {
-    const BoundPage page(modelOf(27), "UVR2");
+    const ElementPage page(elementModel({27}), "UVR2");
     const auto& r = page.group->m_arrUVR[1];
     for (const char* refused : {"4", "171"})
         EXPECT_FALSE(page.type(1330, refused).ok) << refused;
@@ -93,7 +92,7 @@ TEST(VoltagePages, EditsAreCheckedAndSnapped)
     EXPECT_DOUBLE_EQ(r.m_dDelay, 12.34);
     EXPECT_FALSE(page.type(2109, "60.01").ok);
 
-    const BoundPage nsov(modelOf(5), "NSOVR");
+    const ElementPage nsov(elementModel({5}), "NSOVR");
     EXPECT_FALSE(nsov.type(1330, "4").ok);
     EXPECT_TRUE(nsov.type(2109, "60.00").ok);
     EXPECT_DOUBLE_EQ(nsov.group->m_NSOVR.m_dDelay, 60.0);

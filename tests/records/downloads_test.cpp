@@ -86,9 +86,7 @@ TEST_F(Events, ClearEmptiesTheLogAndTheList)
 TEST_F(Events, CancelledClearWritesNothing)
 {
     Use(6);
-    ui::Hooks h = ui::hooks();
-    h.box = [](const QString&, ui::Icon, ui::Buttons) { return int(ui::IdCancel); };
-    ui::setHooks(h);
+    m_ui.answer(ui::IdCancel);
     auto events = Make<records::EventRecords>();
     EXPECT_TRUE(events.ClearEvents());
     EXPECT_EQ(Writes(records::kClearEventsRegister), 0);
@@ -356,13 +354,9 @@ TEST_F(Events, FactoryModeChecksEveryEvent)
     EXPECT_TRUE(timeError);
 
     // The clear asks nothing and logs its own line.
-    ui::Hooks h = ui::hooks();
-    int questions = 0;
-    auto box = h.box;
-    h.box = [&](const QString& t, ui::Icon i, ui::Buttons b) { ++questions; return box(t, i, b); };
-    ui::setHooks(h);
+    m_ui.clearBoxes();
     EXPECT_TRUE(events.ClearEvents());
-    EXPECT_EQ(questions, 0);
+    EXPECT_TRUE(m_ui.boxes().empty());
     EXPECT_EQ(m_ui.count(QStringLiteral("이벤트 데이타 클리어")), 1);
 }
 

@@ -17,6 +17,7 @@
 #include "sim/model/FileStore.h"
 #include "sim/SimLinks.h"
 #include "sim/model/SimModelImage.h"
+#include "support/UiRecorder.h"
 #include "support/WaitFor.h"
 
 #include <QApplication>
@@ -47,23 +48,15 @@ class RecordViewsTest : public kvztest::ConnectedRelayTest {
 protected:
     void SetUp() override
     {
-        m_saved = ui::hooks();
-        ui::Hooks h = m_saved;
-        h.log = [this](const QString& text, bool error) { (error ? m_errors : m_lines) << text; };
-        h.box = [this](const QString& text, ui::Icon, ui::Buttons) {
-            m_boxes << text;
-            return int(ui::IdOk);
-        };
-        ui::setHooks(h);
         qputenv("XDG_CONFIG_HOME", m_dir.filePath("config").toLocal8Bit());
     }
 
     void TearDown() override
     {
+        m_ui.answerWith({});   // a test's own answer may see its locals
         m_widget.reset();
         disconnectRelay();
         SetOndrixProgramPath({});
-        ui::setHooks(m_saved);
     }
 
     void open(int code)
@@ -117,8 +110,10 @@ protected:
         return f ? QByteArray(reinterpret_cast<const char*>(f->data()), qsizetype(f->size())) : QByteArray();
     }
 
-    ui::Hooks m_saved;
-    QStringList m_lines, m_errors, m_boxes;
+    QStringList notes() const { return m_ui.lineTexts(UiRecorder::Lines::Notes); }
+    QStringList boxes() const { return m_ui.boxTexts(); }
+
+    UiRecorder m_ui;
     QTemporaryDir m_dir;
     QString m_savePath;
     std::unique_ptr<QWidget> m_widget;
@@ -194,7 +189,7 @@ TEST_F(RecordViewsTest, WaveformViewSavesTheSelectedRecordAndStartsOndrix)
     EXPECT_EQ(list->topLevelItemCount(), 0);
     EXPECT_EQ(view->Panel()->SelectedRow(), -1);
     EXPECT_FALSE(enabled(*view, cmd::FileSave));
-    EXPECT_TRUE(m_boxes.contains("Wave Clear Success!"));
+    EXPECT_TRUE(boxes().contains("Wave Clear Success!"));
 }
 
 TEST_F(RecordViewsTest, FaultViewReadsWhereTheModelHasAReport)
@@ -238,7 +233,7 @@ TEST_F(RecordViewsTest, DataLoggerPageReadsStopsAndClears)
     EXPECT_EQ(page.Panel()->List()->topLevelItem(0)->text(2), "Periodic Log");
 
     page.Panel()->StopButton()->click();
-    EXPECT_TRUE(m_lines.contains("Command Success \"DataLogging Stop\""));
+    EXPECT_TRUE(notes().contains("Command Success \"DataLogging Stop\""));
     page.Panel()->ClearButton()->click();
     EXPECT_EQ(page.Panel()->List()->topLevelItemCount(), 0);
     EXPECT_FALSE(m_relay.file("datalog.dat"));
@@ -273,7 +268,7 @@ TEST_F(RecordViewsTest, WindowlessPagesServeTheProductionTest)
     recordsui::CMonitorWavePage wavePage;
     wavePage.SetServices(services());
     EXPECT_TRUE(wavePage.CheckWaveforms(m_doc.get()));
-    EXPECT_TRUE(m_lines.contains(QString::fromStdString("2 : " + year + "/01/02   10:11:12.345   Trip   384")));
+    EXPECT_TRUE(notes().contains(QString::fromStdString("2 : " + year + "/01/02   10:11:12.345   Trip   384")));
     EXPECT_TRUE(wavePage.ClearWaveforms());
     EXPECT_FALSE(m_relay.file("wave_1.lst"));
 
@@ -282,7 +277,7 @@ TEST_F(RecordViewsTest, WindowlessPagesServeTheProductionTest)
     EXPECT_TRUE(eventPage.CheckEvents(m_doc.get()));
     EXPECT_TRUE(eventPage.ClearEvents());
     EXPECT_FALSE(m_relay.file("event.log"));
-    EXPECT_TRUE(m_boxes.isEmpty());
+    EXPECT_TRUE(boxes().isEmpty());
 }
 
 // A result box never covers rows that are not shown yet, and a box after a
@@ -292,14 +287,12 @@ TEST_F(RecordViewsTest, ResultsAreShownBeforeTheirBox)
     open(14);
     std::function<int()> shownRows;
     QStringList seen;
-    ui::Hooks h = ui::hooks();
-    h.box = [&](const QString& text, ui::Icon, ui::Buttons) {
+    m_ui.answerWith([&](const QString& text, ui::Icon, ui::Buttons) {
         const CRelayLink* link = relayLink();
         seen << QStringLiteral("%1 | %2%3").arg(text).arg(shownRows ? shownRows() : -1)
                     .arg(link && link->IsBusy() ? QStringLiteral(" busy") : QString());
         return int(ui::IdOk);
-    };
-    ui::setHooks(h);
+    });
 
     auto* events = show<CKVZEventView>();
     shownRows = [events] { return events->Panel()->Grid()->topLevelItemCount(); };
@@ -331,13 +324,11 @@ TEST_F(RecordViewsTest, FaultViewAfterAFailedRead)
     open(42);
     m_state.m_bStopOnError = true;
     QStringList seen;
-    ui::Hooks h = ui::hooks();
-    h.box = [&](const QString& text, ui::Icon, ui::Buttons) {
+    m_ui.answerWith([&](const QString& text, ui::Icon, ui::Buttons) {
         const CRelayLink* link = relayLink();
         seen << text + (link && link->IsBusy() ? QStringLiteral(" busy") : QString());
         return int(ui::IdOk);
-    };
-    ui::setHooks(h);
+    });
     auto* view = show<CKVZFaultView>();
     m_relay.addFault({.kind = sim::FaultKind::Exception, .function = 4, .first = 20000, .last = 20799});
     EXPECT_FALSE(view->ReadFaults());
@@ -514,16 +505,16 @@ TEST_F(RecordViewsTest, CancelInTheTransferWindowStopsThatFile)
         }
     });
     watch.start(5);
-    m_boxes.clear();
-    m_errors.clear();
+    m_ui.clear();
     m_savePath = m_dir.filePath("dl");
     view->Panel()->SaveDataLog();
     watch.stop();
     EXPECT_TRUE(cancelled);
     // An exchange that the cancel cut short says so.
-    m_errors.removeAll(QStringLiteral("CANCELLED"));
-    EXPECT_EQ(m_errors, QStringList{"ERROR : File Not Save! datalog.dat did not arrive from the relay."});
-    EXPECT_TRUE(m_boxes.isEmpty());
+    QStringList errors = m_ui.lineTexts(UiRecorder::Lines::Errors);
+    errors.removeAll(QStringLiteral("CANCELLED"));
+    EXPECT_EQ(errors, QStringList{"ERROR : File Not Save! datalog.dat did not arrive from the relay."});
+    EXPECT_TRUE(boxes().isEmpty());
     EXPECT_EQ(readAll(m_dir.filePath("dl.dat")), "old");
     EXPECT_EQ(m_relay.openFileName(), "");
 
@@ -543,13 +534,13 @@ TEST_F(RecordViewsTest, ABrokenTransferIsReportedBeforeTheFailedRead)
     lie.alterPdu = [](CByteArray& pdu) { pdu[3] = 0x10; };  // 4 KiB more than the file holds
     m_relay.addFault(lie);
     auto* view = show<CKVZEventView>();
-    m_errors.clear();
-    m_boxes.clear();
+    m_ui.clear();
     EXPECT_FALSE(view->ReadEvents());
-    ASSERT_EQ(m_errors.size(), 2);
-    EXPECT_TRUE(m_errors[0].startsWith("event.log: the transfer failed after ")) << m_errors[0].toStdString();
-    EXPECT_EQ(m_errors[1], "EventRead Fail");
-    EXPECT_EQ(m_boxes, QStringList{"Communication Error!"});
+    const QStringList errors = m_ui.lineTexts(UiRecorder::Lines::Errors);
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors[0].startsWith("event.log: the transfer failed after ")) << errors[0].toStdString();
+    EXPECT_EQ(errors[1], "EventRead Fail");
+    EXPECT_EQ(boxes(), QStringList{"Communication Error!"});
 }
 
 } // namespace

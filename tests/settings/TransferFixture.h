@@ -8,6 +8,7 @@
 #include "settings/SettingTransfer.h"
 #include "sim/SimDirectAccess.h"
 #include "sim/model/SimModelImage.h"
+#include "support/UiRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -64,60 +65,6 @@ public:
     int m_nInvalidated = 0;
     std::vector<int> m_pauses;
     QDateTime m_now{QDate(2024, 5, 17), QTime(13, 45, 7, 250)};
-};
-
-// Records log lines and boxes and answers every box with OK.
-class Recorder {
-public:
-    struct Line {
-        QString text;
-        bool error;
-    };
-    struct Box {
-        QString text;
-        ui::Icon icon;
-    };
-    Recorder() : m_previous(ui::hooks())
-    {
-        ui::Hooks h = m_previous;
-        h.log = [this](const QString& t, bool e) { lines.push_back({t, e}); };
-        h.box = [this](const QString& t, ui::Icon i, ui::Buttons) {
-            boxes.push_back({t, i});
-            return int(ui::IdOk);
-        };
-        ui::setHooks(h);
-    }
-    ~Recorder() { ui::setHooks(m_previous); }
-    Recorder(const Recorder&) = delete;
-    Recorder& operator=(const Recorder&) = delete;
-
-    bool logged(const QString& text, bool error) const
-    {
-        for (const Line& l : lines)
-            if (l.text == text && l.error == error)
-                return true;
-        return false;
-    }
-    bool anyLineContains(const QString& text) const
-    {
-        for (const Line& l : lines)
-            if (l.text.contains(text))
-                return true;
-        return false;
-    }
-    QStringList boxTexts() const
-    {
-        QStringList out;
-        for (const Box& b : boxes)
-            out << b.text;
-        return out;
-    }
-
-    std::vector<Line> lines;
-    std::vector<Box> boxes;
-
-private:
-    ui::Hooks m_previous;
 };
 
 // A document of one model against a simulated relay of the same model.

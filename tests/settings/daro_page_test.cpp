@@ -1,4 +1,5 @@
 #include "PageLookup.h"
+#include "RowBindings.h"
 #include "model/ModelContext.h"
 #include "model/ProtectionElements.h"
 #include "model/SignalTables.h"
@@ -42,16 +43,10 @@ const Group& groupOf(int control)
     return pagetest::groupOf(daroSystemPageTable(), control);
 }
 
-struct Expected {
-    int reg;
-    const char* key;
-    double scale = 1.0;
-};
-
 // What every DARO model binds; the generation adds the rest.
-std::map<int, Expected> expectedRows(const ModelContext& ctx)
+pagetest::Bindings expectedRows(const ModelContext& ctx)
 {
-    std::map<int, Expected> m = {
+    pagetest::Bindings m = {
         {2253, {2668, "Frequency"}},           {2231, {2670, "PhasePTConnection"}},
         {2215, {2671, "PhasePTPrimary_H"}},    {2213, {2672, "PhasePTPrimary_L", 0.1}},
         {1286, {2673, "PhasePTSecondary", 0.1}}, {2219, {2674, "GroundPTPrimary_H"}},
@@ -101,27 +96,7 @@ TEST(DaroSystemPage, RowsAreTheEntriesOfTheirRegisters)
         CInfoSetting block(ctx);
         const PageEnv env{.ctx = ctx, .block = &block};
         const auto expected = expectedRows(ctx);
-        int bound = 0;
-        for (const Group& g : daroSystemPageTable().groups)
-            for (const Row& r : g.rows) {
-                if (!r.reg.named())
-                    continue;
-                SCOPED_TRACE(r.control);
-                const CRegEntry* e = entryOf(r.reg, env);
-                const auto it = expected.find(r.control);
-                if (it == expected.end()) {
-                    EXPECT_EQ(e, nullptr);
-                    EXPECT_NE(visibility(r, env), std::optional<bool>(true));
-                    continue;
-                }
-                ASSERT_NE(e, nullptr);
-                EXPECT_EQ(e->m_nAddress, it->second.reg);
-                EXPECT_EQ(e->m_strName, QString::fromLatin1(it->second.key));
-                EXPECT_DOUBLE_EQ(e->m_dScale, it->second.scale);
-                EXPECT_EQ(e->IsDouble(), r.kind == Kind::Double);
-                ++bound;
-            }
-        EXPECT_EQ(bound, int(expected.size()));
+        pagetest::expectRowBindings(daroSystemPageTable(), env, expected);
     }
 }
 

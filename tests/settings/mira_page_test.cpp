@@ -1,4 +1,5 @@
 #include "PageLookup.h"
+#include "RowBindings.h"
 #include "model/ModelContext.h"
 #include "model/maps/InfoSetting.h"
 #include "settings/Binder.h"
@@ -39,17 +40,10 @@ const Row& rowOf(int control)
 
 using pagetest::groupOf;
 
-struct Expected {
-    int reg;
-    const char* key;
-    double scale;
-    std::uint32_t bit;
-};
-
 // Every row that names a register, with its entry and modified bit.
-std::map<int, Expected> settingPageExpected()
+pagetest::Bindings settingPageExpected()
 {
-    std::map<int, Expected> m = {
+    pagetest::Bindings m = {
         {2253, {2668, "Frequency", 1, 0x1}},          {2347, {2677, "PhaseCTRatio", 1, 0x1}},
         {2348, {2678, "GroundCTRatio", 1, 0x1}},      {2266, {2631, "MotorStartCurrent", 0.01, 0x1}},
         {2268, {2632, "MotorStopCurrent", 0.01, 0x1}}, {2255, {2679, "Trip Relay", 1, 0x1}},
@@ -65,9 +59,9 @@ std::map<int, Expected> settingPageExpected()
     return m;
 }
 
-std::map<int, Expected> commPageExpected(const ModelContext& ctx)
+pagetest::Bindings commPageExpected(const ModelContext& ctx)
 {
-    std::map<int, Expected> m = {
+    pagetest::Bindings m = {
         {1306, {2522, "Function", 1, 0x8}},
         {1192, {2523, "SlaveAddress", 1, 0x8}},
         {1194, {2524, "BPS", 1, 0x8}},
@@ -88,33 +82,6 @@ std::map<int, Expected> commPageExpected(const ModelContext& ctx)
     return m;
 }
 
-void checkRows(const PageTable& table, const PageEnv& env, const std::map<int, Expected>& expected)
-{
-    int bound = 0;
-    for (const Group& g : table.groups)
-        for (const Row& r : g.rows) {
-            if (!r.reg.named())
-                continue;
-            SCOPED_TRACE(testing::Message() << "control " << r.control);
-            const CRegEntry* e = entryOf(r.reg, env);
-            const auto it = expected.find(r.control);
-            if (it == expected.end()) {
-                EXPECT_EQ(e, nullptr);
-                EXPECT_NE(visibility(r, env), std::optional<bool>(true));
-                continue;
-            }
-            ASSERT_NE(e, nullptr);
-            EXPECT_EQ(e->m_nAddress, it->second.reg);
-            EXPECT_EQ(e->m_strName, QString::fromLatin1(it->second.key));
-            EXPECT_DOUBLE_EQ(e->m_dScale, it->second.scale);
-            EXPECT_EQ(r.kind == Kind::Double, e->IsDouble());
-            if (r.kind != Kind::ClockDate && r.kind != Kind::ClockTime)
-                EXPECT_EQ(modifiedBit(r, env), it->second.bit);
-            ++bound;
-        }
-    EXPECT_EQ(bound, int(expected.size()));
-}
-
 } // namespace
 
 TEST(MiraPage, RowsAreTheEntriesOfTheirRegistersWithTheirBits)
@@ -125,8 +92,8 @@ TEST(MiraPage, RowsAreTheEntriesOfTheirRegistersWithTheirBits)
             const ModelContext ctx = mira(code, optionE);
             ASSERT_EQ(systemPageKindOf(ctx), SystemPageKind::MIRA);
             CInfoSetting block(ctx);
-            checkRows(miraSettingPageTable(), envOf(ctx, block), settingPageExpected());
-            checkRows(miraCommPageTable(), envOf(ctx, block), commPageExpected(ctx));
+            pagetest::expectRowBindings(miraSettingPageTable(), envOf(ctx, block), settingPageExpected());
+            pagetest::expectRowBindings(miraCommPageTable(), envOf(ctx, block), commPageExpected(ctx));
         }
 }
 

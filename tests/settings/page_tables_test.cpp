@@ -1,3 +1,4 @@
+#include "RowBindings.h"
 #include "model/ModelContext.h"
 #include "model/maps/InfoEasylogic.h"
 #include "model/maps/InfoSetting.h"
@@ -24,12 +25,6 @@ using namespace settings;
 
 namespace {
 
-struct Expected {
-    int reg;
-    QString key;
-    double scale = 1.0;
-};
-
 ModelContext modelOf(int code, const char* options, bool dnpLayout = true)
 {
     sim::Identity id;
@@ -40,54 +35,10 @@ ModelContext modelOf(int code, const char* options, bool dnpLayout = true)
     return ctx;
 }
 
-int decimalsOf(double scale)
-{
-    int d = 0;
-    for (double s = scale; s < 0.999 && d < 6; s *= 10)
-        ++d;
-    return d;
-}
-
-// Checks every row of the table that names a register: rows with an
-// expectation reach that entry, rows without one must not be bound.
-// Returns the number of rows checked against an entry.
-int checkTable(const PageTable& table, const PageEnv& env, const std::map<int, Expected>& expected,
-               const QString& where)
-{
-    int bound = 0;
-    for (const Group& g : table.groups)
-        for (const Row& r : g.rows) {
-            if (!r.reg.named())
-                continue;
-            SCOPED_TRACE((where + QStringLiteral(" control %1").arg(r.control)).toStdString());
-            const CRegEntry* e = entryOf(r.reg, env);
-            const auto it = expected.find(r.control);
-            if (it == expected.end()) {
-                EXPECT_EQ(e, nullptr);
-                EXPECT_NE(visibility(r, env), std::optional<bool>(true));
-                continue;
-            }
-            EXPECT_NE(e, nullptr);
-            if (!e)
-                continue;
-            EXPECT_EQ(e->m_nAddress, it->second.reg);
-            EXPECT_EQ(e->m_strName, it->second.key);
-            EXPECT_DOUBLE_EQ(e->m_dScale, it->second.scale);
-            if (r.kind == Kind::Double) {
-                EXPECT_TRUE(e->IsDouble());
-                EXPECT_EQ(limitsOf(r, env).decimals, decimalsOf(it->second.scale));
-            } else {
-                EXPECT_FALSE(e->IsDouble());
-            }
-            ++bound;
-        }
-    return bound;
-}
-
 // The TOVK system page; the supervision and DNP rows only with the DNP layout.
-std::map<int, Expected> tovkSystemExpected(bool dnpLayout)
+pagetest::Bindings tovkSystemExpected(bool dnpLayout)
 {
-    std::map<int, Expected> m = {
+    pagetest::Bindings m = {
         {2253, {2668, "Frequency"}},       {2347, {2677, "PhaseCTRatio"}},
         {2348, {2678, "GroundCTRatio"}},   {2255, {2679, "Trip Relay"}},
         {2265, {2680, "TripPulse", 0.1}},  {2220, {2681, "ClosePulse", 0.1}},
@@ -100,7 +51,7 @@ std::map<int, Expected> tovkSystemExpected(bool dnpLayout)
         {1198, {2529, "Protocol"}},
     };
     if (dnpLayout) {
-        const std::map<int, Expected> more = {
+        const pagetest::Bindings more = {
             {2616, {2537, "Function"}},        {2266, {2538, "AlarmDelay", 0.01}},
             {2617, {2539, "Function"}},        {2267, {2540, "LowCurrent", 0.01}},
             {2268, {2541, "LowCounter"}},      {2269, {2542, "MidCurrent", 0.01}},
@@ -117,7 +68,7 @@ std::map<int, Expected> tovkSystemExpected(bool dnpLayout)
 }
 
 // The TOVA system page: no clock, waveform, trip relay or second port.
-const std::map<int, Expected> kTovaSystemExpected = {
+const pagetest::Bindings kTovaSystemExpected = {
     {2253, {2668, "Frequency"}},      {2243, {2669, "FrequencyTracking"}},
     {2347, {2677, "PhaseCTRatio"}},   {2348, {2678, "GroundCTRatio"}},
     {2265, {2680, "TripPulse", 0.1}}, {2220, {2681, "ClosePulse", 0.1}},
@@ -148,10 +99,10 @@ std::pair<QString, int> outputPlacement(const ModelContext& ctx, int index)
     return {QStringLiteral("CO%1-").arg(led + 1), 2587 + 11 * led};
 }
 
-std::map<int, Expected> logicElementExpected(const ModelContext& ctx, int index)
+pagetest::Bindings logicElementExpected(const ModelContext& ctx, int index)
 {
     const auto [prefix, first] = outputPlacement(ctx, index);
-    std::map<int, Expected> m = {
+    pagetest::Bindings m = {
         {2200, {first, prefix + "Logic Type"}},
         {2201, {first + 9, prefix + "Reset Type"}},
     };
@@ -166,9 +117,9 @@ std::map<int, Expected> logicElementExpected(const ModelContext& ctx, int index)
     return m;
 }
 
-std::map<int, Expected> contactInputExpected(const ModelContext& ctx)
+pagetest::Bindings contactInputExpected(const ModelContext& ctx)
 {
-    std::map<int, Expected> m;
+    pagetest::Bindings m;
     for (int k = 0; k < (ctx.IsTOVK() ? 7 : 4); ++k)
         m[3118 + k] = {(ctx.IsTOVK() ? 10180 : 2664) + k, QStringLiteral("Contact In%1").arg(k + 1)};
     return m;
@@ -190,16 +141,14 @@ TEST(PageTables, TovkSystemPageRowsAreTheEntriesOfTheirRegisters)
             ASSERT_EQ(systemPageKindOf(ctx), SystemPageKind::TOVK);
             CInfoSetting block(ctx);
             const PageEnv env{.ctx = ctx, .block = &block};
-            const auto expected = tovkSystemExpected(dnp);
-            const int bound = checkTable(tovkSystemPageTable(), env, expected,
-                                         QStringLiteral("code %1 dnp %2").arg(code).arg(dnp));
-            EXPECT_EQ(bound, int(expected.size()));
+            SCOPED_TRACE(testing::Message() << "code " << code << " dnp " << dnp);
+            pagetest::expectRowBindings(tovkSystemPageTable(), env, tovkSystemExpected(dnp));
         }
 }
 
 TEST(PageTables, TovbSystemPageRowsAreTheEntriesOfTheirRegisters)
 {
-    const std::map<int, Expected> expected = {
+    const pagetest::Bindings expected = {
         {2253, {2668, "Frequency"}},       {2347, {2677, "PhaseCTRatio"}},
         {2348, {2678, "GroundCTRatio"}},   {2265, {2680, "TripPulse", 0.1}},
         {2220, {2681, "ClosePulse", 0.1}}, {2614, {2519, "WaveformType"}},
@@ -213,8 +162,8 @@ TEST(PageTables, TovbSystemPageRowsAreTheEntriesOfTheirRegisters)
         ASSERT_EQ(systemPageKindOf(ctx), SystemPageKind::TOVB);
         CInfoSetting block(ctx);
         const PageEnv env{.ctx = ctx, .block = &block};
-        const int bound = checkTable(tovbSystemPageTable(), env, expected, QStringLiteral("code %1").arg(code));
-        EXPECT_EQ(bound, int(expected.size()));
+        SCOPED_TRACE(testing::Message() << "code " << code);
+        pagetest::expectRowBindings(tovbSystemPageTable(), env, expected);
     }
 }
 
@@ -265,9 +214,8 @@ TEST(PageTables, TovaSystemPageRowsAreTheEntriesOfTheirRegisters)
                 ASSERT_EQ(systemPageKindOf(ctx), SystemPageKind::TOVA);
                 CInfoSetting block(ctx);
                 const PageEnv env{.ctx = ctx, .block = &block};
-                const int bound = checkTable(tovaSystemPageTable(), env, kTovaSystemExpected,
-                                             QStringLiteral("code %1 %2 dnp %3").arg(code).arg(options).arg(dnp));
-                EXPECT_EQ(bound, int(kTovaSystemExpected.size()));
+                SCOPED_TRACE(testing::Message() << "code " << code << " " << options << " dnp " << dnp);
+                pagetest::expectRowBindings(tovaSystemPageTable(), env, kTovaSystemExpected);
             }
 }
 
@@ -286,8 +234,10 @@ TEST(PageTables, ContactAndLedPageRowsAreTheEntriesOfTheirRegisters)
             const StageSource in = contactInputSource(ctx, &setting, easylogic.get());
             ASSERT_NE(in.block, nullptr) << where.toStdString();
             const PageEnv inEnv{.ctx = ctx, .block = in.block, .stage = in.block->FindStage(in.record)};
-            const auto inputs = contactInputExpected(ctx);
-            EXPECT_EQ(checkTable(contactInputTable(), inEnv, inputs, where + " Contact In"), int(inputs.size()));
+            {
+                SCOPED_TRACE((where + " Contact In").toStdString());
+                pagetest::expectRowBindings(contactInputTable(), inEnv, contactInputExpected(ctx));
+            }
 
             // The records of the contact sheet, then those of the LED sheet.
             std::vector<int> records;
@@ -300,10 +250,8 @@ TEST(PageTables, ContactAndLedPageRowsAreTheEntriesOfTheirRegisters)
                 const StageSource s = logicElementSource(ctx, &setting, easylogic.get(), record);
                 ASSERT_NE(s.record, nullptr) << where.toStdString() << " record " << record;
                 const PageEnv env{.ctx = ctx, .block = s.block, .stage = s.block->FindStage(s.record)};
-                const auto expected = logicElementExpected(ctx, record);
-                EXPECT_EQ(checkTable(logicElementTable(ctx.IsTOVK()), env, expected,
-                                     where + QStringLiteral(" record %1").arg(record)),
-                          int(expected.size()));
+                SCOPED_TRACE((where + QStringLiteral(" record %1").arg(record)).toStdString());
+                pagetest::expectRowBindings(logicElementTable(ctx.IsTOVK()), env, logicElementExpected(ctx, record));
                 ++pages;
             }
         }

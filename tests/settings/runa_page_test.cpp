@@ -1,4 +1,5 @@
 #include "PageLookup.h"
+#include "RowBindings.h"
 #include "model/ModelContext.h"
 #include "model/maps/InfoSetting.h"
 #include "settings/Binder.h"
@@ -37,12 +38,6 @@ const Group& groupOf(int control)
     return pagetest::groupOf(runaSystemPageTable(), control);
 }
 
-struct Expected {
-    int reg;
-    const char* key;
-    double scale = 1.0;
-};
-
 const int kFamily[] = {6, 7, 8, 9, 10, 11, 12, 13, 18, 19, 20, 21, 30, 31, 32, 33, 34, 35, 36, 37, 45, 46};
 // Models with a DNP link; the TOVL ones only with the DNP layout.
 const std::set<int> kDnpCodes = {6, 8, 10, 12, 18, 20, 34, 36, 45};
@@ -54,7 +49,7 @@ const std::set<int> kDnpLayoutCodes = {30, 32};
 // rows whose register the model lacks are not bound and not shown.
 TEST(RunaSystemPage, RowsAreTheEntriesOfTheirRegisters)
 {
-    const std::map<int, Expected> common = {
+    const pagetest::Bindings common = {
         {2253, {2668, "Frequency"}},       {2347, {2677, "PhaseCTRatio"}},
         {2348, {2678, "GroundCTRatio"}},   {2255, {2679, "Trip Relay"}},
         {2265, {2680, "TripPulse", 0.1}},  {2220, {2681, "ClosePulse", 0.1}},
@@ -64,12 +59,12 @@ TEST(RunaSystemPage, RowsAreTheEntriesOfTheirRegisters)
         {1192, {2523, "SlaveAddress"}},    {1194, {2524, "BPS"}},
         {1197, {2525, "Protocol"}},
     };
-    const std::map<int, Expected> dnp = {
+    const pagetest::Bindings dnp = {
         {1200, {2526, "TxDelay"}},    {1204, {2527, "LinkConfirm"}},       {1206, {2528, "LinkRetry"}},
         {1209, {2529, "LinkTimeout"}}, {1211, {2530, "SBOTimeout"}},       {1213, {2531, "WriteTimeInterval"}},
         {1215, {2532, "ColdRestart"}},
     };
-    const std::map<int, Expected> tcpIp = {
+    const pagetest::Bindings tcpIp = {
         {2411, {210, "IPAddress"}}, {2412, {214, "NetworkMask"}}, {2413, {218, "Gateway"}},
     };
     for (int code : kFamily)
@@ -80,33 +75,12 @@ TEST(RunaSystemPage, RowsAreTheEntriesOfTheirRegisters)
                 ASSERT_EQ(systemPageKindOf(ctx), SystemPageKind::RUNA);
                 CInfoSetting block(ctx);
                 const PageEnv env{.ctx = ctx, .block = &block};
-                std::map<int, Expected> expected = common;
+                pagetest::Bindings expected = common;
                 if (kDnpCodes.count(code) || (dnpLayout && kDnpLayoutCodes.count(code)))
                     expected.insert(dnp.begin(), dnp.end());
                 if (options[3] == '1')
                     expected.insert(tcpIp.begin(), tcpIp.end());
-                int bound = 0;
-                for (const Group& g : runaSystemPageTable().groups)
-                    for (const Row& r : g.rows) {
-                        if (!r.reg.named())
-                            continue;
-                        SCOPED_TRACE(r.control);
-                        const CRegEntry* e = entryOf(r.reg, env);
-                        const auto it = expected.find(r.control);
-                        if (it == expected.end()) {
-                            EXPECT_EQ(e, nullptr);
-                            EXPECT_NE(visibility(r, env), std::optional<bool>(true));
-                            continue;
-                        }
-                        ASSERT_NE(e, nullptr);
-                        EXPECT_EQ(e->m_nAddress, it->second.reg);
-                        EXPECT_EQ(e->m_strName, QString::fromLatin1(it->second.key));
-                        EXPECT_DOUBLE_EQ(e->m_dScale, it->second.scale);
-                        EXPECT_EQ(e->IsDouble(), r.kind == Kind::Double);
-                        EXPECT_TRUE(isBound(r, env));
-                        ++bound;
-                    }
-                EXPECT_EQ(bound, int(expected.size()));
+                pagetest::expectRowBindings(runaSystemPageTable(), env, expected);
             }
 }
 

@@ -25,7 +25,7 @@ int registerOf(const CRegBlock& block, const void* field)
 
 TEST(SettingsRead, FourGroupModelReadsEveryPartInOrder)
 {
-    Recorder rec;
+    UiRecorder rec;
     Transfer t(47);
     t.m_relay.setRegister(2510, word('A', 'B'));
     t.m_relay.setRegister(2511, word('C', 'D'));
@@ -58,13 +58,13 @@ TEST(SettingsRead, FourGroupModelReadsEveryPartInOrder)
     EXPECT_EQ(t.m_exchanges, std::vector<bool>({false}));
     // The password reaches neither the log nor a box.
     EXPECT_FALSE(rec.anyLineContains("ABCD"));
-    for (const auto& b : rec.boxes)
+    for (const auto& b : rec.boxes())
         EXPECT_FALSE(b.text.contains("ABCD"));
 }
 
 TEST(SettingsRead, FailedGroupDoesNotStopTheLaterOnes)
 {
-    Recorder rec;
+    UiRecorder rec;
     Transfer t(42);
     t.failRegisters(4, CInfoProtection::GroupBase(1), CInfoProtection::GroupBase(1) + 999);
     t.m_doc->m_dwModifiedBits = 0x30;
@@ -74,7 +74,7 @@ TEST(SettingsRead, FailedGroupDoesNotStopTheLaterOnes)
     EXPECT_GE(t.firstRequestIndex(4, CInfoProtection::GroupBase(3) + 1), 0);
     EXPECT_TRUE(rec.logged("Setting Read Fail!", true));
     EXPECT_FALSE(rec.logged("Setting Read Success.", false));
-    EXPECT_TRUE(rec.boxes.empty());   // the failure box needs stop-on-error
+    EXPECT_TRUE(rec.boxes().empty());   // the failure box needs stop-on-error
     EXPECT_EQ(t.m_doc->m_dwModifiedBits, 0x30u);
     EXPECT_TRUE(t.m_hints.empty());
 }
@@ -86,7 +86,7 @@ TEST(SettingsRead, FailureBoxNeedsStopOnErrorAndMessageBoxes)
         bool shown;
     };
     for (const Case c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}}) {
-        Recorder rec;
+        UiRecorder rec;
         Transfer t(6);
         t.m_state.m_bStopOnError = c.stop;
         t.m_state.m_bShowMessageBoxes = c.boxes;
@@ -102,7 +102,7 @@ TEST(SettingsRead, HalfFailedReadLeavesNoRegisterFormInTheDocument)
 {
     // DARO: the relay holds dF/dT + 10.0 Hz/s.
     {
-        Recorder rec;
+        UiRecorder rec;
         Transfer t(26);
         CInfoProtection& p = *t.m_doc->m_pInfoProtection;
         const int dfdt = registerOf(p, &p.m_arrFREQ[0].m_dDfDt);
@@ -118,7 +118,7 @@ TEST(SettingsRead, HalfFailedReadLeavesNoRegisterFormInTheDocument)
     }
     // NEVA: the relay holds the torque angle + 90; a later run of the block fails.
     {
-        Recorder rec;
+        UiRecorder rec;
         Transfer t(22);
         CInfoProtection& p = *t.m_doc->m_pInfoProtection;
         const int angle = registerOf(p, &p.m_SGR.m_nMaxTorqueAngle);
@@ -136,7 +136,7 @@ TEST(SettingsRead, HalfFailedReadLeavesNoRegisterFormInTheDocument)
 
 TEST(SettingsWrite, SingleGroupWriteCommitsWithTheFullMask)
 {
-    Recorder rec;
+    UiRecorder rec;
     Transfer t(6);
     ASSERT_TRUE(t.m_transfer.WriteSettings());
 
@@ -164,7 +164,7 @@ TEST(SettingsWrite, SingleGroupWriteCommitsWithTheFullMask)
 
 TEST(SettingsWrite, VanteCommitsOnRegister500)
 {
-    Recorder rec;
+    UiRecorder rec;
     Transfer t(44);
     ASSERT_TRUE(t.m_transfer.WriteSettings());
     EXPECT_EQ(t.commits(), (std::vector<std::pair<int, std::uint16_t>>{{500, 0xFF00}}));
@@ -174,17 +174,17 @@ TEST(SettingsWrite, VanteCommitsOnRegister500)
 TEST(SettingsWrite, NoWritesNothingAndFailedWriteKeepsTheMask)
 {
     {
-        Recorder rec;
+        UiRecorder rec;
         Transfer t(6);
         t.m_host.m_bAnswerYes = false;
         t.m_relay.clearRequests();
         EXPECT_FALSE(t.m_transfer.WriteSettings());
         EXPECT_TRUE(t.requests(16).empty());
         EXPECT_TRUE(t.requests(6).empty());
-        EXPECT_TRUE(rec.boxes.empty());
+        EXPECT_TRUE(rec.boxes().empty());
     }
     for (bool boxes : {true, false}) {
-        Recorder rec;
+        UiRecorder rec;
         Transfer t(6);
         t.m_state.m_bShowMessageBoxes = boxes;
         t.failRegisters(16, 2700, 3699);
@@ -203,7 +203,7 @@ TEST(SettingsWrite, DocumentKeepsShownValuesWhateverTheWriteDoes)
         bool fail;
     };
     for (const Case c : {Case{true, false}, Case{false, false}, Case{true, true}}) {
-        Recorder rec;
+        UiRecorder rec;
         Transfer t(27);
         CInfoProtection& p = *t.m_doc->m_pInfoProtection;
         ASSERT_GT(registerOf(p, &p.m_arrFREQ[0].m_dDfDt), 0);
@@ -221,7 +221,7 @@ TEST(SettingsWrite, DocumentKeepsShownValuesWhateverTheWriteDoes)
             EXPECT_EQ(t.m_relay.registerValue(std::uint16_t(registerOf(p, &p.m_arrDFDT[0].m_dPickup))), 103);
         }
     }
-    Recorder rec;
+    UiRecorder rec;
     Transfer neva(23);
     CInfoProtection& p = *neva.m_doc->m_pInfoProtection;
     p.m_SGR.m_nMaxTorqueAngle = -45;
@@ -255,7 +255,7 @@ TEST(SettingsWrite, FourGroupCommitsEachChosenGroup)
         {logicP4, {0xFF03}},
     };
     for (const Case& c : cases) {
-        Recorder rec;
+        UiRecorder rec;
         Transfer t(43);
         t.m_host.m_choice = c.choice;
         ASSERT_TRUE(t.m_transfer.WriteSettings());
@@ -282,7 +282,7 @@ TEST(SettingsWrite, FourGroupCommitsEachChosenGroup)
 
 TEST(SettingsWrite, FourGroupSuccessLineNamesTheParts)
 {
-    Recorder rec;
+    UiRecorder rec;
     Transfer t(42);
     WriteChoice c;
     c.easyLogic = true;
@@ -296,7 +296,7 @@ TEST(SettingsWrite, FourGroupSuccessLineNamesTheParts)
 TEST(SettingsWrite, FailedGroupWriteIsNotCommitted)
 {
     for (bool boxes : {true, false}) {
-        Recorder rec;
+        UiRecorder rec;
         Transfer t(42);
         t.m_state.m_bShowMessageBoxes = boxes;
         WriteChoice c;
@@ -316,7 +316,7 @@ TEST(SettingsWrite, FailedGroupWriteIsNotCommitted)
 
 TEST(SettingsWrite, FailedSystemWriteCommitsNothing)
 {
-    Recorder rec;
+    UiRecorder rec;
     Transfer t(42);
     t.failRegisters(16, 2522, 2522);
     EXPECT_FALSE(t.m_transfer.WriteSettings());
@@ -326,7 +326,7 @@ TEST(SettingsWrite, FailedSystemWriteCommitsNothing)
 
 TEST(SettingsWrite, FailedCommitOfAGroup)
 {
-    Recorder rec;
+    UiRecorder rec;
     Transfer t(42);
     t.m_state.m_bStopOnError = true;
     sim::Fault f;
@@ -345,14 +345,14 @@ TEST(SettingsWrite, FailedCommitOfAGroup)
 
 TEST(SettingsWrite, CancelInTheGroupSelection)
 {
-    Recorder rec;
+    UiRecorder rec;
     Transfer t(47);
     t.m_host.m_bSelectOk = false;
     t.m_relay.clearRequests();
     EXPECT_FALSE(t.m_transfer.WriteSettings());
     EXPECT_TRUE(t.requests(16).empty());
     EXPECT_TRUE(t.requests(6).empty());
-    EXPECT_TRUE(rec.boxes.empty());
+    EXPECT_TRUE(rec.boxes().empty());
 }
 
 TEST(SettingsCommit, FailureKeepsTheMask)
@@ -362,12 +362,12 @@ TEST(SettingsCommit, FailureKeepsTheMask)
         bool stop;
     };
     for (const Case c : {Case{2500, true}, Case{2501, false}, Case{506, true}}) {
-        Recorder rec;
+        UiRecorder rec;
         Transfer t(6);
         t.m_state.m_bStopOnError = c.stop;
         t.m_transfer.SetViewDocument(t.m_doc.get());
         ASSERT_TRUE(t.m_transfer.UploadSettings());
-        rec.boxes.clear();
+        rec.clearBoxes();
         t.m_doc->m_dwModifiedBits = 0x12345;
         sim::Fault f;
         f.kind = sim::FaultKind::Exception;
@@ -387,7 +387,7 @@ TEST(SettingsCommit, FailureKeepsTheMask)
 TEST(SettingsAutomatic, SwitchesSuppressQuestionsOnlyWhileTheJobRuns)
 {
     {
-        Recorder rec;
+        UiRecorder rec;
         Transfer t(6);
         ASSERT_TRUE(t.m_transfer.RunAutomaticJob());
         EXPECT_EQ(t.m_host.m_nQuestions, 0);
@@ -396,7 +396,7 @@ TEST(SettingsAutomatic, SwitchesSuppressQuestionsOnlyWhileTheJobRuns)
         EXPECT_FALSE(t.m_transfer.WriteSettings());
         EXPECT_EQ(t.m_host.m_nQuestions, 1);
     }
-    Recorder rec;
+    UiRecorder rec;
     Transfer t(42);
     ASSERT_TRUE(t.m_transfer.RunAutomaticJob());
     EXPECT_EQ(t.m_host.m_nSelections, 0);
@@ -410,7 +410,7 @@ TEST(SettingsAutomatic, SwitchesSuppressQuestionsOnlyWhileTheJobRuns)
 
 TEST(SettingsProduction, ActsOnTheGivenDocumentWithoutQuestionsOrSuccessBoxes)
 {
-    Recorder rec;
+    UiRecorder rec;
     Transfer t(6);
     t.m_state.m_bProductionMode = true;
     CKVZSetDoc other(t.m_ctx, t.m_state);
@@ -419,7 +419,7 @@ TEST(SettingsProduction, ActsOnTheGivenDocumentWithoutQuestionsOrSuccessBoxes)
     EXPECT_EQ(t.m_transfer.SettingDocument(), &other);
     EXPECT_EQ(t.m_relay.registerValue(2520), 77);
     EXPECT_EQ(t.m_host.m_nQuestions, 0);
-    EXPECT_TRUE(rec.boxes.empty());
+    EXPECT_TRUE(rec.boxes().empty());
     EXPECT_TRUE(t.m_exchanges.empty());   // no page exchange, no device check
     EXPECT_EQ(t.firstRequestIndex(4, 1), -1);
 }
@@ -427,7 +427,7 @@ TEST(SettingsProduction, ActsOnTheGivenDocumentWithoutQuestionsOrSuccessBoxes)
 TEST(SettingsComm, CommunicationWordsAndTheCommBit)
 {
     {
-        Recorder rec;
+        UiRecorder rec;
         Transfer t(6);
         t.m_state.m_bProductionMode = true;
         CKVZSetDoc doc(t.m_ctx, t.m_state);
@@ -445,7 +445,7 @@ TEST(SettingsComm, CommunicationWordsAndTheCommBit)
         EXPECT_EQ(t.commits().size(), 1u);
     }
     // VANTE keeps its port settings at 2520-2521; 2522 on is the synchro-check block.
-    Recorder rec;
+    UiRecorder rec;
     Transfer t(44);
     t.m_state.m_bProductionMode = true;
     CKVZSetDoc doc(t.m_ctx, t.m_state);
@@ -462,7 +462,7 @@ TEST(SettingsComm, CommunicationWordsAndTheCommBit)
 
 TEST(SettingsCt, ChangeOfTheCtSecondaryIsNoticed)
 {
-    Recorder rec;
+    UiRecorder rec;
     Transfer t(45, 5);
     t.m_transfer.RecordCtSecondary(t.m_ctx);
     EXPECT_EQ(t.m_transfer.m_nReadCtSecondary, 5);
@@ -478,7 +478,7 @@ TEST(SettingsCt, ChangeOfTheCtSecondaryIsNoticed)
     plain.m_transfer.m_nReadCtSecondary = 5;
     EXPECT_FALSE(plain.m_transfer.CtSecondaryChanged(plain.m_ctx));
     // A failed CT read ends the read without the read's own failure line.
-    Recorder rec2;
+    UiRecorder rec2;
     Transfer i6(46);
     i6.m_state.m_bProductionMode = true;
     i6.failRegisters(4, 2676, 2676);

@@ -2,6 +2,7 @@
 
 #include "support/ConnectedRelay.h"
 #include "support/NextModal.h"
+#include "support/UiRecorder.h"
 
 #include "app/KVZSetApp.h"
 #include "app/controls/JobProgressDlg.h"
@@ -62,25 +63,19 @@ class SettingsViewTest : public kvztest::ConnectedRelayTest {
 protected:
     void SetUp() override
     {
-        m_saved = ui::hooks();
-        ui::Hooks h = m_saved;
-        h.log = [this](const QString& text, bool error) { (error ? m_errors : m_lines) << text; };
-        h.box = [this](const QString& text, ui::Icon, ui::Buttons buttons) {
-            m_boxes << text;
+        m_ui.answerWith([this](const QString& text, ui::Icon, ui::Buttons buttons) {
             if (m_bShowBoxes && QThread::currentThread() == qApp->thread())
                 showBox(text);
             if (buttons == ui::Buttons::YesNo || buttons == ui::Buttons::YesNoCancel)
                 return int(m_bAnswerYes ? ui::IdYes : ui::IdNo);
             return int(ui::IdOk);
-        };
-        ui::setHooks(h);
+        });
     }
 
     void TearDown() override
     {
         m_view.reset();
         disconnectRelay();
-        ui::setHooks(m_saved);
     }
 
     void open(int code, std::uint16_t ctSecondary = 5)
@@ -189,11 +184,12 @@ protected:
         m_relay.addFault(f);
     }
 
-    ui::Hooks m_saved;
-    QStringList m_lines;
-    QStringList m_errors;
+    QStringList notes() const { return m_ui.lineTexts(UiRecorder::Lines::Notes); }
+    QStringList errors() const { return m_ui.lineTexts(UiRecorder::Lines::Errors); }
+    QStringList boxes() const { return m_ui.boxTexts(); }
+
+    UiRecorder m_ui;
     std::vector<int> m_pauses;  // commit pauses asked for, in ms
-    QStringList m_boxes;
     QList<int> m_templateCommands;
     bool m_bAnswerYes = true;
     bool m_bShowBoxes = false;   // boxes of the GUI thread go on screen

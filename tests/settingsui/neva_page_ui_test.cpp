@@ -74,7 +74,7 @@ TEST_F(NevaPageTest, EditsOnBothInnerPagesReachTheRelay)
 
     m_relay.clearRequests();
     ASSERT_TRUE(run(cmd::Write));
-    EXPECT_TRUE(m_lines.contains("Setting Write Success."));
+    EXPECT_TRUE(notes().contains("Setting Write Success."));
     EXPECT_EQ(m_relay.registerValue(2525), 1);
     EXPECT_EQ(m_relay.registerValue(2675), 125);
     EXPECT_EQ(m_relay.registerValue(213), 10);

@@ -65,7 +65,7 @@ TEST_P(RefusedThenTabClick, OneBoxAndThePageStays)
     edit->setFocus();
     edit->selectAll();
     QTest::keyClicks(edit, QString::fromLatin1(c.typed));
-    m_boxes.clear();
+    m_ui.clearBoxes();
 
     m_bShowBoxes = true;
     QTabBar* tabs = sheet.TabBar();
@@ -73,7 +73,7 @@ TEST_P(RefusedThenTabClick, OneBoxAndThePageStays)
     QTest::qWait(50);
     m_bShowBoxes = false;
 
-    EXPECT_EQ(m_boxes, QStringList{QString::fromLatin1(c.refusal)}) << m_boxes.join(u'|').toStdString();
+    EXPECT_EQ(boxes(), QStringList{QString::fromLatin1(c.refusal)}) << boxes().join(u'|').toStdString();
     EXPECT_EQ(sheet.GetActiveIndex(), c.leftTab);
     EXPECT_EQ(sheet.currentIndex(), c.leftTab);
     EXPECT_TRUE(edit->isVisible());
@@ -85,20 +85,20 @@ TEST_P(RefusedThenTabClick, OneBoxAndThePageStays)
     EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed));
 
     // The next click is a new action: its box shows again.
-    m_boxes.clear();
+    m_ui.clearBoxes();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(c.clickedTab).center());
     QTest::qWait(20);
-    EXPECT_EQ(m_boxes.size(), 1) << m_boxes.join(u'|').toStdString();
+    EXPECT_EQ(boxes().size(), 1) << boxes().join(u'|').toStdString();
     EXPECT_EQ(sheet.GetActiveIndex(), c.leftTab);
 
     // A value in range lets the page go.
     edit->setFocus();
     edit->selectAll();
     QTest::keyClicks(edit, before);
-    m_boxes.clear();
+    m_ui.clearBoxes();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(c.clickedTab).center());
     QTest::qWait(20);
-    EXPECT_TRUE(m_boxes.isEmpty()) << m_boxes.join(u'|').toStdString();
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join(u'|').toStdString();
     EXPECT_EQ(sheet.GetActiveIndex(), c.clickedTab);
 }
 

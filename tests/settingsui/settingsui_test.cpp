@@ -14,8 +14,8 @@ TEST_F(SettingsViewTest, TovkReadEditWriteAndCommit)
     m_relay.setRegister(2677, 250);      // phase CT ratio
     m_relay.setRegister(2680, 30);       // trip pulse 3.0 s
     ASSERT_TRUE(run(cmd::Read));
-    EXPECT_TRUE(m_lines.contains("Setting Read Success."));
-    EXPECT_TRUE(m_boxes.contains("Setting Read Success."));
+    EXPECT_TRUE(notes().contains("Setting Read Success."));
+    EXPECT_TRUE(boxes().contains("Setting Read Success."));
 
     CTablePage* page = m_view->m_wndSheet.SystemTablePage();
     ASSERT_NE(page, nullptr);
@@ -30,7 +30,7 @@ TEST_F(SettingsViewTest, TovkReadEditWriteAndCommit)
     EXPECT_EQ(tripPulse->text(), "3.0");
     auto* slave = control<QLineEdit>(page, 1192);
     EXPECT_FALSE(slave->isEnabled());
-    for (const QString& line : m_lines + m_errors)
+    for (const QString& line : m_ui.lineTexts())
         EXPECT_FALSE(line.contains("1234"));
 
     // Edit through the controls.
@@ -94,7 +94,7 @@ TEST_F(SettingsViewTest, TovkReadEditWriteAndCommit)
     EXPECT_EQ(writes(2501), std::vector<std::uint16_t>({0xFFFF, 0xFFFF}));
     EXPECT_EQ(m_relay.registerValue(10009), 1);    // user-logic block 1: MANUAL
     EXPECT_EQ(m_relay.registerValue(10010), 2);    // reset input CONT_IN_2
-    EXPECT_TRUE(m_lines.contains(" [SYSTEM] [EASYLOGIC] [P1] [P2] Setting Write Success."));
+    EXPECT_TRUE(notes().contains(" [SYSTEM] [EASYLOGIC] [P1] [P2] Setting Write Success."));
     EXPECT_EQ(m_doc->m_dwModifiedBits, 0u);
 }
 
@@ -200,7 +200,7 @@ TEST_F(SettingsViewTest, SingleGroupReadEditContactsAndLedsWriteAndCommit)
     typeInto(resetDelay, "12.345", input2);
     EXPECT_DOUBLE_EQ(m_doc->m_pInfoSetting->m_arrContOut[0].dResetDelay, 12.34);
     typeInto(resetDelay, "60.01", input2);
-    EXPECT_TRUE(m_boxes.contains("Please enter a number between 0 and 60."));
+    EXPECT_TRUE(boxes().contains("Please enter a number between 0 and 60."));
     EXPECT_DOUBLE_EQ(m_doc->m_pInfoSetting->m_arrContOut[0].dResetDelay, 12.34);
     typeInto(resetDelay, "12.34", input2);
     pickNext(control<QComboBox>(&out1, 2201));       // MANUAL
@@ -231,7 +231,7 @@ TEST_F(SettingsViewTest, SingleGroupReadEditContactsAndLedsWriteAndCommit)
     // Write, answered Yes.
     m_relay.clearRequests();
     ASSERT_TRUE(run(cmd::Write));
-    EXPECT_TRUE(m_boxes.contains("Are you sure you want to write to Relay?"));
+    EXPECT_TRUE(boxes().contains("Are you sure you want to write to Relay?"));
     EXPECT_EQ(m_relay.registerValue(2533), 2);
     EXPECT_EQ(m_relay.registerValue(2534), 5);
     EXPECT_EQ(m_relay.registerValue(2542), 1);      // reset type MANUAL
@@ -242,7 +242,7 @@ TEST_F(SettingsViewTest, SingleGroupReadEditContactsAndLedsWriteAndCommit)
     EXPECT_EQ(writes(2500), std::vector<std::uint16_t>({0x17F}));
     EXPECT_EQ(writes(2501), std::vector<std::uint16_t>({0xFFFF}));
     EXPECT_EQ(m_doc->m_dwModifiedBits, 0u);
-    EXPECT_TRUE(m_lines.contains("Setting Write Success."));
+    EXPECT_TRUE(notes().contains("Setting Write Success."));
 }
 
 TEST_F(SettingsViewTest, TovaPortEditsFollowTheProtocolAndReachTheRelay)
@@ -282,7 +282,7 @@ TEST_F(SettingsViewTest, TovaPortEditsFollowTheProtocolAndReachTheRelay)
 
     m_relay.clearRequests();
     ASSERT_TRUE(run(cmd::Write));
-    EXPECT_TRUE(m_lines.contains("Setting Write Success."));
+    EXPECT_TRUE(notes().contains("Setting Write Success."));
     EXPECT_EQ(m_relay.registerValue(2522), 1);
     EXPECT_EQ(m_relay.registerValue(2523), 17);
     EXPECT_EQ(m_relay.registerValue(2525), 1);
@@ -293,15 +293,15 @@ TEST_F(SettingsViewTest, HalfFailedReadAndFailedGroupWrite)
 {
     open(47);
     failRegisters(4, 3700, 3999);   // group 2 cannot be read
-    EXPECT_FALSE(run(cmd::Read) && m_lines.contains("Setting Read Success."));
-    EXPECT_TRUE(m_errors.contains("Setting Read Fail!"));
-    EXPECT_FALSE(m_boxes.contains("Setting Read Fail!"));   // no stop-on-error
+    EXPECT_FALSE(run(cmd::Read) && notes().contains("Setting Read Success."));
+    EXPECT_TRUE(errors().contains("Setting Read Fail!"));
+    EXPECT_FALSE(boxes().contains("Setting Read Fail!"));   // no stop-on-error
     m_relay.clearFaults();
     ASSERT_TRUE(m_view->ReadSettings());
 
     failRegisters(16, 3700, 3999);  // nor written
     m_relay.clearRequests();
-    m_boxes.clear();
+    m_ui.clearBoxes();
     onModal([](QWidget* w) {
         auto* dlg = qobject_cast<CSelectSettingDlg*>(w);
         ASSERT_NE(dlg, nullptr);
@@ -310,8 +310,8 @@ TEST_F(SettingsViewTest, HalfFailedReadAndFailedGroupWrite)
     });
     EXPECT_FALSE(m_view->WriteSettings());
     EXPECT_EQ(commitCommands(), std::vector<std::uint16_t>({0xFF00, 0xFF02, 0xFF03}));
-    EXPECT_TRUE(m_errors.contains("Setting Write Fail!!"));
-    EXPECT_TRUE(m_boxes.contains("Setting Write Fail!!"));
+    EXPECT_TRUE(errors().contains("Setting Write Fail!!"));
+    EXPECT_TRUE(boxes().contains("Setting Write Fail!!"));
 }
 
 TEST_F(SettingsViewTest, SilentRelayDuringReadKeepsTheWindowAliveAndCancelEndsTheRead)
@@ -366,7 +366,7 @@ TEST_F(SettingsViewTest, SilentRelayDuringReadKeepsTheWindowAliveAndCancelEndsTh
     EXPECT_GE(ticks, 3) << "the GUI thread kept serving its timers";
     EXPECT_LT(clock.elapsed(), 5000) << "Cancel ended the read before one reply time-out";
     EXPECT_EQ(m_relay.requestCount(), 1u);
-    EXPECT_TRUE(m_errors.contains("Setting Read Fail!"));
+    EXPECT_TRUE(errors().contains("Setting Read Fail!"));
     EXPECT_FALSE(m_app->m_link.IsBusy());
 }
 
@@ -380,10 +380,10 @@ TEST_F(SettingsViewTest, GroupSelectionCancelAndEmptyChoice)
         // Nothing chosen: OK leaves the dialog open without a question.
         dlg->Box(8000)->click();
         dlg->Box(8002)->click();
-        const int before = m_boxes.size();
+        const int before = boxes().size();
         QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
         EXPECT_TRUE(dlg->isVisible());
-        EXPECT_EQ(m_boxes.size(), before);
+        EXPECT_EQ(boxes().size(), before);
         // No to the question keeps it open with the choice unchanged.
         dlg->Box(8001)->click();
         m_bAnswerYes = false;
@@ -446,14 +446,14 @@ TEST_F(SettingsViewTest, InvalidValueKeepsItsPageAndEnterDoesNothing)
     m_view->m_wndSheet.setCurrentIndex(1);
     EXPECT_EQ(m_view->m_wndSheet.GetActiveIndex(), 0);
     EXPECT_EQ(m_view->m_wndSheet.currentIndex(), 0);
-    EXPECT_TRUE(m_boxes.contains("Please enter a number between 0.1 and 5."));
+    EXPECT_TRUE(boxes().contains("Please enter a number between 0.1 and 5."));
     EXPECT_DOUBLE_EQ(m_doc->m_pInfoSetting->m_dTripPulse, before);
 
     tripPulse->setText("4.2");
-    const int boxes = m_boxes.size();
+    const int shownBefore = boxes().size();
     tripPulse->setFocus();
     QTest::keyClick(tripPulse, Qt::Key_Return);
-    EXPECT_EQ(m_boxes.size(), boxes);
+    EXPECT_EQ(boxes().size(), shownBefore);
     EXPECT_EQ(m_view->m_wndSheet.GetActiveIndex(), 0);
     EXPECT_TRUE(m_view->m_wndSheet.SetActivePage(1));
     EXPECT_DOUBLE_EQ(m_doc->m_pInfoSetting->m_dTripPulse, 4.2);
@@ -476,7 +476,7 @@ TEST_F(SettingsViewTest, RefusedValueKeepsTheFocusAndStopsTheExchange)
     tripPulse->setText("9.9");
     closePulse->setText("2.0");
     EXPECT_FALSE(page->UpdateData(true));
-    EXPECT_TRUE(m_boxes.contains("Please enter a number between 0.1 and 5."));
+    EXPECT_TRUE(boxes().contains("Please enter a number between 0.1 and 5."));
     EXPECT_TRUE(QTest::qWaitFor([&] { return tripPulse->hasFocus(); }, 2000));
     EXPECT_EQ(tripPulse->selectedText(), "9.9");
     EXPECT_DOUBLE_EQ(m_doc->m_pInfoSetting->m_dTripPulse, trip);
@@ -544,9 +544,7 @@ TEST_P(RefusedWrite, StopsBeforeAnythingIsSent)
         // The boxes take the focus as on screen; a group selection would be
         // a write that went on.
         m_bShowBoxes = true;
-        m_boxes.clear();
-        m_lines.clear();
-        m_errors.clear();
+        m_ui.clear();
         m_relay.clearRequests();
         bool selectionAsked = false;
         QTimer watch;
@@ -563,10 +561,10 @@ TEST_P(RefusedWrite, StopsBeforeAnythingIsSent)
         EXPECT_FALSE(selectionAsked);
         for (const auto& r : m_relay.requests())
             EXPECT_TRUE(r.function != 16 && r.function != 6) << "function " << int(r.function);
-        EXPECT_EQ(m_boxes, QStringList{QString::fromLatin1(c.refusal)}) << m_boxes.join(u'|').toStdString();
-        EXPECT_EQ(m_errors, QStringList{QStringLiteral("Setting Write Fail!! (%1)").arg(c.refusal)})
-            << m_errors.join(u'|').toStdString();
-        EXPECT_FALSE(m_lines.join(u'|').contains("Success"));
+        EXPECT_EQ(boxes(), QStringList{QString::fromLatin1(c.refusal)}) << boxes().join(u'|').toStdString();
+        EXPECT_EQ(errors(), QStringList{QStringLiteral("Setting Write Fail!! (%1)").arg(c.refusal)})
+            << errors().join(u'|').toStdString();
+        EXPECT_FALSE(notes().join(u'|').contains("Success"));
         // The window's focus stays on the field; it has it again once the
         // window is active after the box.
         EXPECT_EQ(m_view->window()->focusWidget(), tripPulse);
@@ -597,9 +595,9 @@ TEST_F(SettingsViewTest, RefusedValueStopsTheSave)
     tripPulse->setText("abc");
     QTemporaryDir dir;
     const QString path = dir.filePath("relay.vxs");
-    m_boxes.clear();
+    m_ui.clearBoxes();
     EXPECT_FALSE(m_doc->OnSaveDocument(path));
-    EXPECT_EQ(m_boxes, QStringList{"Please enter a number."}) << m_boxes.join(u'|').toStdString();
+    EXPECT_EQ(boxes(), QStringList{"Please enter a number."}) << boxes().join(u'|').toStdString();
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(QTest::qWaitFor([&] { return tripPulse->hasFocus(); }, 2000));
 

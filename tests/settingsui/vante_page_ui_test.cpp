@@ -37,7 +37,7 @@ TEST_F(SettingsViewTest, VanteSystemPageEditsAndWrites)
     // A dead voltage below its range is refused and the value stays.
     auto* slip = control<QLineEdit>(page, 1199);
     typeInto(dead, "0.04", slip);
-    EXPECT_TRUE(m_boxes.contains(fw::realRangeMessage(0.05, 0.5)));
+    EXPECT_TRUE(boxes().contains(fw::realRangeMessage(0.05, 0.5)));
     EXPECT_DOUBLE_EQ(m_doc->m_pInfoSetting->m_dSyncDeadVolt, 0.1);
     typeInto(dead, "0.25", slip);
     EXPECT_DOUBLE_EQ(m_doc->m_pInfoSetting->m_dSyncDeadVolt, 0.25);
@@ -59,7 +59,7 @@ TEST_F(SettingsViewTest, VanteSystemPageEditsAndWrites)
 
     m_relay.clearRequests();
     ASSERT_TRUE(run(cmd::Write));
-    EXPECT_TRUE(m_lines.contains("Setting Write Success."));
+    EXPECT_TRUE(notes().contains("Setting Write Success."));
     EXPECT_EQ(m_relay.registerValue(2524), 25);
     EXPECT_EQ(m_relay.registerValue(2514), 4);
     EXPECT_EQ(m_relay.registerValue(2520), 17);

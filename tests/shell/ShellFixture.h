@@ -14,6 +14,7 @@
 #include "model/ModelContext.h"
 #include "sim/SimLinks.h"
 #include "sim/model/SimModelImage.h"
+#include "support/UiRecorder.h"
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
@@ -27,7 +28,7 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
+#include <optional>
 
 namespace shelltest {
 
@@ -44,11 +45,7 @@ inline void keepScreenshot(QWidget& w, const char* name)
 }
 
 // One message box as the program asked for it.
-struct Box {
-    QString text;
-    ui::Icon icon;
-    ui::Buttons buttons;
-};
+using Box = UiRecorder::Box;
 
 // The simulated relay of one model on a link of its own.
 struct SimulatedRelay {
@@ -84,13 +81,8 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
         m_saved = ui::hooks();
         installUiHooks();
-        ui::Hooks h = ui::hooks();
-        h.box = [this](const QString& text, ui::Icon icon, ui::Buttons buttons) {
-            std::lock_guard lock(m_boxMutex);
-            m_boxes.push_back({text, icon, buttons});
-            return m_answer;
-        };
-        ui::setHooks(h);
+        // The program's log keeps its lines; the boxes are recorded.
+        m_ui.emplace(UiRecorder::Log::RecordAndPassOn);
 
         m_app = std::make_unique<CKVZSetApp>();
         m_app->m_nUnitAddress = 1;
@@ -111,6 +103,7 @@ protected:
         SetKVZSetDocTemplate(nullptr);
         m_template.reset();
         m_app.reset();
+        m_ui.reset();
         ui::setHooks(m_saved);
     }
 
@@ -141,24 +134,13 @@ protected:
     }
     bool logged(const QString& line) const { return logLines().contains(line); }
 
-    std::vector<Box> boxes()
-    {
-        std::lock_guard lock(m_boxMutex);
-        return m_boxes;
-    }
-    QStringList boxTexts()
-    {
-        QStringList t;
-        for (const Box& b : boxes())
-            t << b.text;
-        return t;
-    }
+    std::vector<Box> boxes() const { return m_ui->boxes(); }
+    QStringList boxTexts() const { return m_ui->boxTexts(); }
+    // How the boxes are answered from now on.
+    void answerBoxes(int id) { m_ui->answer(id); }
     void clearRecords()
     {
-        {
-            std::lock_guard lock(m_boxMutex);
-            m_boxes.clear();
-        }
+        m_ui->clear();
         ClearLog();
         m_frame->m_wndMonitorBar->log()->drain();
     }
@@ -179,9 +161,7 @@ protected:
 
     QTemporaryDir m_dir;
     ui::Hooks m_saved;
-    std::mutex m_boxMutex;
-    std::vector<Box> m_boxes;
-    int m_answer = ui::IdOk;
+    std::optional<UiRecorder> m_ui;
     std::unique_ptr<CKVZSetApp> m_app;
     std::unique_ptr<CSDIMVDocTemplate> m_template;
     std::unique_ptr<CMainFrame> m_frame;

@@ -191,14 +191,14 @@ TEST_P(ModifiedQuestion, BeforeFileNewAndOpen)
         document()->SetModifiedFlag(true);
         CTemplateDocument* doc = m_template->GetOnlyDocument();
         clearRecords();
-        m_answer = c.answer;
+        answerBoxes(c.answer);
         if (command == cmd::FileNew) {
             m_frame->SendCommand(cmd::FileNew);
         } else {
             m_nextName = other;
             m_frame->SendCommand(cmd::FileOpen);
         }
-        m_answer = ui::IdOk;
+        answerBoxes(ui::IdOk);
         ASSERT_EQ(boxes().size(), 1u);
         EXPECT_EQ(boxes()[0].text, "Save changes to " + path + "?");
         EXPECT_EQ(boxes()[0].buttons, ui::Buttons::YesNoCancel);
@@ -219,9 +219,9 @@ TEST_P(ModifiedQuestion, BeforeTheMainWindowCloses)
     overwrite(path, "untouched");
     document()->SetModifiedFlag(true);
     clearRecords();
-    m_answer = c.answer;
+    answerBoxes(c.answer);
     m_frame->close();
-    m_answer = ui::IdOk;
+    answerBoxes(ui::IdOk);
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(m_frame->isVisible(), !c.replaced);
     EXPECT_EQ(m_template->GetOnlyDocument() == nullptr, c.replaced);
@@ -272,7 +272,7 @@ TEST_F(FileMenu, OpeningTheOpenFileAgainAsks)
 
     // Cancel keeps the open document with its changes; quotes around the
     // name, as from a command line, are dropped.
-    m_answer = ui::IdCancel;
+    answerBoxes(ui::IdCancel);
     EXPECT_EQ(CMyDocManager(*m_app).OpenDocumentFile('"' + path + '"'), doc);
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].text, "Do you want to open the last saved file?");
@@ -281,7 +281,7 @@ TEST_F(FileMenu, OpeningTheOpenFileAgainAsks)
 
     // OK opens the saved file again, with no question to save.
     clearRecords();
-    m_answer = ui::IdOk;
+    answerBoxes(ui::IdOk);
     CTemplateDocument* again = CMyDocManager(*m_app).OpenDocumentFile(path);
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again, doc);
@@ -323,9 +323,9 @@ TEST_F(FileMenu, AFileThatCannotBeOpenedChangesNothing)
     for (size_t i = 0; i < attempts.size(); ++i) {
         SCOPED_TRACE(i);
         clearRecords();
-        m_answer = ui::IdNo;
+        answerBoxes(ui::IdNo);
         attempts[i]();
-        m_answer = ui::IdOk;
+        answerBoxes(ui::IdOk);
         EXPECT_EQ(m_template->GetOnlyDocument(), doc);
         EXPECT_EQ(document(), data);
         EXPECT_EQ(doc->GetPathName(), good);

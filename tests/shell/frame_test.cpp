@@ -267,13 +267,13 @@ TEST_F(ShellFrame, RelayCommandsWriteTheirRegisterAndReport)
         sim.relay.setRegister(std::uint16_t(c.reg), 0x1234);
         if (c.confirmed) {
             clearRecords();
-            m_answer = ui::IdCancel;
+            answerBoxes(ui::IdCancel);
             c.run();
             EXPECT_EQ(sim.relay.registerValue(std::uint16_t(c.reg)), 0x1234);
             EXPECT_TRUE(logLines().isEmpty());
             ASSERT_EQ(boxes().size(), 1u);
             EXPECT_EQ(boxes()[0].buttons, ui::Buttons::OkCancel);
-            m_answer = ui::IdOk;
+            answerBoxes(ui::IdOk);
         }
         clearRecords();
         c.run();
