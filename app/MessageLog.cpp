@@ -1,6 +1,7 @@
 #include "app/MessageLog.h"
 
 #include "app/framework/StringTable.h"
+#include "common/Job.h"
 #include "common/TextIds.h"
 #include "common/UserMessages.h"
 
@@ -93,7 +94,7 @@ void CMessageLog::enqueue(Pending p)
     }
     // One posted drain per batch; it runs when the GUI thread is free.
     if (wake)
-        QMetaObject::invokeMethod(this, [this] { drain(); }, Qt::QueuedConnection);
+        PostToThreadOf(this, [this] { drain(); });
 }
 
 void CMessageLog::drain()

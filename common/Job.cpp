@@ -4,7 +4,67 @@
 #include <QEventLoop>
 #include <QThread>
 
+#if defined(__SANITIZE_THREAD__)
+#define KVZ_RACE_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KVZ_RACE_CHECKED 1
+#endif
+#endif
+
+#ifdef KVZ_RACE_CHECKED
+extern "C" {
+void __tsan_acquire(void* addr);
+void __tsan_release(void* addr);
+void AnnotateIgnoreReadsBegin(const char* file, int line);
+void AnnotateIgnoreReadsEnd(const char* file, int line);
+void AnnotateIgnoreWritesBegin(const char* file, int line);
+void AnnotateIgnoreWritesEnd(const char* file, int line);
+}
+#endif
+
 namespace {
+
+// Qt's event queue and semaphores order a call handed to another thread
+// where a race checker cannot see it (Qt is not built for one). In a build
+// with ThreadSanitizer these say what they order; elsewhere they do nothing.
+// handOver: what this thread wrote so far is seen by the thread that takes
+// the same key over.
+void handOver([[maybe_unused]] const void* key)
+{
+#ifdef KVZ_RACE_CHECKED
+    __tsan_release(const_cast<void*>(key));
+#endif
+}
+
+void takeOver([[maybe_unused]] const void* key)
+{
+#ifdef KVZ_RACE_CHECKED
+    __tsan_acquire(const_cast<void*>(key));
+#endif
+}
+
+// While Qt queues a call: the call object it builds from the functor and
+// frees again is Qt's own business, not checked.
+class QueueingUnchecked {
+public:
+    QueueingUnchecked()
+    {
+#ifdef KVZ_RACE_CHECKED
+        AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
+        AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
+#endif
+    }
+    ~QueueingUnchecked()
+    {
+#ifdef KVZ_RACE_CHECKED
+        AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
+        AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
+#endif
+    }
+    QueueingUnchecked(const QueueingUnchecked&) = delete;
+    QueueingUnchecked& operator=(const QueueingUnchecked&) = delete;
+};
 
 thread_local CJob* t_current = nullptr;
 thread_local int t_cleanups = 0;
@@ -31,6 +91,10 @@ CJob::CJob(Body body) : m_body(std::move(body)) {}
 
 CJob::~CJob()
 {
+    // The last owner may be another thread than the worker (a deleteLater):
+    // the worker's last touch of the job is under this lock.
+    m_mutex.lock();
+    m_mutex.unlock();
     m_cancel = true;
     if (m_thread.joinable())
         m_thread.join();
@@ -85,8 +149,8 @@ void CJob::Run()
     {
         std::lock_guard lock(m_mutex);
         m_finished = true;
+        m_done.notify_all();
     }
-    m_done.notify_all();
     emit finished(ok);
 }
 
@@ -99,8 +163,8 @@ void CJob::Skip()
     {
         std::lock_guard lock(m_mutex);
         m_finished = true;
+        m_done.notify_all();
     }
-    m_done.notify_all();
     emit finished(false);
 }
 
@@ -167,14 +231,40 @@ void CallOnThreadOf(QObject* obj, const std::function<void()>& fn)
         fn();
         return;
     }
-    QMetaObject::invokeMethod(
-        obj,
-        [&fn] {
-            ++t_servingCalls;
-            fn();
-            --t_servingCalls;
-        },
-        Qt::BlockingQueuedConnection);
+    handOver(&fn);
+    {
+        const QueueingUnchecked unchecked;
+        QMetaObject::invokeMethod(
+            obj,
+            [&fn] {
+                takeOver(&fn);
+                ++t_servingCalls;
+                fn();
+                --t_servingCalls;
+                handOver(&fn);
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    takeOver(&fn);
+}
+
+void PostToThreadOf(QObject* obj, std::function<void()> fn)
+{
+    const auto call = std::make_shared<const std::function<void()>>(std::move(fn));
+    handOver(call.get());
+    {
+        const QueueingUnchecked unchecked;
+        QMetaObject::invokeMethod(
+            obj,
+            [call] {
+                takeOver(call.get());
+                (*call)();
+                handOver(call.get());
+            },
+            Qt::QueuedConnection);
+    }
+    // The call may have run already, and this may free it.
+    takeOver(call.get());
 }
 
 bool IsServingWorkerCall()

@@ -115,6 +115,9 @@ bool IsGuiThread();
 // another thread that thread must be serving its events (the GUI thread is,
 // while it awaits a job).
 void CallOnThreadOf(QObject* obj, const std::function<void()>& fn);
+// Queues fn to run on the thread of obj and returns at once; fn is dropped
+// when obj goes first.
+void PostToThreadOf(QObject* obj, std::function<void()> fn);
 // True while the calling thread runs such a call for a worker that waits for
 // it: a job started now would queue behind that worker and never run.
 bool IsServingWorkerCall();

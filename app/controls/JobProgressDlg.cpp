@@ -86,6 +86,10 @@ void CJobProgressDlg::FinishOnce(bool ok)
     if (m_bFinished)
         return;
     m_bFinished = true;
+    // What the job wrote is complete here (the queued signal alone does not
+    // show that to a race checker).
+    if (m_job)
+        m_job->WaitFinished();
     OnJobFinished(ok);
 }
 

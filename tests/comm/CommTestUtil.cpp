@@ -102,7 +102,7 @@ ScriptedPeer::~ScriptedPeer()
         [[maybe_unused]] auto w = ::write(m_stop, &one, sizeof one);
         m_thread.join();
     }
-    for (int fd : {m_client, m_slaveKeep, m_fd, m_stop, m_hangUpNow})
+    for (int fd : {m_client.load(), m_slaveKeep, m_fd.load(), m_stop, m_hangUpNow})
         if (fd >= 0)
             ::close(fd);
 }
@@ -142,15 +142,15 @@ void ScriptedPeer::hangUp(HangUp how)
 void ScriptedPeer::closeLine()
 {
     const HangUp how = m_hangUp.exchange(HangUp::None);
-    int& fd = m_tcp ? m_client : m_fd;
-    if (how == HangUp::None || fd < 0)
+    std::atomic<int>& line = m_tcp ? m_client : m_fd;
+    if (how == HangUp::None || line < 0)
         return;
+    const int fd = line.exchange(-1);
     if (how == HangUp::Reset) {
         const linger reset{1, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
     }
     ::close(fd);
-    fd = -1;
     m_hungUp = true;
 }
 
@@ -247,9 +247,9 @@ void ScriptedPeer::runTcp()
         if (p[1].revents & POLLIN) {
             const int c = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
             if (c >= 0) {
-                if (m_client >= 0)
-                    ::close(m_client);
-                m_client = c;
+                const int old = m_client.exchange(c);
+                if (old >= 0)
+                    ::close(old);
                 pending.clear();
             }
         }
@@ -257,8 +257,7 @@ void ScriptedPeer::runTcp()
             std::uint8_t chunk[2048];
             const ssize_t n = ::recv(m_client, chunk, sizeof chunk, 0);
             if (n <= 0) {
-                ::close(m_client);
-                m_client = -1;
+                ::close(m_client.exchange(-1));
                 pending.clear();
                 continue;
             }

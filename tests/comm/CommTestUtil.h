@@ -69,8 +69,9 @@ private:
     PeerHandler m_handler;
     int m_quietMs = 10;
     bool m_tcp = false;
-    int m_fd = -1;       // pty master or listening socket
-    int m_client = -1;   // accepted client
+    // The test's thread sends on them while the peer's thread closes them.
+    std::atomic<int> m_fd{-1};       // pty master or listening socket
+    std::atomic<int> m_client{-1};   // accepted client
     int m_slaveKeep = -1;
     int m_stop = -1;
     int m_hangUpNow = -1;
