@@ -1,11 +1,19 @@
 // The longest stall of the GUI thread's event loop while the relay link
-// works: a full settings Read and Write (with its commit pauses) of the
-// largest model over Modbus TCP on loopback and over RTU on a
-// pseudo-terminal, and a span of polling (measurement every 2 s, status
-// every 500 ms, as the monitor and factory views poll). A 1 ms timer on the
-// GUI thread records the longest gap between its ticks; the bound is 50 ms.
+// works. On a link of its own: a full settings Read and Write (with its
+// commit pauses) of the largest model over Modbus TCP on loopback and over
+// RTU on a pseudo-terminal, and a span of polling (measurement every 2 s,
+// status every 500 ms). Then the whole program against the simulated relay:
+// connect over TCP and over a pseudo-terminal with and without the port
+// search (each with the automatic Read that follows), a download of each
+// record kind, the monitor's polls while waveforms download, and a factory
+// production run. A 1 ms timer on the GUI thread records the longest gap
+// between its ticks; the bound is 50 ms. The load average is printed at the
+// start and the end: figures from a busy machine say little.
 //
 // Usage: guistall_bench [polling seconds, default 30]
+
+#include "ProgramCases.h"
+#include "StallMeter.h"
 
 #include "comm/LinkPoller.h"
 #include "comm/NetPort.h"
@@ -21,7 +29,7 @@
 #include "sim/model/SimModelImage.h"
 #include "sim/SimRelay.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -31,48 +39,17 @@
 #include <cstdlib>
 #include <string>
 
+using namespace guistall;
+
 namespace {
 
 constexpr int kLargestModel = 47;
-constexpr qint64 kBoundMs = 50;
-
-// Records the longest gap between the ticks of a 1 ms timer.
-class StallMeter {
-public:
-    StallMeter()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_clock.start();
-        m_last = 0;
-        m_timer.start(1);
-    }
-    double stop()
-    {
-        m_timer.stop();
-        return double(m_longest) / 1e6;
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
 
 // The application's side of a transfer: answers Yes and chooses everything,
 // pauses for real on the link thread.
 class BenchHost : public settings::SettingTransferHost {
 public:
-    BenchHost(CRelayLink& link, ModelContext& ctx, DocumentState& state) : m_link(link), m_ctx(ctx), m_state(state) {}
+    BenchHost(CRelayLink& link, ModelContext& ctx, DocumentState& state) : m_link(link), m_ctx(ctx), m_state(state) { }
     bool IsProductionMode() const override { return false; }
     bool ShowMessageBoxes() const override { return false; }
     bool IsStopOnError() const override { return false; }
@@ -86,7 +63,7 @@ public:
         choice = settings::WriteChoice::all();
         return true;
     }
-    void SetSelectForWrite(bool) override {}
+    void SetSelectForWrite(bool) override { }
     bool ConfirmWrite() override { return true; }
 
 private:
@@ -95,23 +72,9 @@ private:
     DocumentState& m_state;
 };
 
-struct Figures {
-    double seconds = 0;
-    double stallMs = 0;
-    bool ok = false;
-};
-
 Figures timed(CRelayLink& link, const std::function<bool()>& work)
 {
-    StallMeter meter;
-    QElapsedTimer clock;
-    meter.start();
-    clock.start();
-    Figures f;
-    f.ok = link.Run([&](CJob&) { return work(); });
-    f.seconds = double(clock.elapsed()) / 1000.0;
-    f.stallMs = meter.stop();
-    return f;
+    return measure([&] { return link.Run([&](CJob&) { return work(); }); });
 }
 
 bool attachTcp(CRelayLink& link, std::uint16_t port)
@@ -153,12 +116,6 @@ void detach(CRelayLink& link)
     });
 }
 
-void print(const char* what, const Figures& f)
-{
-    std::printf("  %-26s %7.3f s   longest stall %6.2f ms   %s%s\n", what, f.seconds, f.stallMs,
-                f.ok ? "ok" : "FAILED", f.stallMs < kBoundMs ? "" : "   (over the bound)");
-}
-
 void readAndWrite(const char* line, CRelayLink& link, ModelContext& ctx, DocumentState& state)
 {
     CKVZSetDoc doc(ctx, state);
@@ -174,35 +131,40 @@ void poll(CRelayLink& link, ModelContext& ctx, int seconds)
 {
     DocumentState state;
     CKVZSetDoc doc(ctx, state);
-    CInfoMeasure* measure = doc.m_pInfoMeasure.get();
+    CInfoMeasure* measurement = doc.m_pInfoMeasure.get();
     CInfoStatus* status = doc.m_pInfoStatus.get();
     int failed = 0;
-    CLinkPoller monitor(link, 2000, [&](CJob&) { return measure && measure->ReadFromRelay(link.Access()); });
+    CLinkPoller monitor(link, 2000, [&](CJob&) { return measurement && measurement->ReadFromRelay(link.Access()); });
     CLinkPoller factory(link, 500, [&](CJob&) { return status && status->ReadFromRelay(link.Access()); });
     QObject::connect(&monitor, &CLinkPoller::polled, [&](bool ok) { failed += ok ? 0 : 1; });
     QObject::connect(&factory, &CLinkPoller::polled, [&](bool ok) { failed += ok ? 0 : 1; });
 
-    StallMeter meter;
-    meter.start();
-    monitor.Start();
-    factory.Start();
-    QEventLoop loop;
-    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
-    loop.exec();
-    monitor.Stop();
-    factory.Stop();
-    const double stall = meter.stop();
-    std::printf("  %-26s %7d s   longest stall %6.2f ms   %d + %d polls, %d skipped, %d failed%s\n", "polling", seconds,
-                stall, monitor.Ticks() - monitor.Skipped(), factory.Ticks() - factory.Skipped(),
-                monitor.Skipped() + factory.Skipped(), failed, stall < kBoundMs ? "" : "   (over the bound)");
+    Figures f = measure([&] {
+        monitor.Start();
+        factory.Start();
+        QEventLoop loop;
+        QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+        loop.exec();
+        monitor.Stop();
+        factory.Stop();
+        return true;
+    });
+    f.ok = failed == 0;
+    char what[32];
+    std::snprintf(what, sizeof what, "polling %d s", seconds);
+    print(what, f,
+          QStringLiteral("%1 + %2 polls, %3 skipped, %4 failed")
+              .arg(monitor.Ticks() - monitor.Skipped())
+              .arg(factory.Ticks() - factory.Skipped())
+              .arg(monitor.Skipped() + factory.Skipped())
+              .arg(failed));
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The settings transfers and the polling on a link of their own, without
+// the program's windows.
+bool runLinkCases(int pollSeconds)
 {
-    QCoreApplication app(argc, argv);
-    const int pollSeconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
+    const ui::Hooks saved = ui::hooks();
     ui::Hooks quiet;
     quiet.log = [](const QString&, bool) {};
     quiet.box = [](const QString&, ui::Icon, ui::Buttons) { return int(ui::IdYes); };
@@ -219,15 +181,13 @@ int main(int argc, char** argv)
     CRelayLink link;
     link.m_bConnected = true;
     link.m_nUnitAddress = 1;
-    std::printf("Model %d (%s); the GUI thread's longest stall must stay below %lld ms\n\n", kLargestModel,
-                qPrintable(model::DeviceCodeToTypeString(kLargestModel)), (long long)kBoundMs);
 
     sim::SimTcpLink tcp(relay);
     if (!tcp.start() || !attachTcp(link, tcp.port())) {
         std::fprintf(stderr, "TCP link failed\n");
-        return 1;
+        return false;
     }
-    readAndWrite("Modbus TCP on loopback", link, ctx, state);
+    readAndWrite("Modbus TCP on loopback, a link of its own", link, ctx, state);
     poll(link, ctx, pollSeconds);
     detach(link);
     tcp.stop();
@@ -235,12 +195,37 @@ int main(int argc, char** argv)
     sim::SimSerialLink rtu(relay, sim::SerialFraming::Rtu);
     if (!rtu.start() || !attachRtu(link, rtu.devicePath())) {
         std::fprintf(stderr, "RTU link failed\n");
-        return 1;
+        return false;
     }
     std::printf("\n");
-    readAndWrite("Modbus RTU on a pseudo-terminal (115200 baud)", link, ctx, state);
+    readAndWrite("Modbus RTU on a pseudo-terminal (115200 baud), a link of its own", link, ctx, state);
     poll(link, ctx, pollSeconds);
     detach(link);
     rtu.stop();
+    ui::setHooks(saved);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The program's windows need a platform; no screen is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int pollSeconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
+
+    std::printf("Model %d (%s); the GUI thread's longest stall must stay below %.0f ms\n", kLargestModel,
+                qPrintable(model::DeviceCodeToTypeString(kLargestModel)), kBoundMs);
+    std::printf("Load average at the start: %s\n\n", qPrintable(loadAverage()));
+    std::fflush(stdout);
+
+    if (!runLinkCases(pollSeconds))
+        return 1;
+    std::printf("\n");
+    runProgramCases(kLargestModel, pollSeconds);
+
+    std::printf("\nLoad average at the end: %s\n", qPrintable(loadAverage()));
     return 0;
 }
