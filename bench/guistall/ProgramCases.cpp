@@ -21,10 +21,10 @@
 #include "records/ui/RecordGrid.h"
 #include "records/ui/RecordViews.h"
 #include "settings/ui/SettingViewClass.h"
-#include "sim/SimFactory.h"
+#include "sim/model/SimFactory.h"
 #include "sim/SimLinks.h"
-#include "sim/SimModelImage.h"
-#include "sim/SimMonitor.h"
+#include "sim/model/SimModelImage.h"
+#include "sim/model/SimMonitor.h"
 #include "sim/SimRelay.h"
 
 #include <QFile>

@@ -9,6 +9,9 @@
 
 #include <set>
 
+// Its own namespace: the test files of a folder are compiled together.
+namespace protection_sweep_test {
+
 using prottest::contextFor;
 using prottest::FakeRelay;
 using prottest::Config;
@@ -175,3 +178,5 @@ TEST(ProtectionSweep, FourGroupsAreIndependent)
         EXPECT_EQ(relay.image.at(CInfoProtection::GroupBase(g) + 1), 100 * (1 + g));
     EXPECT_EQ(relay.writes.size(), 12u);
 }
+
+} // namespace protection_sweep_test

@@ -39,9 +39,12 @@
 #include <limits>
 #include <memory>
 
+// Its own namespace: the test files of a folder are compiled together.
+namespace protect_ui_test {
+
 namespace {
 
-bool shoot(QWidget* w, const QString& name)
+bool shootPage(QWidget* w, const QString& name)
 {
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("protectui_shots"));
     QDir().mkpath(dir);
@@ -181,7 +184,7 @@ TEST_F(ProtectViewTest, TovkGroupsShowTheElementCurveAndCalculate)
     typeInto(input, "200", curve);
     EXPECT_DOUBLE_EQ(m_doc->m_adCalcInput[1], 200.0);
     EXPECT_EQ(static_cast<QLineEdit*>(p2.Control(2016))->text(), "10.029");
-    shoot(m_view.get(), "tovk_curve");
+    shootPage(m_view.get(), "tovk_curve");
     // Below the accepted range: refused, the input keeps its value.
     m_ui.clearBoxes();
     typeInto(input, "100", curve);
@@ -230,7 +233,7 @@ TEST_F(ProtectViewTest, TovkGroupsShowTheElementCurveAndCalculate)
     pick(control<QComboBox>(toc, 1322), 0);
     EXPECT_FALSE(p2.m_wndSheet.IsEnabledTab(2));
     EXPECT_EQ(p2.m_wndSheet.tabBar()->tabTextColor(2), QColor(0, 0, 0));
-    shoot(m_view.get(), "tovk_protection");
+    shootPage(m_view.get(), "tovk_protection");
 }
 
 TEST_F(ProtectViewTest, CurveIndexFromTheRelayOutsideTheListMeansDefiniteTime)
@@ -346,7 +349,7 @@ TEST_F(ProtectViewTest, DualFeederPagesShowTheirOwnFeeder)
     EXPECT_EQ(m_doc->m_anCurveCode[0], 10);
     EXPECT_EQ(p2.m_nCurve, 13);
     EXPECT_TRUE(p2.m_wndCurve.m_chart.Series(0).empty());
-    shoot(m_view.get(), "tovb_protection_feeder2");
+    shootPage(m_view.get(), "tovb_protection_feeder2");
 }
 
 namespace {
@@ -433,3 +436,5 @@ TEST(ProtectSheetOfEveryModel, FeedersKeepTheirOwnEnabledMaps)
     EXPECT_EQ(boxes, QStringList{"NOPE"});
     EXPECT_EQ(first.Page("NOPE"), nullptr);
 }
+
+} // namespace protect_ui_test

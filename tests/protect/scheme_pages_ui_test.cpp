@@ -5,6 +5,9 @@
 
 #include <QTabBar>
 
+// Its own namespace: the test files of a folder are compiled together.
+namespace scheme_pages_ui_test {
+
 namespace {
 
 class SchemePagesTest : public SettingsViewTest {
@@ -187,3 +190,5 @@ TEST_F(SchemePagesTest, MotorPagesWriteTheRelay)
     EXPECT_EQ(m_relay.registerValue(2863), 4);
     EXPECT_EQ(m_relay.registerValue(2862), 60);
 }
+
+} // namespace scheme_pages_ui_test

@@ -6,6 +6,9 @@
 
 #include <array>
 
+// Its own namespace: the test files of a folder are compiled together.
+namespace binder_test {
+
 using namespace settings;
 
 namespace {
@@ -372,3 +375,5 @@ TEST(Binder, ProtocolListFollowsTheVariant)
         EXPECT_EQ(listEntries(ListId::ProtocolVariant, envOf(ctx, block), false), entries) << code;
     }
 }
+
+} // namespace binder_test

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+// Its own namespace: the test files of a folder are compiled together.
+namespace contact_logic_test {
+
 using namespace settings;
 
 namespace {
@@ -283,3 +286,5 @@ TEST(SettingsGroupSelection, TogglesIgnoreTheSingleBoxes)
     c.toggleAllSystem();
     EXPECT_FALSE(c.anyChosen());
 }
+
+} // namespace contact_logic_test

@@ -15,6 +15,9 @@
 #include <optional>
 #include <stdexcept>
 
+// Its own namespace: the test files of a folder are compiled together.
+namespace daro_page_test {
+
 using namespace settings;
 
 namespace {
@@ -285,3 +288,5 @@ TEST(DaroSystemPage, TriggerSourceFollowsOptionP)
     }
     EXPECT_NE(lists[0], lists[1]);
 }
+
+} // namespace daro_page_test

@@ -12,6 +12,9 @@
 #include <map>
 #include <optional>
 
+// Its own namespace: the test files of a folder are compiled together.
+namespace mira_page_test {
+
 using namespace settings;
 
 namespace {
@@ -249,3 +252,5 @@ TEST(MiraPage, SlaveAddressRangeFollowsTheProtocol)
     EXPECT_NE(rangeLabelText(rowOf(1192), env), modbus);
     EXPECT_TRUE(takeText(rowOf(1192), env, "256").ok);
 }
+
+} // namespace mira_page_test

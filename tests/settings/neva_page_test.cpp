@@ -13,6 +13,9 @@
 #include <map>
 #include <stdexcept>
 
+// Its own namespace: the test files of a folder are compiled together.
+namespace neva_page_test {
+
 using namespace settings;
 
 namespace {
@@ -237,3 +240,5 @@ TEST(NevaSystemPage, DigitalChannels)
     EXPECT_EQ(listEntries(ch16, turkish).size(), english.size());
     EXPECT_EQ(comboIndex(ch16, turkish, int(english.size())), 3);
 }
+
+} // namespace neva_page_test

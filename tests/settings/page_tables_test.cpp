@@ -17,6 +17,9 @@
 #include <map>
 #include <optional>
 
+// Its own namespace: the test files of a folder are compiled together.
+namespace page_tables_test {
+
 using namespace settings;
 
 // Every page table against the block map of every model its page serves:
@@ -257,3 +260,5 @@ TEST(PageTables, ContactAndLedPageRowsAreTheEntriesOfTheirRegisters)
         }
     EXPECT_GT(pages, 300);
 }
+
+} // namespace page_tables_test

@@ -13,6 +13,9 @@
 #include <set>
 #include <stdexcept>
 
+// Its own namespace: the test files of a folder are compiled together.
+namespace runa_page_test {
+
 using namespace settings;
 
 namespace {
@@ -220,3 +223,5 @@ TEST(RunaSystemPage, TcpIpBlockFollowsOptionEAndSetsTheComBit)
     for (int control : {2411, 2412, 2413})
         EXPECT_EQ(modifiedBit(rowOf(control), env), 0x10u) << control;
 }
+
+} // namespace runa_page_test

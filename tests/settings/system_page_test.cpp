@@ -10,6 +10,9 @@
 
 #include <cstring>
 
+// Its own namespace: the test files of a folder are compiled together.
+namespace system_page_test {
+
 using namespace settings;
 
 namespace {
@@ -281,3 +284,5 @@ TEST(SettingsTovkPage, CombosAndTheirLists)
     storeComboIndex(p2, env, 0);
     EXPECT_EQ(block.m_nCom2Protocol, 1);
 }
+
+} // namespace system_page_test

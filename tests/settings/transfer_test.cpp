@@ -2,6 +2,9 @@
 
 #include <QDateTime>
 
+// Its own namespace: the test files of a folder are compiled together.
+namespace transfer_test {
+
 using namespace settingstest;
 using settings::WriteChoice;
 
@@ -487,3 +490,5 @@ TEST(SettingsCt, ChangeOfTheCtSecondaryIsNoticed)
     EXPECT_FALSE(rec2.logged("Setting Read Fail!", true));
     EXPECT_TRUE(rec2.logged("CT Secondary read failed!!", false));
 }
+
+} // namespace transfer_test

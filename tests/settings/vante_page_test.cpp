@@ -12,6 +12,9 @@
 #include <optional>
 #include <stdexcept>
 
+// Its own namespace: the test files of a folder are compiled together.
+namespace vante_page_test {
+
 using namespace settings;
 
 namespace {
@@ -216,3 +219,5 @@ TEST(SettingsVantePage, CaptionsStayTheTemplatesEnglishInEveryLanguage)
     EXPECT_EQ(captionText(rowOf(1192)), "ADDRESS");
     EXPECT_EQ(captionText(rowOf(1217)), "");
 }
+
+} // namespace vante_page_test
