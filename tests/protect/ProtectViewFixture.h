@@ -3,7 +3,7 @@
 #include "support/ConnectedRelay.h"
 #include "support/NextModal.h"
 
-#include "app/KVZSetApp.h"
+#include "app/core/KVZSetApp.h"
 #include "app/framework/CommandIds.h"
 #include "common/UserMessages.h"
 #include "model/KVZSetDoc.h"

@@ -1,11 +1,11 @@
 #include "support/ConnectedRelay.h"
 
-#include "app/KVZSetApp.h"
+#include "app/core/KVZSetApp.h"
 #include "app/filetransfer/FileTransferDlg.h"
 #include "app/framework/CommandIds.h"
 #include "comm/NetPort.h"
-#include "common/HandOverFile.h"
 #include "comm/RelayLink.h"
+#include "common/HandOverFile.h"
 #include "common/UserMessages.h"
 #include "model/DocumentHost.h"
 #include "model/KVZSetDoc.h"
@@ -14,8 +14,8 @@
 #include "records/ui/RecordPages.h"
 #include "records/ui/RecordViews.h"
 #include "settings/ui/PropertySheet.h"
-#include "sim/model/FileStore.h"
 #include "sim/SimLinks.h"
+#include "sim/model/FileStore.h"
 #include "sim/model/SimModelImage.h"
 #include "support/WaitFor.h"
 

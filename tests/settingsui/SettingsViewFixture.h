@@ -3,8 +3,8 @@
 #include "support/ConnectedRelay.h"
 #include "support/NextModal.h"
 
-#include "app/KVZSetApp.h"
 #include "app/controls/JobProgressDlg.h"
+#include "app/core/KVZSetApp.h"
 #include "app/framework/CommandIds.h"
 #include "comm/NetPort.h"
 #include "common/UserMessages.h"
