@@ -1,5 +1,5 @@
-#include "app/KVZSetApp.h"
-#include "app/UiHooks.h"
+#include "app/core/KVZSetApp.h"
+#include "app/shell/UiHooks.h"
 
 #include <QApplication>
 

@@ -1,14 +1,14 @@
 #include "factory/ui/CalibrationView.h"
 
-#include "app/KVZSetApp.h"
 #include "app/controls/KMEdit.h"
 #include "app/controls/Label.h"
 #include "app/controls/Led.h"
+#include "app/core/KVZSetApp.h"
 #include "app/framework/CommandIds.h"
 #include "factory/FactoryTexts.h"
 #include "factory/ProductionLogic.h"
-#include "factory/ui/ViewSupport.h"
 #include "factory/ui/FactoryAppHost.h"
+#include "factory/ui/ViewSupport.h"
 #include "model/KVZSetDoc.h"
 
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "factory/ui/FactoryAppHost.h"
 
-#include "app/KVZSetApp.h"
+#include "app/core/KVZSetApp.h"
 #include "app/filetransfer/FileTransferDlg.h"
 #include "comm/RelayAccess.h"
 #include "common/UserMessages.h"

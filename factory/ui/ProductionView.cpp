@@ -1,14 +1,14 @@
 #include "factory/ui/ProductionView.h"
 
-#include "app/KVZSetApp.h"
-#include "app/MessageLog.h"
 #include "app/controls/KMEdit.h"
 #include "app/controls/Label.h"
 #include "app/controls/Led.h"
+#include "app/core/KVZSetApp.h"
+#include "app/core/MessageLog.h"
 #include "app/framework/CommandIds.h"
 #include "factory/FactoryTexts.h"
-#include "factory/ui/ViewSupport.h"
 #include "factory/ui/FactoryAppHost.h"
+#include "factory/ui/ViewSupport.h"
 #include "model/KVZSetDoc.h"
 
 #include <QCheckBox>

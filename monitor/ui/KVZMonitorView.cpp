@@ -1,8 +1,6 @@
 #include "monitor/ui/KVZMonitorView.h"
 
-#include "app/KVZSetApp.h"
-#include "app/KVZSetDocument.h"
-#include "app/MainFrame.h"
+#include "app/core/KVZSetApp.h"
 #include "app/doctemplate/DocTemplate.h"
 #include "app/framework/CommandIds.h"
 #include "model/KVZSetDoc.h"
@@ -158,10 +156,7 @@ CViewClass MonitorViewClass(CSDIMVDocTemplate& docTemplate, CKVZSetApp& app)
                                           : static_cast<const ModelContext&>(app);
                           env.connected = [&app] { return app.m_bConnected.load(); };
                           env.language = [&app] { return app.m_nLanguage; };
-                          env.disconnect = [] {
-                              if (CMainFrame* frame = GetMainFrame())
-                                  frame->OnDisconnect();
-                          };
+                          env.disconnect = [&app] { app.Disconnect(); };
                           auto* view = new CKVZMonitorView(doc, env, &app);
                           view->Sheet().SetRecordServices(RecordServices(app));
                           return view;

@@ -1,6 +1,6 @@
 #include "records/ui/RecordPages.h"
 
-#include "app/KVZSetApp.h"
+#include "app/core/KVZSetApp.h"
 #include "model/KVZSetDoc.h"
 
 #include <QVBoxLayout>

@@ -1,7 +1,6 @@
 #include "records/ui/RecordViews.h"
 
-#include "app/KVZSetApp.h"
-#include "app/KVZSetDocument.h"
+#include "app/core/KVZSetApp.h"
 #include "app/doctemplate/DocTemplate.h"
 #include "app/framework/CommandIds.h"
 #include "app/framework/CommandRules.h"

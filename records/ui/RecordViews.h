@@ -1,12 +1,18 @@
 #pragma once
 
-#include "app/AppCommands.h"
 #include "app/doctemplate/View.h"
 #include "records/ui/RecordPanels.h"
 
 class CKVZSetApp;
 class CKVZSetDoc;
 class CSDIMVDocTemplate;
+
+// A view that runs the automatic record download of /aevt or /awav.
+class CAutoRecordDownload {
+public:
+    virtual ~CAutoRecordDownload() = default;
+    virtual bool RunAutomaticDownload() = 0;
+};
 
 // The record views opened by their commands (event 2830, fault 3134,
 // waveform 2833, data logger 2854): a panel over the document's records with

@@ -1,7 +1,7 @@
 #include "settings/ui/KVZSetView.h"
 #include "settings/ui/NestedSheetPage.h"
 
-#include "app/KVZSetApp.h"
+#include "app/core/KVZSetApp.h"
 #include "app/framework/CommandIds.h"
 #include "model/Identification.h"
 #include "model/KVZSetDoc.h"

@@ -1,6 +1,6 @@
 #include "settings/ui/PageFonts.h"
 
-#include "app/KVZSetApp.h"
+#include "app/core/KVZSetApp.h"
 
 namespace settingsui {
 

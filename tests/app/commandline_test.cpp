@@ -1,5 +1,5 @@
-#include "app/CommandLine.h"
-#include "app/KVZSetApp.h"
+#include "app/core/CommandLine.h"
+#include "app/core/KVZSetApp.h"
 
 #include <QDir>
 #include <QFile>

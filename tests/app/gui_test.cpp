@@ -1,8 +1,8 @@
-#include "app/KVZSetApp.h"
-#include "app/MainFrame.h"
-#include "app/MessageLog.h"
-#include "app/MonitorListBar.h"
-#include "app/UiHooks.h"
+#include "app/core/KVZSetApp.h"
+#include "app/core/MessageLog.h"
+#include "app/shell/MainFrame.h"
+#include "app/shell/MonitorListBar.h"
+#include "app/shell/UiHooks.h"
 #include "support/WaitFor.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
-#include "app/HelpDialogs.h"
-#include "app/KVZSetApp.h"
-#include "app/MessageLog.h"
-#include "app/SetupPassword.h"
+#include "app/core/KVZSetApp.h"
+#include "app/core/MessageLog.h"
+#include "app/core/SetupPassword.h"
+#include "app/shell/HelpDialogs.h"
 #include "support/UiRecorder.h"
 #include "support/WaitFor.h"
 

@@ -1,4 +1,4 @@
-#include "app/KVZSetApp.h"
+#include "app/core/KVZSetApp.h"
 
 #include "comm/NetPort.h"
 #include "common/UserMessages.h"

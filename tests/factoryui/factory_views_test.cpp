@@ -2,16 +2,16 @@
 #include "support/UiRecorder.h"
 #include "support/WaitFor.h"
 
-#include "app/KVZSetApp.h"
 #include "app/controls/Label.h"
+#include "app/core/KVZSetApp.h"
 #include "comm/LinkPoller.h"
 #include "comm/NetPort.h"
 #include "common/UserMessages.h"
 #include "factory/ui/CalibrationView.h"
 #include "factory/ui/ProductionView.h"
 #include "model/KVZSetDoc.h"
-#include "sim/model/SimFactory.h"
 #include "sim/SimLinks.h"
+#include "sim/model/SimFactory.h"
 #include "sim/model/SimModelImage.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "shell/ShellFixture.h"
 
-#include "app/FileCommands.h"
 #include "app/framework/CommandIds.h"
+#include "app/shell/FileCommands.h"
 #include "model/KVZSetDoc.h"
 #include "model/ProtectionElements.h"
 #include "model/maps/InfoSetting.h"

@@ -4,7 +4,7 @@
 #include "support/NextModal.h"
 #include "support/UiRecorder.h"
 
-#include "app/KVZSetApp.h"
+#include "app/core/KVZSetApp.h"
 #include "app/framework/CommandIds.h"
 #include "common/UserMessages.h"
 #include "model/KVZSetDoc.h"

@@ -1,7 +1,7 @@
 #include "ProtectViewFixture.h"
 
-#include "app/KVZSetApp.h"
 #include "app/controls/JobProgressDlg.h"
+#include "app/core/KVZSetApp.h"
 #include "app/framework/CommandIds.h"
 #include "comm/NetPort.h"
 #include "common/UserMessages.h"

@@ -4,8 +4,8 @@
 #include "support/NextModal.h"
 #include "support/UiRecorder.h"
 
-#include "app/KVZSetApp.h"
 #include "app/controls/JobProgressDlg.h"
+#include "app/core/KVZSetApp.h"
 #include "app/framework/CommandIds.h"
 #include "comm/NetPort.h"
 #include "common/UserMessages.h"

@@ -1,8 +1,8 @@
 #include "shell/ShellFixture.h"
 
-#include "app/CommOptions.h"
-#include "app/ComportScadaDlg.h"
+#include "app/core/CommOptions.h"
 #include "app/framework/CommandIds.h"
+#include "app/shell/ComportScadaDlg.h"
 #include "model/KVZSetDoc.h"
 #include "model/ProtectionElements.h"
 

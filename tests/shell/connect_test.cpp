@@ -1,7 +1,7 @@
 #include "ShellFixture.h"
 
-#include "app/AutoConnection.h"
 #include "app/framework/CommandIds.h"
+#include "app/shell/AutoConnection.h"
 #include "model/KVZSetDoc.h"
 
 #include <QApplication>

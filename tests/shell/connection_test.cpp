@@ -1,5 +1,5 @@
-#include "app/AutoPortSearch.h"
-#include "app/Connection.h"
+#include "app/core/AutoPortSearch.h"
+#include "app/core/Connection.h"
 
 #include <gtest/gtest.h>
 

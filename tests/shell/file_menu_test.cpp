@@ -1,8 +1,8 @@
 #include "ShellFixture.h"
 
-#include "app/FileCommands.h"
-#include "app/RecentFileList.h"
+#include "app/core/RecentFileList.h"
 #include "app/framework/CommandIds.h"
+#include "app/shell/FileCommands.h"
 #include "model/KVZSetDoc.h"
 #include "model/ProtectionElements.h"
 

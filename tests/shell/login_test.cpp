@@ -1,8 +1,8 @@
 #include "ShellFixture.h"
 
-#include "app/HelpDialogs.h"
-#include "app/SetupPassword.h"
+#include "app/core/SetupPassword.h"
 #include "app/framework/CommandIds.h"
+#include "app/shell/HelpDialogs.h"
 #include "common/TextIds.h"
 
 #include <QApplication>

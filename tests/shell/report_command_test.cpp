@@ -1,7 +1,7 @@
 #include "ShellFixture.h"
 
-#include "app/FileCommands.h"
 #include "app/framework/CommandIds.h"
+#include "app/shell/FileCommands.h"
 #include "model/KVZSetDoc.h"
 #include "model/ProtectionElements.h"
 #include "model/report/ReportGenerator.h"

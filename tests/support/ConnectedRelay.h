@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/KVZSetApp.h"
+#include "app/core/KVZSetApp.h"
 #include "comm/NetPort.h"
 #include "model/DocumentHost.h"
 #include "model/KVZSetDoc.h"

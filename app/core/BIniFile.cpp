@@ -1,4 +1,4 @@
-#include "app/BIniFile.h"
+#include "app/core/BIniFile.h"
 
 #include "common/IniFile.h"
 

@@ -1,6 +1,6 @@
-#include "app/CommandLine.h"
+#include "app/core/CommandLine.h"
 
-#include "app/KVZSetApp.h"
+#include "app/core/KVZSetApp.h"
 #include "common/IniFile.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "app/MonitorListBar.h"
+#include "app/shell/MonitorListBar.h"
 
-#include "app/MessageLog.h"
+#include "app/core/MessageLog.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,8 +1,8 @@
-#include "app/AutoDlg.h"
+#include "app/shell/AutoDlg.h"
 
-#include "app/CommandLine.h"
-#include "app/KVZSetApp.h"
-#include "app/MainFrame.h"
+#include "app/core/CommandLine.h"
+#include "app/core/KVZSetApp.h"
+#include "app/shell/MainFrame.h"
 #include "settings/ui/KVZSetView.h"
 
 #include <QApplication>

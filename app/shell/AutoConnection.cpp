@@ -1,6 +1,6 @@
-#include "app/AutoConnection.h"
+#include "app/shell/AutoConnection.h"
 
-#include "app/KVZSetApp.h"
+#include "app/core/KVZSetApp.h"
 
 #include <QFormLayout>
 #include <QLabel>

@@ -14,13 +14,6 @@ void InstallAppCommands(CKVZSetApp& app);
 CSDIMVDocTemplate* KVZSetDocTemplate();
 void SetKVZSetDocTemplate(CSDIMVDocTemplate* docTemplate);
 
-// A view that runs the automatic record download of /aevt or /awav.
-class CAutoRecordDownload {
-public:
-    virtual ~CAutoRecordDownload() = default;
-    virtual bool RunAutomaticDownload() = 0;
-};
-
 // File New: while new documents are suppressed nothing happens; otherwise
 // the template creates the document and opens its views; with /aevt or /awav
 // the event or waveform view opens and downloads.

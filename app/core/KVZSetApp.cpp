@@ -1,6 +1,6 @@
-#include "app/KVZSetApp.h"
+#include "app/core/KVZSetApp.h"
 
-#include "app/ConnectionController.h"
+#include "app/core/ConnectionController.h"
 
 #include "common/UserMessages.h"
 

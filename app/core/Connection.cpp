@@ -1,4 +1,4 @@
-#include "app/Connection.h"
+#include "app/core/Connection.h"
 
 #include "common/Numbers.h"
 #include "common/TextIds.h"

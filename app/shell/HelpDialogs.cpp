@@ -1,8 +1,8 @@
-#include "app/HelpDialogs.h"
+#include "app/shell/HelpDialogs.h"
 
-#include "app/KVZSetApp.h"
-#include "app/MessageLog.h"
-#include "app/SetupPassword.h"
+#include "app/core/KVZSetApp.h"
+#include "app/core/MessageLog.h"
+#include "app/core/SetupPassword.h"
 #include "app/framework/CommandIds.h"
 #include "common/TextIds.h"
 #include "common/UserMessages.h"

@@ -1,7 +1,7 @@
-#include "app/ConnectionController.h"
+#include "app/core/ConnectionController.h"
 
-#include "app/Connection.h"
-#include "app/KVZSetApp.h"
+#include "app/core/Connection.h"
+#include "app/core/KVZSetApp.h"
 #include "app/framework/CommandIds.h"
 #include "common/TextIds.h"
 #include "common/UserMessages.h"

@@ -1,7 +1,7 @@
-#include "app/CommOptions.h"
+#include "app/core/CommOptions.h"
 
-#include "app/Connection.h"
-#include "app/KVZSetApp.h"
+#include "app/core/Connection.h"
+#include "app/core/KVZSetApp.h"
 #include "app/framework/RangeHelpers.h"
 
 #include <QRegularExpression>

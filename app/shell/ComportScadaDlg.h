@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CommOptions.h"
+#include "app/core/CommOptions.h"
 
 #include <QDialog>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/RecentFileList.h"
-#include "comm/RelayLink.h"
+#include "app/core/RecentFileList.h"
+#include "app/core/SetupPassword.h"
 #include "app/framework/CmdTarget.h"
-#include "app/SetupPassword.h"
+#include "comm/RelayLink.h"
 #include "model/DocumentHost.h"
 #include "model/ModelContext.h"
 
@@ -54,7 +54,7 @@ public:
     int ExitInstance();
     // Start-up: stored settings, document template, main window, command
     // line and the automatic run. False ends the program at once (the exit
-    // status is then in m_nExitCode). Defined with the main window's library.
+    // status is then in m_nExitCode). Defined in the shell (app/shell).
     bool InitInstance(const QStringList& arguments);
     // The automatic-run INI file m_strIniFile in the program folder; a value
     // whose file, section or key is missing stays as it is.
@@ -81,7 +81,7 @@ public:
     void SetFileFirmwareVersion(const QString& version) { m_arrVersionTexts[3] = version; }
     QString GetFileFirmwareVersion() const { return m_arrVersionTexts[3]; }
     void OnAutoLanguage() { m_bAutoLanguage = !m_bAutoLanguage; }
-    // Language commands (app/Language.cpp): a choice that changes the
+    // Language commands (app/core/Language.cpp): a choice that changes the
     // language field loads that language's file.
     void OnLanguageEnglish();
     void OnLanguageTurkish();

@@ -1,6 +1,6 @@
 // The language commands of the application object.
 
-#include "app/KVZSetApp.h"
+#include "app/core/KVZSetApp.h"
 #include "app/framework/StringTable.h"
 #include "common/TextIds.h"
 #include "common/UserMessages.h"

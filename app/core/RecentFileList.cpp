@@ -1,4 +1,4 @@
-#include "app/RecentFileList.h"
+#include "app/core/RecentFileList.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
-#include "app/UiHooks.h"
+#include "app/shell/UiHooks.h"
 
-#include "app/KVZSetApp.h"
-#include "app/MessageLog.h"
 #include "app/controls/JobProgressDlg.h"
-#include "comm/LinkPoller.h"
+#include "app/core/KVZSetApp.h"
+#include "app/core/MessageLog.h"
 #include "app/framework/StringTable.h"
+#include "comm/LinkPoller.h"
 
 #include <QApplication>
 #include <QEventLoop>

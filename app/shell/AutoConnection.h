@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ConnectionController.h"
 #include "app/controls/JobProgressDlg.h"
+#include "app/core/ConnectionController.h"
 
 class QLabel;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AutoPortSearch.h"
+#include "app/core/AutoPortSearch.h"
 #include "comm/Modem.h"
 #include "common/Job.h"
 #include "model/ModelContext.h"

@@ -1,7 +1,7 @@
-#include "app/KVZSetDocument.h"
+#include "app/shell/KVZSetDocument.h"
 
-#include "app/FileCommands.h"
-#include "app/KVZSetApp.h"
+#include "app/core/KVZSetApp.h"
+#include "app/shell/FileCommands.h"
 
 CKVZSetDocument::CKVZSetDocument(CKVZSetApp& app) : m_doc(app, app)
 {

@@ -1,15 +1,16 @@
-#include "app/AppCommands.h"
+#include "app/shell/AppCommands.h"
 
-#include "app/FileCommands.h"
-#include "app/HelpDialogs.h"
-#include "app/KVZSetApp.h"
-#include "app/KVZSetDocument.h"
+#include "app/core/KVZSetApp.h"
 #include "app/doctemplate/ChildFrame.h"
 #include "app/doctemplate/DocTemplate.h"
 #include "app/framework/CommandIds.h"
 #include "app/framework/CommandRules.h"
+#include "app/shell/FileCommands.h"
+#include "app/shell/HelpDialogs.h"
+#include "app/shell/KVZSetDocument.h"
 #include "common/HandOverFile.h"
 #include "common/UserMessages.h"
+#include "records/ui/RecordViews.h"
 
 namespace {
 CSDIMVDocTemplate* g_docTemplate = nullptr;

@@ -1,4 +1,4 @@
-#include "app/SetupPassword.h"
+#include "app/core/SetupPassword.h"
 
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>

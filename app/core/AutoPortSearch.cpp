@@ -1,7 +1,7 @@
-#include "app/AutoPortSearch.h"
+#include "app/core/AutoPortSearch.h"
 
-#include "app/ConnectionController.h"
-#include "app/KVZSetApp.h"
+#include "app/core/ConnectionController.h"
+#include "app/core/KVZSetApp.h"
 #include "comm/CommPort.h"
 #include "common/Numbers.h"
 #include "model/DocumentHost.h"
