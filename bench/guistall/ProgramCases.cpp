@@ -2,14 +2,14 @@
 
 #include "StallMeter.h"
 
-#include "app/AppCommands.h"
-#include "app/AutoPortSearch.h"
-#include "app/KVZSetApp.h"
-#include "app/KVZSetDocument.h"
-#include "app/MainFrame.h"
-#include "app/UiHooks.h"
+#include "app/core/AutoPortSearch.h"
+#include "app/core/KVZSetApp.h"
 #include "app/doctemplate/DocTemplate.h"
 #include "app/framework/CommandIds.h"
+#include "app/shell/AppCommands.h"
+#include "app/shell/KVZSetDocument.h"
+#include "app/shell/MainFrame.h"
+#include "app/shell/UiHooks.h"
 #include "comm/LinkPoller.h"
 #include "common/HandOverFile.h"
 #include "common/UserMessages.h"
@@ -21,11 +21,11 @@
 #include "records/ui/RecordGrid.h"
 #include "records/ui/RecordViews.h"
 #include "settings/ui/SettingViewClass.h"
-#include "sim/model/SimFactory.h"
 #include "sim/SimLinks.h"
+#include "sim/SimRelay.h"
+#include "sim/model/SimFactory.h"
 #include "sim/model/SimModelImage.h"
 #include "sim/model/SimMonitor.h"
-#include "sim/SimRelay.h"
 
 #include <QFile>
 #include <QFileInfo>
