@@ -22,12 +22,13 @@ function(kvz_add_library name)
   endif()
 endfunction()
 
-# kvz_add_test(name [GUI] SOURCES ... LIBS ... [TIMEOUT s]): one GoogleTest
-# executable per area, registered with CTest. The main() creates a
+# kvz_add_test(name [GUI] LIBS ... [TIMEOUT s]): one GoogleTest executable per
+# test folder, of every .cpp in it, registered with CTest. The main() creates a
 # QCoreApplication, or a QApplication with GUI; tests run on the offscreen platform.
 function(kvz_add_test name)
-  cmake_parse_arguments(A "GUI" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${A_SOURCES})
+  cmake_parse_arguments(A "GUI" "TIMEOUT" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_executable(${name} ${sources})
   if(A_GUI)
     target_link_libraries(${name} PRIVATE kvz_test_main_gui)
     target_precompile_headers(${name} REUSE_FROM kvz_test_main_gui)

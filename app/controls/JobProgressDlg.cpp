@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <utility>
+
 CJobProgressDlg::CJobProgressDlg(QWidget* parent) : QDialog(parent)
 {
     setModal(true);
@@ -72,7 +74,16 @@ void CJobProgressDlg::Attach()
         QMetaObject::invokeMethod(this, [this] { FinishOnce(false); }, Qt::QueuedConnection);
         return;
     }
-    connect(m_job.get(), &CJob::progress, this, &CJobProgressDlg::OnJobProgress, Qt::QueuedConnection);
+    // Reports queued faster than the window paints collapse into the latest:
+    // one repaint per pass of the event loop, not one per report.
+    connect(
+        m_job.get(), &CJob::progress, this,
+        [this](qint64 done, qint64 total, const QStringList& info) {
+            m_latest = {done, total, info};
+            if (!std::exchange(m_bProgressPending, true))
+                QTimer::singleShot(0, this, [this] { ShowLatestProgress(); });
+        },
+        Qt::QueuedConnection);
     connect(m_job.get(), &CJob::finished, this, &CJobProgressDlg::FinishOnce, Qt::QueuedConnection);
     if (m_start)
         m_start(m_job);
@@ -90,7 +101,14 @@ void CJobProgressDlg::FinishOnce(bool ok)
     // show that to a race checker).
     if (m_job)
         m_job->WaitFinished();
+    ShowLatestProgress();
     OnJobFinished(ok);
+}
+
+void CJobProgressDlg::ShowLatestProgress()
+{
+    if (std::exchange(m_bProgressPending, false))
+        OnJobProgress(m_latest.done, m_latest.total, m_latest.info);
 }
 
 void CJobProgressDlg::reject()

@@ -55,12 +55,20 @@ private:
     void OnCancel();
     void Attach();
     void FinishOnce(bool ok);
+    void ShowLatestProgress();
 
     JobPtr m_job;
     std::function<void(const JobPtr&)> m_start;
     std::function<JobPtr()> m_make;
     bool m_bStarted = false;
     bool m_bFinished = false;
+    struct Progress {
+        qint64 done = 0;
+        qint64 total = 0;
+        QStringList info;
+    };
+    Progress m_latest;
+    bool m_bProgressPending = false;
     QVBoxLayout* m_content;
     QLabel* m_text;
     QProgressBar* m_progress;
