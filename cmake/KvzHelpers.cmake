@@ -1,9 +1,11 @@
-# kvz_add_library(name [SHARED] DIRS dir... [SOURCES generated...] LIBS ... [PCH headers...])
+# kvz_add_library(name [SHARED] [NO_UNITY] DIRS dir... [SOURCES generated...] LIBS ... [PCH headers...])
 # One library per folder: its sources are every .cpp and .h in the listed
 # folders (relative to the calling CMakeLists.txt), except a program's main.cpp.
-# SOURCES is only for files the build generates.
+# SOURCES is only for files the build generates. The files compile in batches
+# of eight, unless NO_UNITY: a folder whose files each keep file-local names
+# that others repeat (the system pages' register constants, say).
 function(kvz_add_library name)
-  cmake_parse_arguments(A "SHARED" "" "DIRS;SOURCES;LIBS;PCH" ${ARGN})
+  cmake_parse_arguments(A "SHARED;NO_UNITY" "" "DIRS;SOURCES;LIBS;PCH" ${ARGN})
   set(sources ${A_SOURCES})
   foreach(dir ${A_DIRS})
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
@@ -17,6 +19,9 @@ function(kvz_add_library name)
   endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
+  if(NOT A_NO_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   if(A_PCH)
     target_precompile_headers(${name} PRIVATE ${A_PCH})
   endif()
@@ -38,7 +43,7 @@ function(kvz_add_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-  # Test files compile in batches: a quarter of the compile time of one by one.
+  # Test files compile in batches of eight: a quarter of the CPU time of one by one.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   # GoogleTest's EXPECT macros are if/else statements: an unbraced one under an if
   # is what they are written for.

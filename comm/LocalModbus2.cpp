@@ -12,11 +12,6 @@
 
 namespace {
 
-void sleepMs(std::uint32_t ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
 std::uint8_t hexByte(const CByteArray& frame, std::size_t at)
 {
     return std::uint8_t(ModbusHexValue(char(frame[at])) << 4 | ModbusHexValue(char(frame[at + 1])));
@@ -170,7 +165,7 @@ bool CLocalModbus2::CheckLrc(const CByteArray& frame, std::size_t characters)
 void CLocalModbus2::ErrorPause() const
 {
     if (const std::uint32_t delay = GetErrorDelay(); delay > 0)
-        sleepMs(delay);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
 }
 
 ModbusResultCode CLocalModbus2::TxRxMessage(CByteArray& query, std::uint16_t queryLength, CByteArray& reply,
@@ -262,7 +257,7 @@ bool CLocalModbus2::WriteSerial(const CByteArray& frame, std::size_t n)
             return true;
         if (NowMs() - start > timeout)
             return false;
-        sleepMs(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
@@ -399,7 +394,7 @@ CLocalModbus2::AsciiRead CLocalModbus2::ReadAsciiSerial(CByteArray& buffer, std:
                 idleStart = NowMs();
             else
                 idleTime = NowMs();
-            sleepMs(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         m_pCommPort->ClearError();
         const int queued = m_pCommPort->InputQueueCount();

@@ -1,4 +1,5 @@
 #include "ondrix/eval/Differential.h"
+#include "ondrix/eval/Evaluation.h"
 
 #include <cmath>
 
@@ -8,7 +9,6 @@ namespace {
 
 using cplx = std::complex<double>;
 constexpr double DegToRad = 0.017453292519943295;
-constexpr double RadToDeg = 57.29577951308232;
 
 cplx phasor(double mag, double angleDeg)
 {

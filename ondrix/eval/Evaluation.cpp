@@ -12,7 +12,6 @@ namespace ondrix::eval {
 
 namespace {
 
-constexpr double RadToDeg = 57.29577951308232;
 constexpr double SkewFactor = 0.00036;  // degrees per microsecond of skew and hertz of line frequency
 constexpr double FtuRmsLimit = 5000.0;
 

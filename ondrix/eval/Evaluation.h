@@ -21,6 +21,8 @@
 
 namespace ondrix::eval {
 
+constexpr double RadToDeg = 57.29577951308232;
+
 // Primary/secondary conversion of the values shown.
 enum class Conversion { None, ToSecondary, ToPrimary };
 
