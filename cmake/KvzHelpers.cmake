@@ -3,7 +3,7 @@
 # folders (relative to the calling CMakeLists.txt), except a program's main.cpp.
 # SOURCES is only for files the build generates. The files compile in batches
 # of eight, unless NO_UNITY: a folder whose files each keep file-local names
-# that others repeat (the system pages' register constants, say).
+# that others repeat (the simulated relay, the factory views).
 function(kvz_add_library name)
   cmake_parse_arguments(A "SHARED;NO_UNITY" "" "DIRS;SOURCES;LIBS;PCH" ${ARGN})
   set(sources ${A_SOURCES})

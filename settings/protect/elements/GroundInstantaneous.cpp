@@ -1,5 +1,6 @@
 #include "settings/protect/elements/GroundElements.h"
 #include "settings/protect/elements/ElementRows.h"
+#include "settings/protect/elements/GroundModels.h"
 
 #include "common/TextIds.h"
 #include "model/ModelContext.h"
@@ -10,10 +11,7 @@ namespace protect {
 
 namespace {
 
-bool isFirstTova1A(const ModelContext& c) { return c.m_nDeviceCode == 0; }
-bool isRunaInModel(const ModelContext& c) { return c.IsRUNAIR() || c.IsRUNAIE(); }
 bool isMira1A(const ModelContext& c) { return c.IsMIRA() && c.IsRated1A(); }
-bool isOptionP1(const ModelContext& c) { return c.m_strOptionP == QLatin1String("P1"); }
 
 // The models whose ground pickup reaches down to a twentieth of the usual
 // minimum, on the 1 A and on the 5 A input.
@@ -23,11 +21,10 @@ bool hasFinePickup(const ModelContext& c)
         return true;
     if (c.m_nDeviceCode == 1)
         return c.GetFirmwareVersionNumber() >= 1.1;
-    return (c.IsRUNA() || c.IsRUNAI6()) && isOptionP1(c);
+    return (c.IsRUNA() || c.IsRUNAI6()) && ground::isOptionP1(c);
 }
 bool isFine1A(const ModelContext& c) { return c.IsRated1A() && hasFinePickup(c); }
 bool isFine5A(const ModelContext& c) { return c.IsRated5A() && hasFinePickup(c); }
-bool isI6FiveAmp(const ModelContext& c) { return c.IsI6() && c.IsRated5A(); }
 
 std::vector<LimitsCase> pickupRanges()
 {
@@ -45,17 +42,17 @@ std::vector<LimitsCase> pickupRanges()
     Limits coarse5AI6 = coarse5A;
     coarse5AI6.factor = 5;
     return {
-        {.when = modelIs(&isFirstTova1A), .limits = fine1A},
+        {.when = modelIs(&ground::isFirstTova1A), .limits = fine1A},
         {.when = modelIs(&ModelContext::IsTOVB),
          .limits = {.min = 0.005, .max = 20.000, .step = 0.001, .decimals = 3, .text = "(0.005~20.000)", .unit = "A"}},
-        {.when = modelIs(&isRunaInModel), .limits = coarseIn},
+        {.when = modelIs(&ground::isRunaInModel), .limits = coarseIn},
         {.when = modelIs(&ModelContext::IsTOVKIE), .limits = fineIn},
         {.when = modelIs(&isMira1A), .limits = coarse1A},
         {.when = modelIs(&isFine1A), .limits = fine1A},
         {.when = modelIs(&ModelContext::IsRated1A), .limits = coarse1A},
-        {.when = modelIs(&isFine5A) && modelIs(&isI6FiveAmp), .limits = fine5AI6},
+        {.when = modelIs(&isFine5A) && modelIs(&ground::isI6FiveAmp), .limits = fine5AI6},
         {.when = modelIs(&isFine5A), .limits = fine5A},
-        {.when = modelIs(&isI6FiveAmp), .limits = coarse5AI6},
+        {.when = modelIs(&ground::isI6FiveAmp), .limits = coarse5AI6},
         {.when = always(), .limits = coarse5A},
     };
 }

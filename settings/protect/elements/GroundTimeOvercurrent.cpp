@@ -1,5 +1,6 @@
 #include "settings/protect/elements/GroundElements.h"
 #include "settings/protect/elements/ElementRows.h"
+#include "settings/protect/elements/GroundModels.h"
 
 #include "common/TextIds.h"
 #include "model/ModelContext.h"
@@ -13,11 +14,7 @@ namespace {
 constexpr Reg kFunction = off(0);
 constexpr Reg kCurve = off(1);
 
-bool isOptionP1(const ModelContext& c) { return c.m_strOptionP == QLatin1String("P1"); }
-bool isI6FiveAmp(const ModelContext& c) { return c.IsI6() && c.IsRated5A(); }
-bool isRunaP1(const ModelContext& c) { return (c.IsRUNA() || c.IsRUNAI6()) && isOptionP1(c); }
-bool isRunaInModel(const ModelContext& c) { return c.IsRUNAIR() || c.IsRUNAIE(); }
-bool isFirstTova1A(const ModelContext& c) { return c.m_nDeviceCode == 0; }
+bool isRunaP1(const ModelContext& c) { return (c.IsRUNA() || c.IsRUNAI6()) && ground::isOptionP1(c); }
 bool isFirstTovaFine(const ModelContext& c) { return c.GetFirmwareVersionNumber() >= 1.1; }
 
 const Limits kFine1A{.min = 0.01, .max = 20.00, .step = 0.01, .decimals = 2, .text = "(0.01~20.00)", .unit = "A"};
@@ -50,7 +47,7 @@ PageTable makeTovk()
     const std::vector<LimitsCase> pickup = {
         {.when = modelIs(&ModelContext::IsTOVKIE), .limits = withUnit(kFine1A, "*In")},
         {.when = modelIs(&ModelContext::IsRated1A), .limits = kFine1A},
-        {.when = modelIs(&isI6FiveAmp), .limits = onFiveAmpBase(kFine5A)},
+        {.when = modelIs(&ground::isI6FiveAmp), .limits = onFiveAmpBase(kFine5A)},
         {.when = always(), .limits = kFine5A},
     };
     return PageTable{
@@ -90,10 +87,10 @@ PageTable makeRuna()
                     .unit = "A"}},
         {.when = modelIs(&ModelContext::IsRated1A) && modelIs(&isRunaP1), .limits = kFine1A},
         {.when = modelIs(&ModelContext::IsRated1A), .limits = kCoarse1A},
-        {.when = modelIs(&isRunaInModel), .limits = withUnit(kCoarse1A, "*In")},
-        {.when = modelIs(&isRunaP1) && modelIs(&isI6FiveAmp), .limits = onFiveAmpBase(kFine5A)},
+        {.when = modelIs(&ground::isRunaInModel), .limits = withUnit(kCoarse1A, "*In")},
+        {.when = modelIs(&isRunaP1) && modelIs(&ground::isI6FiveAmp), .limits = onFiveAmpBase(kFine5A)},
         {.when = modelIs(&isRunaP1), .limits = kFine5A},
-        {.when = modelIs(&isI6FiveAmp), .limits = onFiveAmpBase(kCoarse5A)},
+        {.when = modelIs(&ground::isI6FiveAmp), .limits = onFiveAmpBase(kCoarse5A)},
         {.when = always(), .limits = kCoarse5A},
     };
     return PageTable{
@@ -125,7 +122,7 @@ PageTable makeOld()
 {
     const Rule on = nonZero(kFunction);
     const std::vector<LimitsCase> pickup = {
-        {.when = modelIs(&isFirstTova1A),
+        {.when = modelIs(&ground::isFirstTova1A),
          .limits = {.min = 0.01, .max = 20.00, .step = 0.01, .decimals = 3, .text = "(0.01~20.00)", .unit = "A"}},
         {.when = modelIs(&isFirstTovaFine), .limits = kFine5A},
         {.when = always(), .limits = kCoarse5A},
