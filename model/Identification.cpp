@@ -30,16 +30,14 @@ void communicationErrorBox(const DocumentHost& host)
         ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
 }
 
-// A refusal always leaves its line; its box only while boxes are on (an
-// unattended run must not wait for one).
-void refusal(const DocumentHost& host, const QString& text)
+} // namespace
+
+void Refuse(const DocumentHost& host, const QString& text)
 {
     ui::log(text);
     if (host.ShowMessageBoxes())
         ui::messageBox(text);
 }
-
-} // namespace
 
 RelayAccess& CurrentRelay()
 {
@@ -95,7 +93,7 @@ bool VerifyDeviceType(ModelContext& ctx, DocumentHost& host, RelayAccess& relay)
         return false;
     const QString mismatch = ui::str(txt::DeviceIdMismatch);
     if (code == -2) {
-        refusal(host, mismatch);
+        Refuse(host, mismatch);
         return false;
     }
     if (!host.IsDocumentLoaded()) {
@@ -107,7 +105,7 @@ bool VerifyDeviceType(ModelContext& ctx, DocumentHost& host, RelayAccess& relay)
     // A loaded setting file fixes the model; a relay of another one is refused.
     if (code == ctx.m_nDeviceCode)
         return true;
-    refusal(host, mismatch);
+    Refuse(host, mismatch);
     return false;
 }
 

@@ -23,6 +23,10 @@ constexpr int kCtSecondaryRegister = 2676;
 // the first character.
 QString RegisterText(const CWordArray& words, bool trim);
 
+// A refused relay or file: the line always, the box only while boxes are on
+// (an unattended run must not wait for one).
+void Refuse(const DocumentHost& host, const QString& text);
+
 // Device code 0..47 of the relay's type string; -1 when the registers could
 // not be read, -2 when the string names no model. Stores the type string.
 int DetectDeviceType(ModelContext& ctx, const DocumentHost& host, RelayAccess& relay);

@@ -33,6 +33,18 @@ struct ProbingScope {
     ProbingScope& operator=(const ProbingScope&) = delete;
 };
 
+// Identification on the relay link works on a copy of the application's
+// model, handed back once when the job has ended: the GUI thread reads the
+// model (its idle update) while it waits.
+template <typename Identify>
+bool identifyOnLink(CKVZSetApp& app, Identify identify)
+{
+    ModelContext model = app;
+    const bool identified = app.m_link.Run([&](CJob&) { return identify(model); });
+    static_cast<ModelContext&>(app) = model;
+    return identified;
+}
+
 } // namespace
 
 CConnectionController::CConnectionController(CKVZSetApp& app) : m_app(app)
@@ -196,9 +208,9 @@ bool CConnectionController::OpenAndProbe(const QString& portName, int baud, std:
         return true;
     }
     app.m_bConnected = true;
-    if (app.m_link.Run([&](CJob&) {
+    if (identifyOnLink(app, [&](ModelContext& model) {
             const ProbingScope probing(app.m_link.m_bProbing);
-            return model::VerifyDeviceType(app, app, app.m_link.Access());
+            return model::VerifyDeviceType(model, app, app.m_link.Access());
         }))
         return true;
     Disconnect();
@@ -255,10 +267,10 @@ void CConnectionController::HangUpModem(bool quiet)
 bool CConnectionController::Identify()
 {
     CKVZSetApp& app = m_app;
-    return app.m_link.Run([&](CJob&) {
+    return identifyOnLink(app, [&](ModelContext& model) {
         RelayAccess& relay = app.m_link.Access();
-        return model::VerifyDeviceType(app, app, relay) && model::ReadOptionCode(app, app, relay) &&
-               model::ReadMpuVersion(app, app, relay);
+        return model::VerifyDeviceType(model, app, relay) && model::ReadOptionCode(model, app, relay) &&
+               model::ReadMpuVersion(model, app, relay);
     });
 }
 
@@ -333,15 +345,9 @@ bool CConnectionController::CheckAfterIdentification()
     if (app.m_bAutoLanguage)
         app.m_nLanguage = app.m_strOptionL == QLatin1String("L1") ? 1 : 0;
 
-    // A refusal leaves its line; its box waits for nobody in an unattended run.
-    auto refuse = [&app](const QString& text) {
-        ui::log(text);
-        if (app.m_bShowMessageBoxes)
-            ui::messageBox(text);
-    };
     // A loaded file keeps its own layout: a relay that differs is refused.
     if (app.m_bDocumentLoaded && RelaySgrCurrentAsDouble(app) != app.m_bSgrCurrentAsDouble) {
-        refuse(QStringLiteral("Unable to connect to the relay. (MPU Version is different.)"));
+        model::Refuse(app, QStringLiteral("Unable to connect to the relay. (MPU Version is different.)"));
         Disconnect();
         return false;
     }
@@ -351,7 +357,7 @@ bool CConnectionController::CheckAfterIdentification()
         const double fileVersion = file.GetFirmwareVersionNumber();
         const double relayVersion = app.GetFirmwareVersionNumber();
         if (fileVersion != relayVersion) {
-            refuse(FirmwareMismatchText(fileVersion, relayVersion));
+            model::Refuse(app, FirmwareMismatchText(fileVersion, relayVersion));
             Disconnect();
             return false;
         }

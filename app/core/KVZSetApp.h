@@ -3,6 +3,7 @@
 #include "app/core/RecentFileList.h"
 #include "app/core/SetupPassword.h"
 #include "app/framework/CmdTarget.h"
+#include "app/framework/ViewContext.h"
 #include "comm/RelayLink.h"
 #include "model/DocumentHost.h"
 #include "model/ModelContext.h"
@@ -24,13 +25,14 @@ class CConnectionController;
 // ModelContext, so register maps take the application itself as their context.
 // One instance per process, created by main(); reach it through theApp().
 // Its relay link's access is the process-wide relay access while it exists;
-// the application is the host of the document and the last command target of
-// the chain (its commands are installed with the main window).
+// the application is the host of the document and of its views (Context()),
+// and the last command target of the chain (its commands are installed with
+// the main window).
 // No locking: the GUI thread owns it. A job on the relay link (identification,
 // a settings transfer) reads and writes the fields its code names while the
 // GUI thread awaits that job with the user's input held; the connection
 // state that polls read on any thread is atomic.
-class CKVZSetApp : public ModelContext, public DocumentHost, public CCmdTarget {
+class CKVZSetApp : public ModelContext, public ViewHost, public CCmdTarget {
 public:
     // Registry profile (QSettings) of the program.
     static constexpr const char* kProfileOrganization = "Zentrova";
@@ -115,6 +117,19 @@ public:
     void SetVersionText(int index, const QString& text) override;
     void Disconnect() override;
     void UpdateToolbarState() override;
+
+    // ViewHost.
+    bool IsSetupManagerLoggedIn() const override { return m_bSetupManagerLoggedIn; }
+    void SetProductionMode(bool on) override { m_bProductionMode = on; }
+    void SetStopOnError(bool on) override { m_bStopOnError = on; }
+    bool IsSelectForWrite() const override { return m_bSelectForWrite; }
+    void SetSelectForWrite(bool on) override { m_bSelectForWrite = on; }
+    QString DefaultSettingFile() const override { return m_strDefaultSettingFile; }
+    bool IsDirectRtu() const override { return m_bRtuMode && !m_bUseTcp && !m_bUseModem; }
+    std::array<bool, 7>& SortAscending() override { return m_abSortAscending; }
+    bool HasCommandHandler(int id) const override { return CCmdTarget::HasCommandHandler(id); }
+    // What the views get of the application.
+    ViewContext Context() { return ViewContext{*this, *this, m_link}; }
 
     // The relay link: the serial port, the Modbus master on it, the
     // connection state and the relay access (m_link.Access()), with the

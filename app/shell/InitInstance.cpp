@@ -76,10 +76,10 @@ bool CKVZSetApp::InitInstance(const QStringList& arguments)
     Shell& shell = *m_pShell;
     shell.docTemplate = CreateKVZSetDocTemplate(*this);
     SetKVZSetDocTemplate(shell.docTemplate.get());
-    shell.docTemplate->SetViewClass(cmd::SettingView, SettingViewClass(*shell.docTemplate, *this));
-    shell.docTemplate->SetViewClass(cmd::MonitorView, MonitorViewClass(*shell.docTemplate, *this));
-    InstallRecordViews(*shell.docTemplate, *this);
-    factory::InstallFactoryViews(*shell.docTemplate, *this);
+    shell.docTemplate->SetViewClass(cmd::SettingView, SettingViewClass(*shell.docTemplate, Context()));
+    shell.docTemplate->SetViewClass(cmd::MonitorView, MonitorViewClass(*shell.docTemplate, Context()));
+    InstallRecordViews(*shell.docTemplate, Context());
+    factory::InstallFactoryViews(*shell.docTemplate, Context());
     InstallAppCommands(*this);
     CheckScreenSize();
 

@@ -114,19 +114,19 @@ public:
         m_app->LoadSettings(); // a first start's settings
         m_template = CreateKVZSetDocTemplate(*m_app);
         SetKVZSetDocTemplate(m_template.get());
-        m_template->SetViewClass(cmd::SettingView, SettingViewClass(*m_template, *m_app));
-        m_template->SetViewClass(cmd::MonitorView, MonitorViewClass(*m_template, *m_app));
+        m_template->SetViewClass(cmd::SettingView, SettingViewClass(*m_template, m_app->Context()));
+        m_template->SetViewClass(cmd::MonitorView, MonitorViewClass(*m_template, m_app->Context()));
         // The program's record services; only the save dialog is answered here.
-        SetRecordServicesFactory([this](CKVZSetApp& app) {
-            recordsui::PanelServices s = recordsui::DefaultServices(app.m_abSortAscending);
+        SetRecordServicesFactory([this](ViewHost& host) {
+            recordsui::PanelServices s = recordsui::DefaultServices(host.SortAscending());
             s.askSavePath = [this](const QString&, const QString& suffix) {
                 m_lastSave = m_dir.filePath(QStringLiteral("record_%1.%2").arg(++m_saves).arg(suffix));
                 return m_lastSave;
             };
             return s;
         });
-        InstallRecordViews(*m_template, *m_app);
-        factory::InstallFactoryViews(*m_template, *m_app);
+        InstallRecordViews(*m_template, m_app->Context());
+        factory::InstallFactoryViews(*m_template, m_app->Context());
         InstallAppCommands(*m_app);
         m_frame = std::make_unique<CMainFrame>();
         m_frame->show();
@@ -251,7 +251,7 @@ public:
             pollers.push_back({"commands", &page->Poll().Timer()});
         }
 
-        CKVZWaveformView wave(*m_app, *doc, RecordServices(*m_app));
+        CKVZWaveformView wave(m_app->Context(), *doc, RecordServices(*m_app));
         wave.OnInitialUpdate();
         if (!wave.ReadWaveformList()) {
             std::printf("  monitor polling: the waveform list could not be read\n");

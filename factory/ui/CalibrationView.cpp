@@ -3,7 +3,6 @@
 #include "app/controls/KMEdit.h"
 #include "app/controls/Label.h"
 #include "app/controls/Led.h"
-#include "app/core/KVZSetApp.h"
 #include "app/framework/CommandIds.h"
 #include "factory/FactoryTexts.h"
 #include "factory/ProductionLogic.h"
@@ -29,13 +28,13 @@ const char* const kLedCaptions[5] = {"Memory", "Setting", "A/D", "CAL", "Volt Ci
 
 } // namespace
 
-CKVZCalibrationView::CKVZCalibrationView(CKVZSetDoc* doc, CKVZSetApp& app, QWidget* parent)
-    : CView(parent), m_app(app), m_pDoc(doc), m_host(std::make_unique<FactoryAppHost>(app, this))
+CKVZCalibrationView::CKVZCalibrationView(CKVZSetDoc* doc, const ViewContext& ctx, QWidget* parent)
+    : CView(parent), m_ctx(ctx), m_pDoc(doc), m_host(std::make_unique<FactoryAppHost>(ctx, this))
 {
     setObjectName(QStringLiteral("CKVZCalibrationView"));
     if (doc) {
-        m_logic = std::make_unique<CalibrationLogic>(*doc, app.m_link.Access(), *m_host);
-        m_link = std::make_unique<FactoryLink>(app.m_link, kTimerMs, [this] { return m_logic->OnTimer(); });
+        m_logic = std::make_unique<CalibrationLogic>(*doc, ctx.link.Access(), *m_host);
+        m_link = std::make_unique<FactoryLink>(ctx.link, kTimerMs, [this] { return m_logic->OnTimer(); });
         // Steps and ticks notify from the relay link: the form changes here.
         m_logic->setTimer = [this](bool on) {
             CallOnThreadOf(this, [&] {
@@ -53,8 +52,8 @@ CKVZCalibrationView::CKVZCalibrationView(CKVZSetDoc* doc, CKVZSetApp& app, QWidg
     BuildForm();
     for (int id : {cmd::CalibrationView, cmd::ProductionTovbView, cmd::ProductionView})
         OnUpdateCommand(id, [this](CCmdUI* ui) {
-            ui->Enable(m_app.m_bSetupManagerLoggedIn);
-            ui->SetCheck(m_app.m_bProductionMode ? 1 : 0);
+            ui->Enable(m_ctx.host.IsSetupManagerLoggedIn());
+            ui->SetCheck(m_ctx.host.IsProductionMode() ? 1 : 0);
         });
 }
 
@@ -157,7 +156,7 @@ void CKVZCalibrationView::OnInitialUpdate()
     if (!m_logic || m_bInitialUpdateDone)
         return;
     m_bInitialUpdateDone = true;
-    qobject_cast<CLabel*>(m_controls.value(2503))->setText(QStringLiteral("V") + m_app.m_strFirmwareVersion);
+    qobject_cast<CLabel*>(m_controls.value(2503))->setText(QStringLiteral("V") + m_ctx.model.m_strFirmwareVersion);
     for (int i = 0; i < 6; ++i)
         if (auto* l = qobject_cast<CLabel*>(m_controls.value(2920 + i)))
             l->SetTextColor(QColor(0, 255, 0)).SetBkColor(Qt::black).SetFontBold(true).SetFontSize(20);
@@ -193,7 +192,7 @@ void CKVZCalibrationView::OnUpdate(CViewBase*, long, void*)
 
 void CKVZCalibrationView::OnActivateView(bool activate)
 {
-    FollowActivation(m_app.m_bProductionMode, this, activate);
+    FollowActivation(m_ctx.host, this, activate);
 }
 
 void CKVZCalibrationView::ShowStatusLeds()

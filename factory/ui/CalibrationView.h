@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/doctemplate/View.h"
+#include "app/framework/ViewContext.h"
 #include "factory/CalibrationLogic.h"
 
 #include <QMap>
@@ -8,7 +9,6 @@
 
 #include <memory>
 
-class CKVZSetApp;
 class CKVZSetDoc;
 class CLinkPoller;
 
@@ -25,7 +25,7 @@ class FactoryLink;
 class CKVZCalibrationView : public CView {
     Q_OBJECT
 public:
-    CKVZCalibrationView(CKVZSetDoc* doc, CKVZSetApp& app, QWidget* parent = nullptr);
+    CKVZCalibrationView(CKVZSetDoc* doc, const ViewContext& ctx, QWidget* parent = nullptr);
     ~CKVZCalibrationView() override;
 
     QString ViewClassName() const override { return QStringLiteral("CKVZCalibrationView"); }
@@ -48,7 +48,7 @@ private:
     void ShowCalFactors();
     void TakeControls();
 
-    CKVZSetApp& m_app;
+    ViewContext m_ctx;
     QPointer<CKVZSetDoc> m_pDoc;
     QMap<int, QWidget*> m_controls;
     std::unique_ptr<FactoryAppHost> m_host;

@@ -1,6 +1,5 @@
 #include "factory/ui/FactoryAppHost.h"
 
-#include "app/core/KVZSetApp.h"
 #include "app/filetransfer/FileTransferDlg.h"
 #include "comm/RelayAccess.h"
 #include "common/UserMessages.h"
@@ -24,7 +23,7 @@ QObject* guiThread()
     return QCoreApplication::instance();
 }
 
-// The application's flags belong to the GUI thread; a step reads them there.
+// The host's flags belong to the GUI thread; a step reads them there.
 template <typename T, typename Read>
 T readOnGuiThread(Read read)
 {
@@ -35,31 +34,31 @@ T readOnGuiThread(Read read)
 
 } // namespace
 
-bool FactoryAppHost::IsConnected() const { return m_app.m_bConnected; }
+bool FactoryAppHost::IsConnected() const { return m_ctx.host.IsConnected(); }
 
 bool FactoryAppHost::IsProductionMode() const
 {
-    return readOnGuiThread<bool>([this] { return m_app.m_bProductionMode; });
+    return readOnGuiThread<bool>([this] { return m_ctx.host.IsProductionMode(); });
 }
 
 bool FactoryAppHost::IsStopOnError() const
 {
-    return readOnGuiThread<bool>([this] { return m_app.m_bStopOnError; });
+    return readOnGuiThread<bool>([this] { return m_ctx.host.IsStopOnError(); });
 }
 
 bool FactoryAppHost::IsRtuMode() const
 {
-    return readOnGuiThread<bool>([this] { return m_app.m_bRtuMode && !m_app.m_bUseTcp && !m_app.m_bUseModem; });
+    return readOnGuiThread<bool>([this] { return m_ctx.host.IsDirectRtu(); });
 }
 
 QString FactoryAppHost::DefaultSettingFile() const
 {
-    return readOnGuiThread<QString>([this] { return m_app.m_strDefaultSettingFile; });
+    return readOnGuiThread<QString>([this] { return m_ctx.host.DefaultSettingFile(); });
 }
 
 bool FactoryAppHost::ReadCtSecondary()
 {
-    return model::ReadCtSecondary(m_app, m_app, m_app.m_link.Access());
+    return model::ReadCtSecondary(m_ctx.model, m_ctx.host, m_ctx.link.Access());
 }
 
 void FactoryAppHost::Pause(int ms)
@@ -85,10 +84,10 @@ void FactoryAppHost::Play(Sound sound)
 
 void FactoryAppHost::SetSerialTimeouts(std::uint32_t constantMs)
 {
-    m_app.m_link.Run([&](CJob&) {
+    m_ctx.link.Run([&](CJob&) {
         CommLineTimes line;
         line.rtu = true;
-        ApplyCommTimeouts(m_app.m_link.Port(), m_app.m_link.Modbus(), line, constantMs);
+        ApplyCommTimeouts(m_ctx.link.Port(), m_ctx.link.Modbus(), line, constantMs);
         return true;
     });
 }
@@ -98,7 +97,7 @@ bool FactoryAppHost::OnSettingView(const std::function<bool(CKVZSetView&)>& tran
     // The view is a widget: made and dropped on the GUI thread. Its transfer
     // runs here, inside the step's job.
     std::unique_ptr<CKVZSetView> view;
-    CallOnThreadOf(guiThread(), [&] { view = std::make_unique<CKVZSetView>(nullptr, m_app); });
+    CallOnThreadOf(guiThread(), [&] { view = std::make_unique<CKVZSetView>(nullptr, m_ctx); });
     const bool ok = transfer(*view);
     CallOnThreadOf(guiThread(), [&] { view.reset(); });
     return ok;

@@ -1,23 +1,23 @@
 #pragma once
 
+#include "app/framework/ViewContext.h"
 #include "factory/FactoryHost.h"
 
 #include <functional>
 
-class CKVZSetApp;
 class CKVZSetView;
 class QWidget;
 
 namespace factory {
 
-// The factory logic's side of the running program: the application's flags
+// The factory logic's side of the running program: the host's flags
 // and relay link, the setting view's transfers on a view without a window,
 // the file-transfer dialog and the sounds beside the program. The steps and
 // ticks call it on the relay link's thread; what belongs to the GUI thread
 // (flags, widgets, dialogs, sounds) it does there while the step waits.
 class FactoryAppHost : public FactoryHost {
 public:
-    FactoryAppHost(CKVZSetApp& app, QWidget* dialogParent) : m_app(app), m_parent(dialogParent) {}
+    FactoryAppHost(const ViewContext& ctx, QWidget* dialogParent) : m_ctx(ctx), m_parent(dialogParent) {}
 
     bool IsConnected() const override;
     bool IsProductionMode() const override;
@@ -38,7 +38,7 @@ private:
     // A transfer of the setting view on a view without a window.
     bool OnSettingView(const std::function<bool(CKVZSetView&)>& transfer);
 
-    CKVZSetApp& m_app;
+    ViewContext m_ctx;
     QWidget* m_parent;
 };
 

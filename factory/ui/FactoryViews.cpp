@@ -10,35 +10,35 @@ namespace factory {
 namespace {
 
 template <typename View>
-CViewClass viewClass(const char* name, CSDIMVDocTemplate& docTemplate, CKVZSetApp& app)
+CViewClass viewClass(const char* name, CSDIMVDocTemplate& docTemplate, const ViewContext& ctx)
 {
-    return CViewClass{QString::fromLatin1(name), [&docTemplate, &app]() -> CView* {
-                          return new View(KVZSetDocOf(docTemplate.GetOnlyDocument()), app);
+    return CViewClass{QString::fromLatin1(name), [&docTemplate, ctx]() -> CView* {
+                          return new View(KVZSetDocOf(docTemplate.GetOnlyDocument()), ctx);
                       }};
 }
 
 } // namespace
 
-CViewClass CalibrationViewClass(CSDIMVDocTemplate& docTemplate, CKVZSetApp& app)
+CViewClass CalibrationViewClass(CSDIMVDocTemplate& docTemplate, const ViewContext& ctx)
 {
-    return viewClass<CKVZCalibrationView>("CKVZCalibrationView", docTemplate, app);
+    return viewClass<CKVZCalibrationView>("CKVZCalibrationView", docTemplate, ctx);
 }
 
-CViewClass ProductionViewClass(CSDIMVDocTemplate& docTemplate, CKVZSetApp& app)
+CViewClass ProductionViewClass(CSDIMVDocTemplate& docTemplate, const ViewContext& ctx)
 {
-    return viewClass<CProductionView>("CProductionView", docTemplate, app);
+    return viewClass<CProductionView>("CProductionView", docTemplate, ctx);
 }
 
-CViewClass ProductionTovbViewClass(CSDIMVDocTemplate& docTemplate, CKVZSetApp& app)
+CViewClass ProductionTovbViewClass(CSDIMVDocTemplate& docTemplate, const ViewContext& ctx)
 {
-    return viewClass<CProductionTOVBView>("CProductionTOVBView", docTemplate, app);
+    return viewClass<CProductionTOVBView>("CProductionTOVBView", docTemplate, ctx);
 }
 
-void InstallFactoryViews(CSDIMVDocTemplate& docTemplate, CKVZSetApp& app)
+void InstallFactoryViews(CSDIMVDocTemplate& docTemplate, const ViewContext& ctx)
 {
-    docTemplate.SetViewClass(cmd::CalibrationView, CalibrationViewClass(docTemplate, app));
-    docTemplate.SetViewClass(cmd::ProductionView, ProductionViewClass(docTemplate, app));
-    docTemplate.SetViewClass(cmd::ProductionTovbView, ProductionTovbViewClass(docTemplate, app));
+    docTemplate.SetViewClass(cmd::CalibrationView, CalibrationViewClass(docTemplate, ctx));
+    docTemplate.SetViewClass(cmd::ProductionView, ProductionViewClass(docTemplate, ctx));
+    docTemplate.SetViewClass(cmd::ProductionTovbView, ProductionTovbViewClass(docTemplate, ctx));
 }
 
 } // namespace factory

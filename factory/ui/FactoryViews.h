@@ -1,19 +1,19 @@
 #pragma once
 
 #include "app/doctemplate/View.h"
+#include "app/framework/ViewContext.h"
 
-class CKVZSetApp;
 class CSDIMVDocTemplate;
 
 namespace factory {
 
 // How the document template makes the three factory views, bound to the
 // template's document.
-CViewClass CalibrationViewClass(CSDIMVDocTemplate& docTemplate, CKVZSetApp& app);
-CViewClass ProductionViewClass(CSDIMVDocTemplate& docTemplate, CKVZSetApp& app);
-CViewClass ProductionTovbViewClass(CSDIMVDocTemplate& docTemplate, CKVZSetApp& app);
+CViewClass CalibrationViewClass(CSDIMVDocTemplate& docTemplate, const ViewContext& ctx);
+CViewClass ProductionViewClass(CSDIMVDocTemplate& docTemplate, const ViewContext& ctx);
+CViewClass ProductionTovbViewClass(CSDIMVDocTemplate& docTemplate, const ViewContext& ctx);
 
 // Puts the three views into the template.
-void InstallFactoryViews(CSDIMVDocTemplate& docTemplate, CKVZSetApp& app);
+void InstallFactoryViews(CSDIMVDocTemplate& docTemplate, const ViewContext& ctx);
 
 } // namespace factory

@@ -3,7 +3,6 @@
 #include "app/controls/KMEdit.h"
 #include "app/controls/Label.h"
 #include "app/controls/Led.h"
-#include "app/core/KVZSetApp.h"
 #include "app/core/MessageLog.h"
 #include "app/framework/CommandIds.h"
 #include "factory/FactoryTexts.h"
@@ -79,14 +78,14 @@ CLabel* CProductionViewBase::Label(int id) const
     return qobject_cast<CLabel*>(m_controls.value(id));
 }
 
-CProductionViewBase::CProductionViewBase(Variant v, CKVZSetDoc* doc, CKVZSetApp& app, QWidget* parent)
-    : CView(parent), m_variant(v), m_app(app), m_pDoc(doc),
-      m_host(std::make_unique<FactoryAppHost>(app, this))
+CProductionViewBase::CProductionViewBase(Variant v, CKVZSetDoc* doc, const ViewContext& ctx, QWidget* parent)
+    : CView(parent), m_variant(v), m_ctx(ctx), m_pDoc(doc),
+      m_host(std::make_unique<FactoryAppHost>(ctx, this))
 {
     setObjectName(v == Variant::Tovb ? QStringLiteral("CProductionTOVBView") : QStringLiteral("CProductionView"));
     if (doc) {
-        m_logic = std::make_unique<ProductionLogic>(v, *doc, app, app.m_link.Access(), *m_host);
-        m_link = std::make_unique<FactoryLink>(app.m_link, kTimerMs, [this] { return m_logic->OnTimer(); });
+        m_logic = std::make_unique<ProductionLogic>(v, *doc, ctx.model, ctx.link.Access(), *m_host);
+        m_link = std::make_unique<FactoryLink>(ctx.link, kTimerMs, [this] { return m_logic->OnTimer(); });
         // Steps and ticks notify from the relay link: the form changes here.
         m_logic->onChange = [this](ProductionLogic::Change c) { CallOnThreadOf(this, [&] { OnChange(c); }); };
         m_logic->setTimer = [this](bool on) {
@@ -124,8 +123,8 @@ void CProductionViewBase::RegisterCommands()
             OnUpdateCommand(id, [](CCmdUI* ui) { ui->Enable(false); });
     for (int id : {cmd::CalibrationView, cmd::ProductionTovbView, cmd::ProductionView})
         OnUpdateCommand(id, [this](CCmdUI* ui) {
-            ui->Enable(m_app.m_bSetupManagerLoggedIn);
-            ui->SetCheck(m_app.m_bProductionMode ? 1 : 0);
+            ui->Enable(m_ctx.host.IsSetupManagerLoggedIn());
+            ui->SetCheck(m_ctx.host.IsProductionMode() ? 1 : 0);
         });
 }
 
@@ -369,8 +368,8 @@ void CProductionViewBase::HideRecordSteps()
 
 void CProductionViewBase::ApplyModel()
 {
-    const ModelContext& m = m_app;
-    Label(2503)->setText(QStringLiteral("V") + m_app.m_strFirmwareVersion);
+    const ModelContext& m = m_ctx.model;
+    Label(2503)->setText(QStringLiteral("V") + m_ctx.model.m_strFirmwareVersion);
     ShowFileName();
     const ModelDefaults d = modelDefaults(m_variant, m);
     if (!d.modelText.isEmpty())
@@ -431,7 +430,7 @@ void CProductionViewBase::OnInitialUpdate()
     m_bInitialUpdateDone = true;
     ApplyStyles();
     ApplyModel();
-    const bool tovbModel = m_app.IsTOVB();
+    const bool tovbModel = m_ctx.model.IsTOVB();
     const bool live = m_variant == Variant::Tovb ? tovbModel : !tovbModel;
     if (live) {
         ShowMeasurements();
@@ -452,14 +451,14 @@ void CProductionViewBase::OnUpdate(CViewBase*, long, void*)
 
 void CProductionViewBase::OnActivateView(bool activate)
 {
-    FollowActivation(m_app.m_bProductionMode, this, activate);
+    FollowActivation(m_ctx.host, this, activate);
     if (activate)
         ShowFileName();
 }
 
 void CProductionViewBase::ShowFileName()
 {
-    const QString path = m_app.m_strDefaultSettingFile;
+    const QString path = m_ctx.host.DefaultSettingFile();
     Label(2717)->setText(path.isEmpty() ? t(text::kSelectFile) : fileNamePart(path));
 }
 
@@ -504,7 +503,7 @@ void CProductionViewBase::ShowCalFactors()
 {
     if (!m_pDoc)
         return;
-    const auto cols = factorColumns(m_variant, m_app);
+    const auto cols = factorColumns(m_variant, m_ctx.model);
     const CRegBlock* block = m_pDoc->m_pInfoCalFactor.get();
     for (int c = 0; c < int(cols.size()); ++c) {
         if (auto v = factorOf(block, cols[size_t(c)].first); v && Label(2920 + 2 * c))
@@ -617,7 +616,7 @@ void CProductionViewBase::OnStopOnError()
     if (!m_logic)
         return;
     m_logic->m_bStopOnError = !m_logic->m_bStopOnError;
-    m_app.m_bStopOnError = m_logic->m_bStopOnError;
+    m_ctx.host.SetStopOnError(m_logic->m_bStopOnError);
     if (auto* box = qobject_cast<QCheckBox*>(m_controls.value(2465)))
         box->setChecked(m_logic->m_bStopOnError);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/doctemplate/View.h"
+#include "app/framework/ViewContext.h"
 #include "factory/ProductionLogic.h"
 
 #include <QMap>
@@ -8,7 +9,6 @@
 
 #include <memory>
 
-class CKVZSetApp;
 class CKVZSetDoc;
 class CKMEdit;
 class CLabel;
@@ -33,7 +33,7 @@ class FactoryLink;
 class CProductionViewBase : public CView {
     Q_OBJECT
 public:
-    CProductionViewBase(Variant v, CKVZSetDoc* doc, CKVZSetApp& app, QWidget* parent = nullptr);
+    CProductionViewBase(Variant v, CKVZSetDoc* doc, const ViewContext& ctx, QWidget* parent = nullptr);
     ~CProductionViewBase() override;
 
     void OnInitialUpdate() override;
@@ -78,7 +78,7 @@ private:
     void RegisterCommands();
 
     Variant m_variant;
-    CKVZSetApp& m_app;
+    ViewContext m_ctx;
     QPointer<CKVZSetDoc> m_pDoc;
     QMap<int, QWidget*> m_controls;
     std::vector<int> m_editIds;
@@ -94,8 +94,8 @@ private:
 class CProductionView : public CProductionViewBase {
     Q_OBJECT
 public:
-    CProductionView(CKVZSetDoc* doc, CKVZSetApp& app, QWidget* parent = nullptr)
-        : CProductionViewBase(Variant::General, doc, app, parent)
+    CProductionView(CKVZSetDoc* doc, const ViewContext& ctx, QWidget* parent = nullptr)
+        : CProductionViewBase(Variant::General, doc, ctx, parent)
     {
     }
     QString ViewClassName() const override { return QStringLiteral("CProductionView"); }
@@ -105,8 +105,8 @@ public:
 class CProductionTOVBView : public CProductionViewBase {
     Q_OBJECT
 public:
-    CProductionTOVBView(CKVZSetDoc* doc, CKVZSetApp& app, QWidget* parent = nullptr)
-        : CProductionViewBase(Variant::Tovb, doc, app, parent)
+    CProductionTOVBView(CKVZSetDoc* doc, const ViewContext& ctx, QWidget* parent = nullptr)
+        : CProductionViewBase(Variant::Tovb, doc, ctx, parent)
     {
     }
     QString ViewClassName() const override { return QStringLiteral("CProductionTOVBView"); }

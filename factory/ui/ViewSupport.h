@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/framework/ViewContext.h"
 #include "comm/LinkPoller.h"
 
 #include <QMdiArea>
@@ -25,12 +26,12 @@ inline bool IsStillCurrentFrame(const QWidget* view)
 
 // Factory mode is on while a factory view is active and stays on while only
 // the main window lost the focus.
-inline void FollowActivation(bool& productionMode, const QWidget* view, bool activate)
+inline void FollowActivation(ViewHost& host, const QWidget* view, bool activate)
 {
     if (activate)
-        productionMode = true;
+        host.SetProductionMode(true);
     else if (!IsStillCurrentFrame(view))
-        productionMode = false;
+        host.SetProductionMode(false);
 }
 
 // The views' way to the relay: each step is one job on the relay link that

@@ -1,6 +1,5 @@
 #include "monitor/ui/KVZMonitorView.h"
 
-#include "app/core/KVZSetApp.h"
 #include "app/doctemplate/DocTemplate.h"
 #include "app/framework/CommandIds.h"
 #include "model/KVZSetDoc.h"
@@ -11,8 +10,8 @@
 
 using namespace monitor;
 
-CKVZMonitorView::CKVZMonitorView(CKVZSetDoc* doc, const MonitorEnv& env, CKVZSetApp* app, QWidget* parent)
-    : CView(parent), m_pDoc(doc), m_pApp(app), m_wndMonitorSheet(new CMonitorSheet(env)),
+CKVZMonitorView::CKVZMonitorView(CKVZSetDoc* doc, const MonitorEnv& env, ViewHost* host, QWidget* parent)
+    : CView(parent), m_pDoc(doc), m_pHost(host), m_wndMonitorSheet(new CMonitorSheet(env)),
       m_connected(env.connected)
 {
     setObjectName(QStringLiteral("CKVZMonitorView"));
@@ -40,12 +39,12 @@ void CKVZMonitorView::RegisterCommands()
     OnUpdateCommand(cmd::FileSaveAs, [](CCmdUI* ui) { ui->Enable(false); });
     // The event page offers no Open; elsewhere Open is the application's.
     OnUpdateCommand(cmd::FileOpen, [this](CCmdUI* ui) {
-        ui->Enable(ActiveKind() != TabKind::Event && m_pApp && m_pApp->HasCommandHandler(cmd::FileOpen));
+        ui->Enable(ActiveKind() != TabKind::Event && m_pHost && m_pHost->HasCommandHandler(cmd::FileOpen));
     });
     for (int id : {cmd::CalibrationView, cmd::ProductionTovbView, cmd::ProductionView})
         OnUpdateCommand(id, [this](CCmdUI* ui) {
-            ui->Enable(m_pApp && m_pApp->m_bSetupManagerLoggedIn);
-            ui->SetCheck(m_pApp && m_pApp->m_bProductionMode ? 1 : 0);
+            ui->Enable(m_pHost && m_pHost->IsSetupManagerLoggedIn());
+            ui->SetCheck(m_pHost && m_pHost->IsProductionMode() ? 1 : 0);
         });
     OnUpdateCommand(cmd::Ondrix, [](CCmdUI* ui) { ui->Enable(true); });
 }
@@ -118,8 +117,8 @@ void CKVZMonitorView::OnInitialUpdate()
 
 void CKVZMonitorView::OnActivateView(bool activate)
 {
-    if (m_pApp)
-        m_pApp->m_bProductionMode = false;
+    if (m_pHost)
+        m_pHost->SetProductionMode(false);
     if (m_pDoc)
         m_pDoc->m_bMonitorActive = activate;
 }
@@ -144,21 +143,21 @@ void CKVZMonitorView::paintEvent(QPaintEvent*)
     QPainter(this).fillRect(rect(), QColor(173, 173, 173));
 }
 
-CViewClass MonitorViewClass(CSDIMVDocTemplate& docTemplate, CKVZSetApp& app)
+CViewClass MonitorViewClass(CSDIMVDocTemplate& docTemplate, const ViewContext& ctx)
 {
-    return CViewClass{QStringLiteral("CKVZMonitorView"), [&docTemplate, &app]() -> CView* {
+    return CViewClass{QStringLiteral("CKVZMonitorView"), [&docTemplate, ctx]() -> CView* {
                           CKVZSetDoc* doc = KVZSetDocOf(docTemplate.GetOnlyDocument());
+                          ViewHost& host = ctx.host;
                           MonitorEnv env;
-                          env.link = &app.m_link;
-                          env.relay = &app.m_link.Access();
+                          env.link = &ctx.link;
+                          env.relay = &ctx.link.Access();
                           env.doc = doc;
-                          env.model = doc ? static_cast<const ModelContext&>(doc->Model())
-                                          : static_cast<const ModelContext&>(app);
-                          env.connected = [&app] { return app.m_bConnected.load(); };
-                          env.language = [&app] { return app.m_nLanguage; };
-                          env.disconnect = [&app] { app.Disconnect(); };
-                          auto* view = new CKVZMonitorView(doc, env, &app);
-                          view->Sheet().SetRecordServices(RecordServices(app));
+                          env.model = doc ? static_cast<const ModelContext&>(doc->Model()) : ctx.model;
+                          env.connected = [&host] { return host.IsConnected(); };
+                          env.language = [&host] { return host.Language(); };
+                          env.disconnect = [&host] { host.Disconnect(); };
+                          auto* view = new CKVZMonitorView(doc, env, &host);
+                          view->Sheet().SetRecordServices(RecordServices(host));
                           return view;
                       }};
 }

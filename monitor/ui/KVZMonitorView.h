@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/doctemplate/View.h"
+#include "app/framework/ViewContext.h"
 #include "monitor/ui/MonitorSheet.h"
 
 #include <QPointer>
 
-class CKVZSetApp;
 class CKVZSetDoc;
 class CSDIMVDocTemplate;
 
@@ -17,7 +17,8 @@ class CSDIMVDocTemplate;
 class CKVZMonitorView : public CView {
     Q_OBJECT
 public:
-    CKVZMonitorView(CKVZSetDoc* doc, const monitor::MonitorEnv& env, CKVZSetApp* app, QWidget* parent = nullptr);
+    // Without a host, the factory commands stay disabled and Open too.
+    CKVZMonitorView(CKVZSetDoc* doc, const monitor::MonitorEnv& env, ViewHost* host, QWidget* parent = nullptr);
     ~CKVZMonitorView() override;
 
     QString ViewClassName() const override { return QStringLiteral("CKVZMonitorView"); }
@@ -42,14 +43,13 @@ private:
     bool IsConnected() const { return m_connected && m_connected(); }
 
     QPointer<CKVZSetDoc> m_pDoc;
-    CKVZSetApp* m_pApp;
+    ViewHost* m_pHost;
     CMonitorSheet* m_wndMonitorSheet;
     std::function<bool()> m_connected;
     bool m_bInitialUpdateDone = false;
 };
 
 // How the document template makes the monitor view: bound to the
-// template's document, polling on the application's relay link, its
-// commands through the application's relay access, with the main frame's
-// disconnect.
-CViewClass MonitorViewClass(CSDIMVDocTemplate& docTemplate, CKVZSetApp& app);
+// template's document, polling on the program's relay link, its commands
+// through the link's relay access, with the host's disconnect.
+CViewClass MonitorViewClass(CSDIMVDocTemplate& docTemplate, const ViewContext& ctx);

@@ -1,6 +1,5 @@
 #include "records/ui/RecordViews.h"
 
-#include "app/core/KVZSetApp.h"
 #include "app/doctemplate/DocTemplate.h"
 #include "app/framework/CommandIds.h"
 #include "app/framework/CommandRules.h"
@@ -18,11 +17,11 @@ ServicesFactory& servicesFactory()
 
 } // namespace
 
-recordsui::PanelServices RecordServices(CKVZSetApp& app)
+recordsui::PanelServices RecordServices(ViewHost& host)
 {
     if (servicesFactory())
-        return servicesFactory()(app);
-    return recordsui::DefaultServices(app.m_abSortAscending);
+        return servicesFactory()(host);
+    return recordsui::DefaultServices(host.SortAscending());
 }
 
 void SetRecordServicesFactory(ServicesFactory factory)
@@ -30,12 +29,12 @@ void SetRecordServicesFactory(ServicesFactory factory)
     servicesFactory() = std::move(factory);
 }
 
-CRecordView::CRecordView(CKVZSetApp& app, CKVZSetDoc& doc, QWidget* parent)
-    : CView(parent), m_app(app), m_doc(doc)
+CRecordView::CRecordView(const ViewContext& ctx, CKVZSetDoc& doc, QWidget* parent)
+    : CView(parent), m_ctx(ctx), m_doc(doc)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
-    OnUpdateCommand(cmd::Read, [this](CCmdUI* ui) { ui->Enable(m_app.m_bConnected.load() && CanRead()); });
+    OnUpdateCommand(cmd::Read, [this](CCmdUI* ui) { ui->Enable(m_ctx.host.IsConnected() && CanRead()); });
     for (int id : {cmd::Report, cmd::FileOpen})
         OnUpdateCommand(id, [](CCmdUI* ui) { ui->Enable(false); });
 }
@@ -58,8 +57,8 @@ void CRecordView::OnInitialUpdate()
         m_pPanel->Refresh();
 }
 
-CKVZEventView::CKVZEventView(CKVZSetApp& app, CKVZSetDoc& doc, recordsui::PanelServices services, QWidget* parent)
-    : CRecordView(app, doc, parent), m_panel(new recordsui::CEventPanel(doc, std::move(services), this))
+CKVZEventView::CKVZEventView(const ViewContext& ctx, CKVZSetDoc& doc, recordsui::PanelServices services, QWidget* parent)
+    : CRecordView(ctx, doc, parent), m_panel(new recordsui::CEventPanel(doc, std::move(services), this))
 {
     SetPanel(m_panel);
     OnCommand(cmd::Read, [this] { ReadEvents(); });
@@ -67,8 +66,8 @@ CKVZEventView::CKVZEventView(CKVZSetApp& app, CKVZSetDoc& doc, recordsui::PanelS
     OnUpdateCommand(cmd::FileSave, [this](CCmdUI* ui) { ui->Enable(m_panel->CanSave()); });
 }
 
-CKVZFaultView::CKVZFaultView(CKVZSetApp& app, CKVZSetDoc& doc, recordsui::PanelServices services, QWidget* parent)
-    : CRecordView(app, doc, parent), m_panel(new recordsui::CFaultPanel(doc, std::move(services), this))
+CKVZFaultView::CKVZFaultView(const ViewContext& ctx, CKVZSetDoc& doc, recordsui::PanelServices services, QWidget* parent)
+    : CRecordView(ctx, doc, parent), m_panel(new recordsui::CFaultPanel(doc, std::move(services), this))
 {
     SetPanel(m_panel);
     OnCommand(cmd::Read, [this] { ReadFaults(); });
@@ -76,31 +75,31 @@ CKVZFaultView::CKVZFaultView(CKVZSetApp& app, CKVZSetDoc& doc, recordsui::PanelS
     OnUpdateCommand(cmd::FileSave, [this](CCmdUI* ui) { ui->Enable(m_panel->CanSave()); });
 }
 
-CKVZWaveformView::CKVZWaveformView(CKVZSetApp& app, CKVZSetDoc& doc, recordsui::PanelServices services,
+CKVZWaveformView::CKVZWaveformView(const ViewContext& ctx, CKVZSetDoc& doc, recordsui::PanelServices services,
                                    QWidget* parent)
-    : CRecordView(app, doc, parent), m_panel(new recordsui::CWavePanel(doc, std::move(services), this))
+    : CRecordView(ctx, doc, parent), m_panel(new recordsui::CWavePanel(doc, std::move(services), this))
 {
     SetPanel(m_panel);
     OnCommand(cmd::Read, [this] { ReadWaveformList(); });
     OnCommand(cmd::FileSave, [this] { m_panel->SaveWaveform(); });
     OnUpdateCommand(cmd::FileSave,
-                    [this](CCmdUI* ui) { ui->Enable(m_app.m_bConnected.load() && m_panel->CanSave()); });
-    OnUpdateCommand(cmd::CalibrationView, [this](CCmdUI* ui) { ui->Enable(m_app.m_bSetupManagerLoggedIn); });
+                    [this](CCmdUI* ui) { ui->Enable(m_ctx.host.IsConnected() && m_panel->CanSave()); });
+    OnUpdateCommand(cmd::CalibrationView, [this](CCmdUI* ui) { ui->Enable(m_ctx.host.IsSetupManagerLoggedIn()); });
 }
 
-CKVZDataLoggerView::CKVZDataLoggerView(CKVZSetApp& app, CKVZSetDoc& doc, recordsui::PanelServices services,
+CKVZDataLoggerView::CKVZDataLoggerView(const ViewContext& ctx, CKVZSetDoc& doc, recordsui::PanelServices services,
                                        QWidget* parent)
-    : CRecordView(app, doc, parent), m_panel(new recordsui::CDataLogPanel(doc, std::move(services), this))
+    : CRecordView(ctx, doc, parent), m_panel(new recordsui::CDataLogPanel(doc, std::move(services), this))
 {
     SetPanel(m_panel);
     OnCommand(cmd::Read, [this] { m_panel->ReadDataLogList(); });
     OnCommand(cmd::FileSave, [this] { m_panel->SaveDataLog(); });
     OnUpdateCommand(cmd::FileSave,
-                    [this](CCmdUI* ui) { ui->Enable(m_app.m_bConnected.load() && m_panel->CanSave()); });
-    OnUpdateCommand(cmd::CalibrationView, [this](CCmdUI* ui) { ui->Enable(m_app.m_bSetupManagerLoggedIn); });
+                    [this](CCmdUI* ui) { ui->Enable(m_ctx.host.IsConnected() && m_panel->CanSave()); });
+    OnUpdateCommand(cmd::CalibrationView, [this](CCmdUI* ui) { ui->Enable(m_ctx.host.IsSetupManagerLoggedIn()); });
 }
 
-void InstallRecordViews(CSDIMVDocTemplate& docTemplate, CKVZSetApp& app)
+void InstallRecordViews(CSDIMVDocTemplate& docTemplate, const ViewContext& ctx)
 {
     struct Kind {
         int command;
@@ -109,13 +108,13 @@ void InstallRecordViews(CSDIMVDocTemplate& docTemplate, CKVZSetApp& app)
     };
     const Kind kinds[] = {
         {cmd::EventView, "CKVZEventView",
-         [&app](CKVZSetDoc& doc) { return new CKVZEventView(app, doc, RecordServices(app)); }},
+         [ctx](CKVZSetDoc& doc) { return new CKVZEventView(ctx, doc, RecordServices(ctx.host)); }},
         {cmd::FaultView, "CKVZFaultView",
-         [&app](CKVZSetDoc& doc) { return new CKVZFaultView(app, doc, RecordServices(app)); }},
+         [ctx](CKVZSetDoc& doc) { return new CKVZFaultView(ctx, doc, RecordServices(ctx.host)); }},
         {cmd::WaveformView, "CKVZWaveformView",
-         [&app](CKVZSetDoc& doc) { return new CKVZWaveformView(app, doc, RecordServices(app)); }},
+         [ctx](CKVZSetDoc& doc) { return new CKVZWaveformView(ctx, doc, RecordServices(ctx.host)); }},
         {cmd::DataLoggerView, "CKVZDataLoggerView",
-         [&app](CKVZSetDoc& doc) { return new CKVZDataLoggerView(app, doc, RecordServices(app)); }},
+         [ctx](CKVZSetDoc& doc) { return new CKVZDataLoggerView(ctx, doc, RecordServices(ctx.host)); }},
     };
     for (const Kind& kind : kinds) {
         const QString className = QString::fromLatin1(kind.className);

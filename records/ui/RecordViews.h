@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/doctemplate/View.h"
+#include "app/framework/ViewContext.h"
 #include "records/ui/RecordPanels.h"
 
-class CKVZSetApp;
 class CKVZSetDoc;
 class CSDIMVDocTemplate;
 
@@ -21,7 +21,7 @@ public:
 class CRecordView : public CView {
     Q_OBJECT
 public:
-    CRecordView(CKVZSetApp& app, CKVZSetDoc& doc, QWidget* parent = nullptr);
+    CRecordView(const ViewContext& ctx, CKVZSetDoc& doc, QWidget* parent = nullptr);
 
     void OnUpdate(CViewBase* sender, long hint, void* hintObject) override;
     void OnInitialUpdate() override;
@@ -32,7 +32,7 @@ protected:
     void SetPanel(recordsui::CRecordPanel* panel);
     recordsui::PanelServices Services();
 
-    CKVZSetApp& m_app;
+    ViewContext m_ctx;
     CKVZSetDoc& m_doc;
     recordsui::CRecordPanel* m_pPanel = nullptr;
 };
@@ -40,7 +40,7 @@ protected:
 class CKVZEventView : public CRecordView, public CAutoRecordDownload {
     Q_OBJECT
 public:
-    CKVZEventView(CKVZSetApp& app, CKVZSetDoc& doc, recordsui::PanelServices services, QWidget* parent = nullptr);
+    CKVZEventView(const ViewContext& ctx, CKVZSetDoc& doc, recordsui::PanelServices services, QWidget* parent = nullptr);
     QString ViewClassName() const override { return QStringLiteral("CKVZEventView"); }
 
     bool ReadEvents() { return m_panel->ReadEvents(); }
@@ -54,7 +54,7 @@ private:
 class CKVZFaultView : public CRecordView {
     Q_OBJECT
 public:
-    CKVZFaultView(CKVZSetApp& app, CKVZSetDoc& doc, recordsui::PanelServices services, QWidget* parent = nullptr);
+    CKVZFaultView(const ViewContext& ctx, CKVZSetDoc& doc, recordsui::PanelServices services, QWidget* parent = nullptr);
     QString ViewClassName() const override { return QStringLiteral("CKVZFaultView"); }
 
     bool ReadFaults() { return m_panel->ReadFaults(); }
@@ -71,7 +71,7 @@ private:
 class CKVZWaveformView : public CRecordView, public CAutoRecordDownload {
     Q_OBJECT
 public:
-    CKVZWaveformView(CKVZSetApp& app, CKVZSetDoc& doc, recordsui::PanelServices services,
+    CKVZWaveformView(const ViewContext& ctx, CKVZSetDoc& doc, recordsui::PanelServices services,
                      QWidget* parent = nullptr);
     QString ViewClassName() const override { return QStringLiteral("CKVZWaveformView"); }
 
@@ -86,7 +86,7 @@ private:
 class CKVZDataLoggerView : public CRecordView {
     Q_OBJECT
 public:
-    CKVZDataLoggerView(CKVZSetApp& app, CKVZSetDoc& doc, recordsui::PanelServices services,
+    CKVZDataLoggerView(const ViewContext& ctx, CKVZSetDoc& doc, recordsui::PanelServices services,
                        QWidget* parent = nullptr);
     QString ViewClassName() const override { return QStringLiteral("CKVZDataLoggerView"); }
 
@@ -97,10 +97,10 @@ private:
 };
 
 // Puts the four record views into the document template.
-void InstallRecordViews(CSDIMVDocTemplate& docTemplate, CKVZSetApp& app);
+void InstallRecordViews(CSDIMVDocTemplate& docTemplate, const ViewContext& ctx);
 
 // The services the record views and the monitor sheet's record pages of the
 // program use; tests replace them.
-using ServicesFactory = std::function<recordsui::PanelServices(CKVZSetApp&)>;
+using ServicesFactory = std::function<recordsui::PanelServices(ViewHost&)>;
 void SetRecordServicesFactory(ServicesFactory factory);
-recordsui::PanelServices RecordServices(CKVZSetApp& app);
+recordsui::PanelServices RecordServices(ViewHost& host);

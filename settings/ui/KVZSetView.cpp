@@ -1,7 +1,6 @@
 #include "settings/ui/KVZSetView.h"
 #include "settings/ui/NestedSheetPage.h"
 
-#include "app/core/KVZSetApp.h"
 #include "app/framework/CommandIds.h"
 #include "model/Identification.h"
 #include "model/KVZSetDoc.h"
@@ -14,10 +13,10 @@ namespace {
 // The document host of a view without a document: the application's flags.
 class AppDocumentState : public DocumentState {
 public:
-    explicit AppDocumentState(const CKVZSetApp& app)
+    explicit AppDocumentState(const ViewHost& host)
     {
-        m_bProductionMode = app.m_bProductionMode;
-        m_bShowMessageBoxes = app.m_bShowMessageBoxes;
+        m_bProductionMode = host.IsProductionMode();
+        m_bShowMessageBoxes = host.ShowMessageBoxes();
     }
 };
 
@@ -26,28 +25,28 @@ public:
 // The application's side of the transfers.
 class CKVZSetView::AppHost : public settings::SettingTransferHost {
 public:
-    AppHost(CKVZSetView& view, CKVZSetApp& app) : m_view(view), m_app(app) {}
+    AppHost(CKVZSetView& view, const ViewContext& ctx) : m_view(view), m_ctx(ctx) {}
 
-    bool IsProductionMode() const override { return m_app.m_bProductionMode; }
-    bool ShowMessageBoxes() const override { return m_app.m_bShowMessageBoxes; }
-    bool IsStopOnError() const override { return m_app.m_bStopOnError; }
+    bool IsProductionMode() const override { return m_ctx.host.IsProductionMode(); }
+    bool ShowMessageBoxes() const override { return m_ctx.host.ShowMessageBoxes(); }
+    bool IsStopOnError() const override { return m_ctx.host.IsStopOnError(); }
     bool ReadCtSecondary() override
     {
         if (CKVZSetDoc* doc = m_view.SettingDocument())
-            return model::ReadCtSecondary(m_app, doc->Host(), m_app.m_link.Access());
-        AppDocumentState state(m_app);
-        return model::ReadCtSecondary(m_app, state, m_app.m_link.Access());
+            return model::ReadCtSecondary(m_ctx.model, doc->Host(), m_ctx.link.Access());
+        AppDocumentState state(m_ctx.host);
+        return model::ReadCtSecondary(m_ctx.model, state, m_ctx.link.Access());
     }
     int SendCommitCommand(int reg, std::uint16_t value) override
     {
         // Inside the transfer's job; no not-connected refusal here.
-        return m_app.m_link.Access().WriteSingleRegisterUnrefused(reg, value) ? 0 : 1;
+        return m_ctx.link.Access().WriteSingleRegisterUnrefused(reg, value) ? 0 : 1;
     }
     bool SelectWriteParts(settings::WriteChoice& choice) override
     {
         bool chosen = false;
         CallOnThreadOf(&m_view, [&] {
-            CSelectSettingDlg dlg(nullptr, m_app.m_bSelectForWrite);
+            CSelectSettingDlg dlg(nullptr, m_ctx.host.IsSelectForWrite());
             if (dlg.exec() != QDialog::Accepted)
                 return;
             choice = dlg.Choice();
@@ -55,7 +54,7 @@ public:
         });
         return chosen;
     }
-    void SetSelectForWrite(bool on) override { m_app.m_bSelectForWrite = on; }
+    void SetSelectForWrite(bool on) override { m_ctx.host.SetSelectForWrite(on); }
     void Pause(int ms) override
     {
         if (m_view.m_commitPause)
@@ -70,16 +69,16 @@ public:
 
 private:
     CKVZSetView& m_view;
-    CKVZSetApp& m_app;
+    ViewContext m_ctx;
 };
 
-CKVZSetView::CKVZSetView(CKVZSetDoc* doc, CKVZSetApp& app, QWidget* parent)
+CKVZSetView::CKVZSetView(CKVZSetDoc* doc, const ViewContext& ctx, QWidget* parent)
     : CView(parent),
-      m_wndSheet(doc ? doc->Model() : static_cast<ModelContext&>(app), this),
-      m_app(app),
+      m_wndSheet(doc ? doc->Model() : ctx.model, this),
+      m_ctx(ctx),
       m_pDoc(doc),
-      m_host(std::make_unique<AppHost>(*this, app)),
-      m_transfer(app.m_link.Access(), *m_host)
+      m_host(std::make_unique<AppHost>(*this, ctx)),
+      m_transfer(ctx.link.Access(), *m_host)
 {
     setObjectName(QStringLiteral("CKVZSetView"));
     setAutoFillBackground(false);
@@ -108,13 +107,13 @@ void CKVZSetView::RegisterCommands()
 {
     OnCommand(cmd::Read, [this] { UploadSettings(); });
     OnCommand(cmd::Write, [this] { WriteSettings(); });
-    auto whileConnected = [this](CCmdUI* ui) { ui->Enable(m_app.m_bConnected.load()); };
+    auto whileConnected = [this](CCmdUI* ui) { ui->Enable(m_ctx.host.IsConnected()); };
     OnUpdateCommand(cmd::Read, whileConnected);
     OnUpdateCommand(cmd::Write, whileConnected);
     for (int id : {cmd::CalibrationView, cmd::ProductionTovbView, cmd::ProductionView})
         OnUpdateCommand(id, [this](CCmdUI* ui) {
-            ui->Enable(m_app.m_bSetupManagerLoggedIn);
-            ui->SetCheck(m_app.m_bProductionMode ? 1 : 0);
+            ui->Enable(m_ctx.host.IsSetupManagerLoggedIn());
+            ui->SetCheck(m_ctx.host.IsProductionMode() ? 1 : 0);
         });
     OnUpdateCommand(cmd::Ondrix, [](CCmdUI* ui) { ui->Enable(true); });
 }
@@ -136,7 +135,7 @@ void CKVZSetView::OnInitialUpdate()
         m_bInitialUpdateDone = true;
         emit templateCommand(cmd::EventView);
     }
-    m_transfer.RecordCtSecondary(m_app);
+    m_transfer.RecordCtSecondary(m_ctx.model);
 }
 
 void CKVZSetView::OnUpdate(CViewBase*, long hint, void*)
@@ -164,8 +163,8 @@ void CKVZSetView::OnUpdate(CViewBase*, long hint, void*)
 
 void CKVZSetView::OnActivateView(bool activate)
 {
-    m_app.m_bProductionMode = false;
-    if (activate && m_pDoc && m_transfer.CtSecondaryChanged(m_app)) {
+    m_ctx.host.SetProductionMode(false);
+    if (activate && m_pDoc && m_transfer.CtSecondaryChanged(m_ctx.model)) {
         m_pDoc->UpdateAllViews(HintReloaded);
         m_pDoc->UpdateAllViews(HintChanged);
     }
@@ -198,7 +197,7 @@ void CKVZSetView::RefreshProtectionGroup(int group)
 
 bool CKVZSetView::OnLink(const std::function<bool()>& transfer)
 {
-    return m_app.m_link.Run([&](CJob&) { return transfer(); });
+    return m_ctx.link.Run([&](CJob&) { return transfer(); });
 }
 
 void CKVZSetView::paintEvent(QPaintEvent*)

@@ -2,6 +2,7 @@
 
 #include "app/doctemplate/View.h"
 #include "app/framework/Document.h"
+#include "app/framework/ViewContext.h"
 #include "model/KVZSetDoc.h"
 #include "settings/SettingTransfer.h"
 #include "settings/ui/SettingSheet.h"
@@ -12,7 +13,6 @@
 #include <functional>
 #include <memory>
 
-class CKVZSetApp;
 class CKVZSetDoc;
 
 // The setting view: the setting sheet with the pages of the model, and the
@@ -23,9 +23,9 @@ class CKVZSetView : public CView {
     Q_OBJECT
 
 public:
-    // The model of the document (or, without one, the application's) fixes
+    // The model of the document (or, without one, the program's) fixes
     // the sheet's pages for the life of the view.
-    CKVZSetView(CKVZSetDoc* doc, CKVZSetApp& app, QWidget* parent = nullptr);
+    CKVZSetView(CKVZSetDoc* doc, const ViewContext& ctx, QWidget* parent = nullptr);
     ~CKVZSetView() override;
 
     void OnInitialUpdate() override;
@@ -85,7 +85,7 @@ private:
     void BindPages();
     void RegisterCommands();
 
-    CKVZSetApp& m_app;
+    ViewContext m_ctx;
     QPointer<CKVZSetDoc> m_pDoc;
     std::unique_ptr<AppHost> m_host;
     settings::SettingTransfer m_transfer;

@@ -19,8 +19,8 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        m_template->SetViewClass(cmd::SettingView, SettingViewClass(*m_template, *m_app));
-        factory::InstallFactoryViews(*m_template, *m_app);
+        m_template->SetViewClass(cmd::SettingView, SettingViewClass(*m_template, m_app->Context()));
+        factory::InstallFactoryViews(*m_template, m_app->Context());
     }
 };
 

@@ -57,7 +57,7 @@ protected:
     template <class View>
     View* open()
     {
-        auto* view = new View(m_doc.get(), *m_app);
+        auto* view = new View(m_doc.get(), m_app->Context());
         m_view.reset(view);
         view->resize(1200, 800);
         view->show();

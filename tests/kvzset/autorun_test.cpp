@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        m_template->SetViewClass(cmd::SettingView, SettingViewClass(*m_template, *m_app));
+        m_template->SetViewClass(cmd::SettingView, SettingViewClass(*m_template, m_app->Context()));
         ASSERT_TRUE(m_link.start(0));
         storeConnection(QStringLiteral("127.0.0.1:%1").arg(m_link.port()));
     }

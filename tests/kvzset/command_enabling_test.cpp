@@ -76,7 +76,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        m_template->SetViewClass(cmd::SettingView, SettingViewClass(*m_template, *m_app));
+        m_template->SetViewClass(cmd::SettingView, SettingViewClass(*m_template, m_app->Context()));
     }
 
     // Every command of the menus (sub-menus included) and of the toolbar,

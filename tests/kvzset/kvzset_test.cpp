@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        m_template->SetViewClass(cmd::SettingView, SettingViewClass(*m_template, *m_app));
+        m_template->SetViewClass(cmd::SettingView, SettingViewClass(*m_template, m_app->Context()));
     }
 
     CKVZSetView* settingView() const

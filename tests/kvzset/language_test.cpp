@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        m_template->SetViewClass(cmd::SettingView, SettingViewClass(*m_template, *m_app));
+        m_template->SetViewClass(cmd::SettingView, SettingViewClass(*m_template, m_app->Context()));
         ASSERT_TRUE(m_files.isValid());
         m_app->m_strResourceFolder = m_files.path();
     }

@@ -53,7 +53,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        m_template->SetViewClass(cmd::SettingView, SettingViewClass(*m_template, *m_app));
+        m_template->SetViewClass(cmd::SettingView, SettingViewClass(*m_template, m_app->Context()));
     }
 };
 
@@ -371,8 +371,8 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        m_template->SetViewClass(cmd::SettingView, SettingViewClass(*m_template, *m_app));
-        m_template->SetViewClass(cmd::MonitorView, MonitorViewClass(*m_template, *m_app));
+        m_template->SetViewClass(cmd::SettingView, SettingViewClass(*m_template, m_app->Context()));
+        m_template->SetViewClass(cmd::MonitorView, MonitorViewClass(*m_template, m_app->Context()));
     }
 
     // Every page of the view, each at every screen's default window size.

@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        m_template->SetViewClass(cmd::SettingView, SettingViewClass(*m_template, *m_app));
+        m_template->SetViewClass(cmd::SettingView, SettingViewClass(*m_template, m_app->Context()));
         SetFileDialogHook([this](const FileDialogRequest&) { return m_nextName; });
         m_frame->activateWindow();
         ASSERT_TRUE(waitFor([&] { return m_frame->isActiveWindow(); }));

@@ -49,7 +49,7 @@ protected:
         connectRelay(code, id);
         if (HasFatalFailure())
             return;
-        m_view = std::make_unique<CKVZSetView>(m_doc.get(), *m_app);
+        m_view = std::make_unique<CKVZSetView>(m_doc.get(), m_app->Context());
         m_view->SetCommitPause([](int) {});
         m_view->resize(1280, 820);
         m_view->show();

@@ -83,7 +83,7 @@ protected:
     template <class View>
     View* show(const recordsui::PanelServices& services)
     {
-        auto* view = new View(*m_app, *m_doc, services);
+        auto* view = new View(m_app->Context(), *m_doc, services);
         m_widget.reset(view);
         view->resize(1000, 700);
         view->show();

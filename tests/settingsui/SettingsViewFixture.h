@@ -86,7 +86,7 @@ protected:
         connectRelay(code, id);
         if (HasFatalFailure())
             return;
-        m_view = std::make_unique<CKVZSetView>(m_doc.get(), *m_app);
+        m_view = std::make_unique<CKVZSetView>(m_doc.get(), m_app->Context());
         m_view->SetCommitPause([this](int ms) { m_pauses.push_back(ms); });
         QObject::connect(m_view.get(), &CKVZSetView::templateCommand, [this](int id) { m_templateCommands << id; });
         m_view->resize(1180, 760);

@@ -148,7 +148,7 @@ TEST_F(SettingsViewTest, TovkWithoutDnpLayoutOffersNoSupervisionFields)
     static_cast<ModelContext&>(*m_app) = ctx;
     m_state.m_nLanguage = 1;
     m_doc = std::make_unique<CKVZSetDoc>(*m_app, m_state);
-    m_view = std::make_unique<CKVZSetView>(m_doc.get(), *m_app);
+    m_view = std::make_unique<CKVZSetView>(m_doc.get(), m_app->Context());
     m_view->resize(1180, 760);
     m_view->show();
     m_view->OnInitialUpdate();
@@ -425,7 +425,7 @@ TEST_F(SettingsViewTest, DiagramsOutliveEveryPage)
     ASSERT_FALSE(before->isNull());
     {
         // A windowless view of the production steps comes and goes.
-        CKVZSetView temporary(nullptr, *m_app);
+        CKVZSetView temporary(nullptr, m_app->Context());
         CLogicElementPage page(false, 0);
         page.show();
     }
