@@ -29,9 +29,10 @@ CLinkPoller::~CLinkPoller()
     Stop();
     // The poll may read what its owner is about to free: cancel it and let it
     // end before the owner goes (AwaitJob serves a box the poll may ask for).
-    if (m_pending) {
-        m_pending->Cancel();
-        AwaitJob(*m_pending);
+    // Its end, handled while awaiting it, drops m_pending: hold it here.
+    if (const JobPtr pending = m_pending) {
+        pending->Cancel();
+        AwaitJob(*pending);
     }
 }
 
@@ -72,6 +73,8 @@ void CLinkPoller::OnTick()
     }
     const JobPtr job = MakeJob(m_poll);
     connect(job.get(), &CJob::finished, this, [this, raw = job.get()](bool ok) {
+        // Its end, ordered after what the poll wrote, is taken over here.
+        raw->WaitFinished();
         ++m_nPolls;
         // The poll counts as pending until its end has been handled: a tick
         // inside the handler (a box's event loop) is skipped.

@@ -231,20 +231,46 @@ void CallOnThreadOf(QObject* obj, const std::function<void()>& fn)
         fn();
         return;
     }
+    // The caller waits on a lock of its own, not on Qt's blocking connection:
+    // its end is ordered where a race checker sees it, and nothing on this
+    // thread's stack is read once the call has run. The wait ends when the
+    // queued call has run, or was dropped because obj went first.
+    struct Wait {
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool ended = false;
+    };
+    struct EndOnRelease {
+        explicit EndOnRelease(std::shared_ptr<Wait> w) : wait(std::move(w)) {}
+        EndOnRelease(const EndOnRelease&) = delete;
+        EndOnRelease& operator=(const EndOnRelease&) = delete;
+        ~EndOnRelease()
+        {
+            std::lock_guard lock(wait->mutex);
+            wait->ended = true;
+            wait->wake.notify_all();
+        }
+        std::shared_ptr<Wait> wait;
+    };
+    const auto wait = std::make_shared<Wait>();
+    auto end = std::make_shared<EndOnRelease>(wait);
     handOver(&fn);
     {
         const QueueingUnchecked unchecked;
         QMetaObject::invokeMethod(
             obj,
-            [&fn] {
+            [&fn, end] {
                 takeOver(&fn);
                 ++t_servingCalls;
                 fn();
                 --t_servingCalls;
                 handOver(&fn);
             },
-            Qt::BlockingQueuedConnection);
+            Qt::QueuedConnection);
     }
+    end.reset();
+    std::unique_lock lock(wait->mutex);
+    wait->wake.wait(lock, [&] { return wait->ended; });
     takeOver(&fn);
 }
 

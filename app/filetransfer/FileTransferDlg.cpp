@@ -69,7 +69,7 @@ int CFileTransferDlg::Transfer(int direction, const QString& remote, const QStri
         int answer = ui::IdCancel;
     };
     const auto shared = std::make_shared<Shared>();
-    QMetaObject::invokeMethod(
+    PostToThreadOf(
         QCoreApplication::instance(),
         [=] {
             CFileTransferDlg dlg(direction, parent, access);
@@ -87,8 +87,7 @@ int CFileTransferDlg::Transfer(int direction, const QString& remote, const QStri
             shared->answer = answer;
             shared->closed = true;
             shared->wake.notify_all();
-        },
-        Qt::QueuedConnection);
+        });
     std::unique_lock lock(shared->mutex);
     shared->wake.wait(lock, [&] { return shared->job || shared->closed; });
     if (JobPtr job = shared->job; job && !shared->closed) {
