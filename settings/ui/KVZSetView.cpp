@@ -1,61 +1,19 @@
 #include "settings/ui/KVZSetView.h"
+#include "settings/ui/AppTransferHost.h"
 #include "settings/ui/NestedSheetPage.h"
 
 #include "app/core/KVZSetApp.h"
 #include "app/framework/CommandIds.h"
-#include "model/Identification.h"
 #include "model/KVZSetDoc.h"
-#include "settings/ui/SelectSettingDlg.h"
 
 #include <QPainter>
 
-namespace {
-
-// The document host of a view without a document: the application's flags.
-class AppDocumentState : public DocumentState {
+// The application's side of the transfers, with the view's repaint and
+// commit pause.
+class CKVZSetView::AppHost : public CAppTransferHost {
 public:
-    explicit AppDocumentState(const CKVZSetApp& app)
-    {
-        m_bProductionMode = app.m_bProductionMode;
-        m_bShowMessageBoxes = app.m_bShowMessageBoxes;
-    }
-};
+    AppHost(CKVZSetView& view, CKVZSetApp& app) : CAppTransferHost(app), m_view(view) {}
 
-} // namespace
-
-// The application's side of the transfers.
-class CKVZSetView::AppHost : public settings::SettingTransferHost {
-public:
-    AppHost(CKVZSetView& view, CKVZSetApp& app) : m_view(view), m_app(app) {}
-
-    bool IsProductionMode() const override { return m_app.m_bProductionMode; }
-    bool ShowMessageBoxes() const override { return m_app.m_bShowMessageBoxes; }
-    bool IsStopOnError() const override { return m_app.m_bStopOnError; }
-    bool ReadCtSecondary() override
-    {
-        if (CKVZSetDoc* doc = m_view.SettingDocument())
-            return model::ReadCtSecondary(m_app, doc->Host(), m_app.m_link.Access());
-        AppDocumentState state(m_app);
-        return model::ReadCtSecondary(m_app, state, m_app.m_link.Access());
-    }
-    int SendCommitCommand(int reg, std::uint16_t value) override
-    {
-        // Inside the transfer's job; no not-connected refusal here.
-        return m_app.m_link.Access().WriteSingleRegisterUnrefused(reg, value) ? 0 : 1;
-    }
-    bool SelectWriteParts(settings::WriteChoice& choice) override
-    {
-        bool chosen = false;
-        CallOnThreadOf(&m_view, [&] {
-            CSelectSettingDlg dlg(nullptr, m_app.m_bSelectForWrite);
-            if (dlg.exec() != QDialog::Accepted)
-                return;
-            choice = dlg.Choice();
-            chosen = true;
-        });
-        return chosen;
-    }
-    void SetSelectForWrite(bool on) override { m_app.m_bSelectForWrite = on; }
     void Pause(int ms) override
     {
         if (m_view.m_commitPause)
@@ -70,7 +28,6 @@ public:
 
 private:
     CKVZSetView& m_view;
-    CKVZSetApp& m_app;
 };
 
 CKVZSetView::CKVZSetView(CKVZSetDoc* doc, CKVZSetApp& app, QWidget* parent)
@@ -81,6 +38,7 @@ CKVZSetView::CKVZSetView(CKVZSetDoc* doc, CKVZSetApp& app, QWidget* parent)
       m_host(std::make_unique<AppHost>(*this, app)),
       m_transfer(app.m_link.Access(), *m_host)
 {
+    m_host->Serve(m_transfer);
     setObjectName(QStringLiteral("CKVZSetView"));
     setAutoFillBackground(false);
     // The pages keep their size; a small window scrolls them.
