@@ -6,7 +6,7 @@
 #include "factory/ui/SoundPlayer.h"
 #include "model/Identification.h"
 #include "model/KVZSetDoc.h"
-#include "settings/ui/KVZSetView.h"
+#include "settings/ui/AppTransferHost.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -92,25 +92,24 @@ void FactoryAppHost::SetSerialTimeouts(std::uint32_t constantMs)
     });
 }
 
-bool FactoryAppHost::OnSettingView(const std::function<bool(CKVZSetView&)>& transfer)
+bool FactoryAppHost::OnSettingTransfer(const std::function<bool(settings::SettingTransfer&)>& run)
 {
-    // The view is a widget: made and dropped on the GUI thread. Its transfer
-    // runs here, inside the step's job.
-    std::unique_ptr<CKVZSetView> view;
-    CallOnThreadOf(guiThread(), [&] { view = std::make_unique<CKVZSetView>(nullptr, m_ctx); });
-    const bool ok = transfer(*view);
-    CallOnThreadOf(guiThread(), [&] { view.reset(); });
-    return ok;
+    // The setting view's transfer without its widgets; it runs here, inside
+    // the step's job.
+    CAppTransferHost host(m_ctx);
+    settings::SettingTransfer transfer(m_ctx.link.Access(), host);
+    host.Serve(transfer);
+    return m_ctx.link.Run([&](CJob&) { return run(transfer); });
 }
 
 bool FactoryAppHost::WriteAndVerifySettings(CKVZSetDoc& doc)
 {
-    return OnSettingView([&](CKVZSetView& view) { return view.WriteAndVerifySettings(&doc); });
+    return OnSettingTransfer([&](settings::SettingTransfer& t) { return t.WriteAndVerifySettings(&doc); });
 }
 
 bool FactoryAppHost::WriteCommSettings(CKVZSetDoc& doc)
 {
-    return OnSettingView([&](CKVZSetView& view) { return view.WriteCommSettings(&doc); });
+    return OnSettingTransfer([&](settings::SettingTransfer& t) { return t.WriteCommSettings(&doc); });
 }
 
 void FactoryAppHost::DocumentReloaded(CKVZSetDoc& doc)

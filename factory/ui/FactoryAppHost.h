@@ -5,13 +5,16 @@
 
 #include <functional>
 
-class CKVZSetView;
 class QWidget;
+
+namespace settings {
+class SettingTransfer;
+}
 
 namespace factory {
 
 // The factory logic's side of the running program: the host's flags
-// and relay link, the setting view's transfers on a view without a window,
+// and relay link, the setting view's transfers (without the view),
 // the file-transfer dialog and the sounds beside the program. The steps and
 // ticks call it on the relay link's thread; what belongs to the GUI thread
 // (flags, widgets, dialogs, sounds) it does there while the step waits.
@@ -35,8 +38,8 @@ public:
     bool FetchFile(const QString& remote, const QString& local) override;
 
 private:
-    // A transfer of the setting view on a view without a window.
-    bool OnSettingView(const std::function<bool(CKVZSetView&)>& transfer);
+    // A transfer of the setting view, without the view.
+    bool OnSettingTransfer(const std::function<bool(settings::SettingTransfer&)>& run);
 
     ViewContext m_ctx;
     QWidget* m_parent;

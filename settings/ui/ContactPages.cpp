@@ -68,15 +68,20 @@ BindingOf contactInputBinding()
 
 CLogicElementPage::CLogicElementPage(bool fourGroup, int outputIndex, QWidget* parent)
     : CTablePage(logicElementTable(fourGroup), logicElementBinding(outputIndex), parent, false),
-      m_nOutputIndex(outputIndex),
-      m_title(new QLabel(this)),
-      m_diagram(new DiagramWidget(this))
+      m_nOutputIndex(outputIndex)
 {
     // The page is white behind its controls, as its diagram is.
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
+}
+
+void CLogicElementPage::BuildContent()
+{
+    CTablePage::BuildContent();
+    m_title = new QLabel(this);
+    m_diagram = new DiagramWidget(this);
     m_title->setObjectName(QStringLiteral("idc_2344"));
     Arrange();
 }

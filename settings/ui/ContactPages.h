@@ -20,17 +20,22 @@ public:
     int OutputIndex() const { return m_nOutputIndex; }
     // Resource id of the diagram shown; 0 when none.
     int DiagramId() const;
-    QLabel* TitleLabel() const { return m_title; }
+    QLabel* TitleLabel()
+    {
+        EnsureBuilt();
+        return m_title;
+    }
 
 protected:
+    void BuildContent() override;
     void AfterReset(const settings::PageEnv& env) override;
 
 private:
     void Arrange();
 
     int m_nOutputIndex;
-    QLabel* m_title;
-    QWidget* m_diagram;
+    QLabel* m_title = nullptr;
+    QWidget* m_diagram = nullptr;
 };
 
 // The "CONTACT IN/OUT" page ("EASYLOGIC" on the four-group models): Contact

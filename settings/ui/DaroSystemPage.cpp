@@ -10,6 +10,11 @@ CSystemDAROPage::CSystemDAROPage(QWidget* parent)
           settings::daroSystemPageTable(),
           settingBlockOf, parent)
 {
+}
+
+void CSystemDAROPage::BuildContent()
+{
+    CTablePage::BuildContent();
     // A primary's high part is right-aligned against its low part, so the
     // two read as one voltage.
     for (int high : {2215, 2219})

@@ -8,4 +8,7 @@ class CSystemDAROPage : public CTablePage {
 
 public:
     explicit CSystemDAROPage(QWidget* parent = nullptr);
+
+protected:
+    void BuildContent() override;
 };

@@ -1,60 +1,18 @@
 #include "settings/ui/KVZSetView.h"
+#include "settings/ui/AppTransferHost.h"
 #include "settings/ui/NestedSheetPage.h"
 
 #include "app/framework/CommandIds.h"
-#include "model/Identification.h"
 #include "model/KVZSetDoc.h"
-#include "settings/ui/SelectSettingDlg.h"
 
 #include <QPainter>
 
-namespace {
-
-// The document host of a view without a document: the application's flags.
-class AppDocumentState : public DocumentState {
+// The application's side of the transfers, with the view's repaint and
+// commit pause.
+class CKVZSetView::AppHost : public CAppTransferHost {
 public:
-    explicit AppDocumentState(const ViewHost& host)
-    {
-        m_bProductionMode = host.IsProductionMode();
-        m_bShowMessageBoxes = host.ShowMessageBoxes();
-    }
-};
+    AppHost(CKVZSetView& view, const ViewContext& ctx) : CAppTransferHost(ctx), m_view(view) {}
 
-} // namespace
-
-// The application's side of the transfers.
-class CKVZSetView::AppHost : public settings::SettingTransferHost {
-public:
-    AppHost(CKVZSetView& view, const ViewContext& ctx) : m_view(view), m_ctx(ctx) {}
-
-    bool IsProductionMode() const override { return m_ctx.host.IsProductionMode(); }
-    bool ShowMessageBoxes() const override { return m_ctx.host.ShowMessageBoxes(); }
-    bool IsStopOnError() const override { return m_ctx.host.IsStopOnError(); }
-    bool ReadCtSecondary() override
-    {
-        if (CKVZSetDoc* doc = m_view.SettingDocument())
-            return model::ReadCtSecondary(m_ctx.model, doc->Host(), m_ctx.link.Access());
-        AppDocumentState state(m_ctx.host);
-        return model::ReadCtSecondary(m_ctx.model, state, m_ctx.link.Access());
-    }
-    int SendCommitCommand(int reg, std::uint16_t value) override
-    {
-        // Inside the transfer's job; no not-connected refusal here.
-        return m_ctx.link.Access().WriteSingleRegisterUnrefused(reg, value) ? 0 : 1;
-    }
-    bool SelectWriteParts(settings::WriteChoice& choice) override
-    {
-        bool chosen = false;
-        CallOnThreadOf(&m_view, [&] {
-            CSelectSettingDlg dlg(nullptr, m_ctx.host.IsSelectForWrite());
-            if (dlg.exec() != QDialog::Accepted)
-                return;
-            choice = dlg.Choice();
-            chosen = true;
-        });
-        return chosen;
-    }
-    void SetSelectForWrite(bool on) override { m_ctx.host.SetSelectForWrite(on); }
     void Pause(int ms) override
     {
         if (m_view.m_commitPause)
@@ -69,7 +27,6 @@ public:
 
 private:
     CKVZSetView& m_view;
-    ViewContext m_ctx;
 };
 
 CKVZSetView::CKVZSetView(CKVZSetDoc* doc, const ViewContext& ctx, QWidget* parent)
@@ -80,6 +37,7 @@ CKVZSetView::CKVZSetView(CKVZSetDoc* doc, const ViewContext& ctx, QWidget* paren
       m_host(std::make_unique<AppHost>(*this, ctx)),
       m_transfer(ctx.link.Access(), *m_host)
 {
+    m_host->Serve(m_transfer);
     setObjectName(QStringLiteral("CKVZSetView"));
     setAutoFillBackground(false);
     // The pages keep their size; a small window scrolls them.

@@ -3,6 +3,7 @@
 #include "common/UserMessages.h"
 
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -21,8 +22,31 @@ void CPropertyPage::EnsureCreated()
 {
     if (m_bCreated)
         return;
+    EnsureBuilt();
     m_bCreated = true;
     OnInitDialog();
+}
+
+void CPropertyPage::EnsureBuilt()
+{
+    if (m_bBuilt)
+        return;
+    m_bBuilt = true;
+    // Widgets made inside a page on screen would stay hidden; made while
+    // the page is hidden, they show with it.
+    const bool onScreen = isVisible();
+    if (onScreen)
+        hide();
+    BuildContent();
+    // A hidden widget tells no layout that it grew: the page and every
+    // widget around it take their sizes again.
+    for (QWidget* w = this; w && !w->isWindow(); w = w->parentWidget()) {
+        w->updateGeometry();
+        if (QLayout* around = w->parentWidget() ? w->parentWidget()->layout() : nullptr)
+            around->invalidate();
+    }
+    if (onScreen)
+        show();
 }
 
 bool CPropertyPage::OnSetActive()
@@ -200,6 +224,32 @@ void CPropertySheet::Create()
     OnInitDialog();
     if (count() > 0)
         activate(GetActiveIndex());
+    for (int i = 0; i < count(); ++i)
+        if (CPropertyPage* page = GetPage(i); page && !page->IsBuilt())
+            m_unbuilt.emplace_back(page);
+    if (!m_unbuilt.empty())
+        QTimer::singleShot(0, this, &CPropertySheet::BuildNextPage);
+}
+
+void CPropertySheet::BuildNextPage()
+{
+    // One page a turn; a page already built costs nothing and the next is taken.
+    while (!m_unbuilt.empty()) {
+        const QPointer<CPropertyPage> page = m_unbuilt.front();
+        m_unbuilt.pop_front();
+        if (!page)
+            continue;
+        const bool made = !page->IsBuilt();
+        page->EnsureBuilt();
+        for (CPropertySheet* inner : page->findChildren<CPropertySheet*>())
+            for (int i = 0; i < inner->count(); ++i)
+                if (CPropertyPage* p = inner->GetPage(i); p && !p->IsBuilt())
+                    m_unbuilt.emplace_back(p);
+        if (made)
+            break;
+    }
+    if (!m_unbuilt.empty())
+        QTimer::singleShot(0, this, &CPropertySheet::BuildNextPage);
 }
 
 void CPropertySheet::activate(int index)

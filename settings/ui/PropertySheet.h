@@ -1,16 +1,21 @@
 #pragma once
 
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QWidget>
 
+#include <deque>
 #include <set>
 
 class CPropertySheet;
 
 // One page of a property sheet. A page is built (OnInitDialog) the first
 // time its sheet shows it; until then it has no window in the framework's
-// sense (HasWindow false) and its sheet does not refresh it. Activation and
+// sense (HasWindow false) and its sheet does not refresh it. Its widgets are
+// made apart from that (BuildContent): when it is first shown or asked for
+// one of them, else in a turn of the event loop after its sheet was first
+// shown, so a sheet of many pages never holds up the window. Activation and
 // deactivation follow the property-sheet protocol: the sheet calls
 // OnKillActive on the page it leaves (a false result keeps that page) and
 // OnSetActive on the page it shows.
@@ -25,6 +30,10 @@ public:
     bool HasWindow() const { return m_bCreated; }
     // Builds the page once; OnInitDialog runs on the first call.
     void EnsureCreated();
+    // The page's widgets exist.
+    bool IsBuilt() const { return m_bBuilt; }
+    // Makes the page's widgets once (BuildContent).
+    void EnsureBuilt();
 
     // Highlights the page's own tab; a page overriding it calls the base.
     virtual bool OnSetActive();
@@ -48,6 +57,8 @@ public:
     void HighlightOwnTab(bool on);
 
 protected:
+    // Makes the page's widgets; runs once, before OnInitDialog.
+    virtual void BuildContent() {}
     virtual void OnInitDialog() {}
     virtual bool DoDataExchange(bool /*save*/) { return true; }
     void SetRefusal(const QString& text) { m_strRefusal = text; }
@@ -59,6 +70,7 @@ protected:
 private:
     friend class CPropertySheet;
     CPropertySheet* m_pSheet = nullptr;
+    bool m_bBuilt = false;
     bool m_bCreated = false;
     QString m_strRefusal;
     QString m_strToldRefusal;   // shown in this user action already
@@ -114,7 +126,9 @@ public:
     bool SetActivePage(int index);
     bool SetActivePage(CPropertyPage* page) { return SetActivePage(GetPageIndex(page)); }
 
-    // The sheet's window: builds and activates the active page.
+    // The sheet's window: builds and activates the active page; the other
+    // pages, and those of the sheets inside them, make their widgets one
+    // per turn of the event loop after.
     void Create();
     bool HasWindow() const { return m_bCreated; }
 
@@ -132,10 +146,13 @@ private:
     void PageGoing();
     void onCurrentChanged(int index);
     void activate(int index);
+    void BuildNextPage();
 
     HighlightTabBar* m_pTabBar;
     bool m_bCreated = false;
     int m_nActive = 0;
     bool m_bSwitching = false;
     bool m_bClosing = false;
+    // Pages whose widgets are still to be made, in that order.
+    std::deque<QPointer<CPropertyPage>> m_unbuilt;
 };

@@ -65,11 +65,15 @@ PageBinding settingBlockOf(CKVZSetDoc& doc)
 }
 
 CTablePage::CTablePage(const PageTable& table, BindingOf binding, QWidget* parent, bool arrange)
-    : CSettingPage(parent), m_table(table), m_binding(std::move(binding))
+    : CSettingPage(parent), m_table(table), m_binding(std::move(binding)), m_bArrange(arrange)
 {
     setWindowTitle(QString::fromLatin1(table.caption));
+}
+
+void CTablePage::BuildContent()
+{
     BuildWidgets();
-    if (arrange)
+    if (m_bArrange)
         ArrangeInColumns();
 }
 
@@ -222,6 +226,8 @@ void CTablePage::ArrangeInColumns()
 
 QWidget* CTablePage::Control(int id) const
 {
+    // Asking for a widget is a use of the page: its widgets are made now.
+    const_cast<CTablePage*>(this)->EnsureBuilt();
     for (const BoxWidgets& b : m_boxes)
         if (b.box && b.group->control == id)
             return b.box;
@@ -272,6 +278,7 @@ bool CTablePage::OnSetActive()
 
 void CTablePage::OnReset()
 {
+    EnsureBuilt();
     const auto env = Env();
     if (!env)
         return;

@@ -62,12 +62,16 @@ public:
 
     const settings::PageTable& Table() const { return m_table; }
     // The widget of a control id: the control, its label, range text or unit
-    // label, or a group box; null when the page has none.
+    // label, or a group box; null when the page has none. Makes the page's
+    // widgets if they are not made yet.
     QWidget* Control(int id) const;
     // What the page works on now; none without a document or block.
     std::optional<settings::PageEnv> Env() const;
 
 protected:
+    // The rows' widgets, laid out in the table's columns unless the derived
+    // page arranges them.
+    void BuildContent() override;
     void OnInitDialog() override;
     bool DoDataExchange(bool save) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -103,6 +107,7 @@ private:
 
     const settings::PageTable& m_table;
     BindingOf m_binding;
+    const bool m_bArrange;
     std::vector<BoxWidgets> m_boxes;
     std::vector<RowWidgets> m_rows;
     bool m_bExchanging = false;

@@ -9,6 +9,11 @@ CSystemVANTEPage::CSystemVANTEPage(QWidget* parent)
           settings::vanteSystemPageTable(),
           settingBlockOf, parent)
 {
+}
+
+void CSystemVANTEPage::BuildContent()
+{
+    CTablePage::BuildContent();
     SetBoxFonts();
 }
 

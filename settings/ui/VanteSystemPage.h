@@ -11,6 +11,7 @@ public:
     explicit CSystemVANTEPage(QWidget* parent = nullptr);
 
 protected:
+    void BuildContent() override;
     void AfterReset(const settings::PageEnv&) override;
 
 private:

@@ -12,8 +12,10 @@
 #include "model/KVZSetDoc.h"
 #include "sim/SimLinks.h"
 #include "sim/model/SimFactory.h"
+#include "settings/ui/KVZSetView.h"
 #include "sim/model/SimModelImage.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -131,7 +133,17 @@ TEST_F(FactoryViewTest, TechnicianRunsTheProductionTestEndToEnd)
     control<QCheckBox>(2459)->click();
     EXPECT_TRUE(control<QCheckBox>(2501)->isChecked());
     EXPECT_TRUE(control<QCheckBox>(1199)->isChecked());
+    // The steps' setting transfers build no setting view, hidden or not.
+    int settingViewsSeen = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::allWidgets())
+            settingViewsSeen += qobject_cast<CKVZSetView*>(w) ? 1 : 0;
+    });
+    watch.start(5);
     QTest::mouseClick(control<QPushButton>(1238), Qt::LeftButton);
+    watch.stop();
+    EXPECT_EQ(settingViewsSeen, 0);
 
     for (int i = 0; i < 9; ++i) {
         EXPECT_TRUE(control(2487 + i)->isVisible()) << i;
