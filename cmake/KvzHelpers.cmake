@@ -25,6 +25,19 @@ function(kvz_add_library name)
   if(A_PCH)
     target_precompile_headers(${name} PRIVATE ${A_PCH})
   endif()
+  kvz_mocs_in_batch(${name})
+endfunction()
+
+# AUTOMOC compiles a target's moc output as one more file, which parses its
+# headers or loads the precompiled header once more (a second or two, even when
+# there is nothing to moc). Included by a source of the target instead, it joins
+# the last batch, where the headers are already read.
+function(kvz_mocs_in_batch name)
+  set(mocs ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp)
+  set_source_files_properties(${mocs} PROPERTIES HEADER_FILE_ONLY ON)
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/${name}_mocs.cpp)
+  file(CONFIGURE OUTPUT ${include} CONTENT "#include \"${mocs}\"\n")
+  target_sources(${name} PRIVATE ${include})
 endfunction()
 
 # kvz_add_test(name [GUI] LIBS ... [TIMEOUT s]): one GoogleTest executable per
@@ -43,6 +56,7 @@ function(kvz_add_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  kvz_mocs_in_batch(${name})
   # Test files compile in batches of eight: a quarter of the CPU time of one by one.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   # GoogleTest's EXPECT macros are if/else statements: an unbraced one under an if
