@@ -1,11 +1,12 @@
-# kvz_add_library(name [SHARED] [NO_UNITY] DIRS dir... [SOURCES generated...] LIBS ... [PCH headers...])
+# kvz_add_library(name [SHARED] DIRS dir... [SOURCES generated...] LIBS ... [PCH headers...])
 # One library per folder: its sources are every .cpp and .h in the listed
 # folders (relative to the calling CMakeLists.txt), except a program's main.cpp.
 # SOURCES is only for files the build generates. The files compile in batches
-# of eight, unless NO_UNITY: a folder whose files each keep file-local names
-# that others repeat (the simulated relay, the factory views).
+# of eight, so a file-local name must not repeat one of another file of the
+# folder: a helper two files share comes from a header, and constants that
+# differ from file to file take a name or a namespace of their file.
 function(kvz_add_library name)
-  cmake_parse_arguments(A "SHARED;NO_UNITY" "" "DIRS;SOURCES;LIBS;PCH" ${ARGN})
+  cmake_parse_arguments(A "SHARED" "" "DIRS;SOURCES;LIBS;PCH" ${ARGN})
   set(sources ${A_SOURCES})
   foreach(dir ${A_DIRS})
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
@@ -19,9 +20,7 @@ function(kvz_add_library name)
   endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
-  if(NOT A_NO_UNITY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-  endif()
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   if(A_PCH)
     target_precompile_headers(${name} PRIVATE ${A_PCH})
   endif()
