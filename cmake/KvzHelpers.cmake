@@ -1,12 +1,14 @@
-# kvz_add_library(name [SHARED] DIRS dir... [SOURCES generated...] LIBS ... [PCH headers...])
+# kvz_add_library(name [SHARED] DIRS dir... [SOURCES generated...] LIBS ...)
 # One library per folder: its sources are every .cpp and .h in the listed
 # folders (relative to the calling CMakeLists.txt), except a program's main.cpp.
 # SOURCES is only for files the build generates. The files compile in batches
 # of eight, so a file-local name must not repeat one of another file of the
 # folder: a helper two files share comes from a header, and constants that
-# differ from file to file take a name or a namespace of their file.
+# differ from file to file take a name or a namespace of their file. A library
+# is one to three batches: a precompiled header would cost more to build than
+# it saves them.
 function(kvz_add_library name)
-  cmake_parse_arguments(A "SHARED" "" "DIRS;SOURCES;LIBS;PCH" ${ARGN})
+  cmake_parse_arguments(A "SHARED" "" "DIRS;SOURCES;LIBS" ${ARGN})
   set(sources ${A_SOURCES})
   foreach(dir ${A_DIRS})
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
@@ -21,9 +23,6 @@ function(kvz_add_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-  if(A_PCH)
-    target_precompile_headers(${name} PRIVATE ${A_PCH})
-  endif()
   kvz_mocs_in_batch(${name})
 endfunction()
 
