@@ -2,11 +2,11 @@
 # One library per folder: its sources are every .cpp and .h in the listed
 # folders (relative to the calling CMakeLists.txt), except a program's main.cpp.
 # SOURCES is only for files the build generates. The files compile in batches
-# of eight, so a file-local name must not repeat one of another file of the
-# folder: a helper two files share comes from a header, and constants that
-# differ from file to file take a name or a namespace of their file. A library
-# is one to three batches: a precompiled header would cost more to build than
-# it saves them.
+# of eight, which shift as files come and go, so a file-local name had better
+# not repeat one of another file of the folder: a helper two files share comes
+# from a header, and constants that differ from file to file take a name or a
+# namespace of their file. A library is one to six batches: a precompiled
+# header costs as much to build as it saves them, or more.
 function(kvz_add_library name)
   cmake_parse_arguments(A "SHARED" "" "DIRS;SOURCES;LIBS" ${ARGN})
   set(sources ${A_SOURCES})
