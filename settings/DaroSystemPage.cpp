@@ -6,6 +6,7 @@
 
 namespace settings {
 
+namespace daro {
 namespace {
 
 constexpr std::uint32_t kPowerBit = 0x1;
@@ -186,10 +187,11 @@ PageTable buildTable()
 }
 
 } // namespace
+} // namespace daro
 
 const PageTable& daroSystemPageTable()
 {
-    static const PageTable table = buildTable();
+    static const PageTable table = daro::buildTable();
     return table;
 }
 

@@ -10,6 +10,7 @@
 
 namespace settings {
 
+namespace mira {
 namespace {
 
 // Bits of the "Setting" page.
@@ -155,16 +156,17 @@ PageTable buildCommTable()
 }
 
 } // namespace
+} // namespace mira
 
 const PageTable& miraSettingPageTable()
 {
-    static const PageTable table = buildSettingTable();
+    static const PageTable table = mira::buildSettingTable();
     return table;
 }
 
 const PageTable& miraCommPageTable()
 {
-    static const PageTable table = buildCommTable();
+    static const PageTable table = mira::buildCommTable();
     return table;
 }
 

@@ -6,6 +6,7 @@
 
 namespace settings {
 
+namespace neva {
 namespace {
 
 constexpr std::uint32_t kPowerBit = 0x1;
@@ -164,16 +165,17 @@ PageTable buildPage2()
 }
 
 } // namespace
+} // namespace neva
 
 const PageTable& nevaSystemPage1Table()
 {
-    static const PageTable table = buildPage1();
+    static const PageTable table = neva::buildPage1();
     return table;
 }
 
 const PageTable& nevaSystemPage2Table()
 {
-    static const PageTable table = buildPage2();
+    static const PageTable table = neva::buildPage2();
     return table;
 }
 

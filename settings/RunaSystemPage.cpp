@@ -6,6 +6,7 @@
 
 namespace settings {
 
+namespace runa {
 namespace {
 
 constexpr std::uint32_t kPowerBit = 0x1;
@@ -73,6 +74,7 @@ PageTable buildTable()
 }
 
 } // namespace
+} // namespace runa
 
 bool hasNetworkOption(const ModelContext& ctx)
 {
@@ -81,7 +83,7 @@ bool hasNetworkOption(const ModelContext& ctx)
 
 const PageTable& runaSystemPageTable()
 {
-    static const PageTable table = buildTable();
+    static const PageTable table = runa::buildTable();
     return table;
 }
 

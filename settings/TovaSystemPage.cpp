@@ -6,6 +6,7 @@
 
 namespace settings {
 
+namespace tova {
 namespace {
 
 constexpr std::uint32_t kPowerBit = 0x1;
@@ -70,10 +71,11 @@ PageTable buildTable()
 }
 
 } // namespace
+} // namespace tova
 
 const PageTable& tovaSystemPageTable()
 {
-    static const PageTable table = buildTable();
+    static const PageTable table = tova::buildTable();
     return table;
 }
 

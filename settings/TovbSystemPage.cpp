@@ -6,6 +6,7 @@
 
 namespace settings {
 
+namespace tovb {
 namespace {
 
 constexpr std::uint32_t kPowerBit = 0x1;
@@ -54,10 +55,11 @@ PageTable buildTable()
 }
 
 } // namespace
+} // namespace tovb
 
 const PageTable& tovbSystemPageTable()
 {
-    static const PageTable table = buildTable();
+    static const PageTable table = tovb::buildTable();
     return table;
 }
 

@@ -6,6 +6,7 @@
 
 namespace settings {
 
+namespace tovk {
 namespace {
 
 constexpr std::uint32_t kPowerBit = 0x1;
@@ -129,10 +130,11 @@ PageTable buildTable()
 }
 
 } // namespace
+} // namespace tovk
 
 const PageTable& tovkSystemPageTable()
 {
-    static const PageTable table = buildTable();
+    static const PageTable table = tovk::buildTable();
     return table;
 }
 

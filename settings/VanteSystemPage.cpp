@@ -6,6 +6,7 @@
 
 namespace settings {
 
+namespace vante {
 namespace {
 
 constexpr std::uint32_t kSyncBit = 0x2;
@@ -91,10 +92,11 @@ PageTable buildTable()
 }
 
 } // namespace
+} // namespace vante
 
 const PageTable& vanteSystemPageTable()
 {
-    static const PageTable table = buildTable();
+    static const PageTable table = vante::buildTable();
     return table;
 }
 

@@ -12,6 +12,9 @@
 // as pure functions so tests can build and check raw frames with them.
 namespace sim {
 
+// The word at p, high-order byte first.
+inline std::uint16_t be16(const std::uint8_t* p) { return std::uint16_t((p[0] << 8) | p[1]); }
+
 // PDU followed by its CRC-16, low-order byte first.
 CByteArray rtuFrame(const CByteArray& pdu);
 // Whether the last two bytes of the frame are the CRC-16 of the bytes before them.

@@ -62,8 +62,6 @@ void closeFd(int& fd)
     fd = -1;
 }
 
-std::uint16_t be16(const std::uint8_t* p) { return std::uint16_t((p[0] << 8) | p[1]); }
-
 } // namespace
 
 // ---- thread ----

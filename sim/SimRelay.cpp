@@ -1,5 +1,7 @@
 #include "sim/SimRelay.h"
 
+#include "sim/SimFrames.h"
+
 #include <algorithm>
 
 namespace sim {
@@ -8,8 +10,6 @@ namespace {
 
 constexpr std::uint16_t kMaxRegisters = 125;   // reads and writes of this relay family
 constexpr std::size_t kMaxFileBytes = 16u << 20;
-
-std::uint16_t be16(const std::uint8_t* p) { return std::uint16_t((p[0] << 8) | p[1]); }
 
 void putBe16(CByteArray& out, std::uint16_t v)
 {

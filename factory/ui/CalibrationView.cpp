@@ -20,11 +20,11 @@ namespace factory {
 
 namespace {
 
-constexpr int kTimerMs = 500;
-constexpr int kEditIds[2] = {1061, 1062};
+constexpr int kCalTimerMs = 500;
+constexpr int kCalEditIds[2] = {1061, 1062};
 // Lamps in the order of the self-diagnosis bits: memory, setting, A/D, CAL, voltage circuit.
-constexpr int kLedIds[5] = {1870, 1871, 1883, 2288, 2289};
-const char* const kLedCaptions[5] = {"Memory", "Setting", "A/D", "CAL", "Volt Circuit Err"};
+constexpr int kCalLedIds[5] = {1870, 1871, 1883, 2288, 2289};
+const char* const kCalLedCaptions[5] = {"Memory", "Setting", "A/D", "CAL", "Volt Circuit Err"};
 
 } // namespace
 
@@ -34,7 +34,7 @@ CKVZCalibrationView::CKVZCalibrationView(CKVZSetDoc* doc, const ViewContext& ctx
     setObjectName(QStringLiteral("CKVZCalibrationView"));
     if (doc) {
         m_logic = std::make_unique<CalibrationLogic>(*doc, ctx.link.Access(), *m_host);
-        m_link = std::make_unique<FactoryLink>(ctx.link, kTimerMs, [this] { return m_logic->OnTimer(); });
+        m_link = std::make_unique<FactoryLink>(ctx.link, kCalTimerMs, [this] { return m_logic->OnTimer(); });
         // Steps and ticks notify from the relay link: the form changes here.
         m_logic->setTimer = [this](bool on) {
             CallOnThreadOf(this, [&] {
@@ -104,8 +104,8 @@ void CKVZCalibrationView::BuildForm()
     add(2477, diag);
     auto* dg = new QGridLayout(diag);
     for (int i = 0; i < 5; ++i) {
-        dg->addWidget(add(kLedIds[i], new CLed), 0, i, Qt::AlignCenter);
-        dg->addWidget(new QLabel(QString::fromLatin1(kLedCaptions[i])), 1, i, Qt::AlignCenter);
+        dg->addWidget(add(kCalLedIds[i], new CLed), 0, i, Qt::AlignCenter);
+        dg->addWidget(new QLabel(QString::fromLatin1(kCalLedCaptions[i])), 1, i, Qt::AlignCenter);
     }
     outer->addWidget(diag);
 
@@ -138,7 +138,7 @@ void CKVZCalibrationView::BuildForm()
     for (int i = 0; i < 2; ++i) {
         cg->addWidget(add(captionIds[i], new QLabel(QString::fromLatin1(captions[i]))), i, 0);
         auto* edit = new CKMEdit;
-        add(kEditIds[i], edit);
+        add(kCalEditIds[i], edit);
         connect(edit, &QLineEdit::editingFinished, this, [this] { TakeControls(); });
         cg->addWidget(edit, i, 1);
         cg->addWidget(add(noteIds[i], new QLabel(QString::fromLatin1(notes[i]))), i, 2);
@@ -163,7 +163,7 @@ void CKVZCalibrationView::OnInitialUpdate()
     for (int id : {2500, 2503})
         if (auto* l = qobject_cast<CLabel*>(m_controls.value(id)))
             l->SetTextColor(QColor(0, 0, 255)).SetBkColor(Qt::white).SetFontBold(true).SetFontSize(20);
-    for (int id : kEditIds) {
+    for (int id : kCalEditIds) {
         auto* e = qobject_cast<CKMEdit*>(m_controls.value(id));
         e->SetTextColor(QColor(223, 0, 223)).SetBkColors(Qt::white, QColor(0, 223, 223)).SetFontSize(20);
         e->SetFontWeight(900).SetPrecision(1);
@@ -176,7 +176,7 @@ void CKVZCalibrationView::OnInitialUpdate()
     }
     m_logic->m_astrReference = {QStringLiteral("10.0"), QStringLiteral("110.0")};
     for (int i = 0; i < 2; ++i)
-        qobject_cast<CKMEdit*>(m_controls.value(kEditIds[i]))->setText(m_logic->m_astrReference[size_t(i)]);
+        qobject_cast<CKMEdit*>(m_controls.value(kCalEditIds[i]))->setText(m_logic->m_astrReference[size_t(i)]);
     ShowStatusLeds();
     ShowCalFactors();
     m_logic->ToggleMeasuring();
@@ -199,7 +199,7 @@ void CKVZCalibrationView::ShowStatusLeds()
 {
     const std::array<bool, 5> lit = m_logic->LedFlags();
     for (int i = 0; i < 5; ++i)
-        if (auto* led = qobject_cast<CLed*>(m_controls.value(kLedIds[i])))
+        if (auto* led = qobject_cast<CLed*>(m_controls.value(kCalLedIds[i])))
             led->SetLed(CLed::Red, lit[size_t(i)] ? CLed::Lit : CLed::Off, CLed::Round);
 }
 
@@ -216,7 +216,7 @@ void CKVZCalibrationView::TakeControls()
     if (!m_logic)
         return;
     for (int i = 0; i < 2; ++i)
-        if (auto* e = qobject_cast<CKMEdit*>(m_controls.value(kEditIds[i])))
+        if (auto* e = qobject_cast<CKMEdit*>(m_controls.value(kCalEditIds[i])))
             m_logic->m_astrReference[size_t(i)] = e->text();
 }
 

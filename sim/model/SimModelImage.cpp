@@ -11,7 +11,6 @@
 #include "model/maps/ProtectionInfo.h"
 #include "model/maps/StatusBlocks.h"
 
-#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -27,12 +26,6 @@ void defineBlock(SimImage& image, const CRegBlock* block, Access access)
             continue;
         image.define(std::uint16_t(e->m_nAddress), 1, access, e->ToRegister());
     }
-}
-
-double secondsNow()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
 // Plausible value of a measurement entry at time t.

@@ -11,13 +11,13 @@
 
 namespace sim {
 
-namespace {
-
 double secondsNow()
 {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
+
+namespace {
 
 std::uint16_t word(double value, double scale)
 {

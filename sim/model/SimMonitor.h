@@ -16,6 +16,9 @@ namespace sim {
 // each other.
 void addMonitorBehaviour(SimRelay& relay, const ModelContext& ctx);
 
+// Seconds on the steady clock: the time the live values move with.
+double secondsNow();
+
 // Breaker state register of breaker 0 or 1 for the model; -1 when none.
 int breakerStatusRegister(const ModelContext& ctx, int breaker);
 
