@@ -45,6 +45,7 @@ public:
         }
         if (m_app != app) {
             m_app = app;
+            m_armed = false;
             QObject::connect(app, &QCoreApplication::aboutToQuit, app, [this] {
                 m_quitting = true;
                 deleteAll();
@@ -78,9 +79,9 @@ private:
         });
     }
 
-    // Deletes widgets of the first holder, one child of it at a time, until
-    // `budgetNs` is spent (-1: all of that holder), then the holder once
-    // it is empty.
+    // Deletes the holders' widgets from the first holder on, one child of
+    // a holder at a time, until `budgetNs` is spent (-1: until none is
+    // left), and each holder once it is empty.
     void deleteSome(qint64 budgetNs)
     {
         QElapsedTimer spent;
