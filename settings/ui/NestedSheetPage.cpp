@@ -14,7 +14,12 @@ CNestedSheetPage::CNestedSheetPage(const QString& caption, const ModelContext& c
     layout->addWidget(&m_wndSheet);
 }
 
-CNestedSheetPage::~CNestedSheetPage() = default;
+CNestedSheetPage::~CNestedSheetPage()
+{
+    // The pages go inside the sheet: given back first, each would take its
+    // looks afresh outside the sheet's style.
+    m_pages.clear();
+}
 
 void CNestedSheetPage::AddPage(std::unique_ptr<CSettingPage> page)
 {

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <set>
+#include <vector>
 
 class CPropertySheet;
 
@@ -18,7 +19,9 @@ class CPropertySheet;
 // shown, so a sheet of many pages never holds up the window. Activation and
 // deactivation follow the property-sheet protocol: the sheet calls
 // OnKillActive on the page it leaves (a false result keeps that page) and
-// OnSetActive on the page it shows.
+// OnSetActive on the page it shows. A page going away hides the widgets it
+// made and leaves them to be deleted a few at a time in later turns of the
+// event loop (DeleteWidgetsLeftBehind deletes the rest at once).
 class CPropertyPage : public QWidget {
     Q_OBJECT
 
@@ -51,6 +54,11 @@ public:
     // last one took every value.
     virtual QString Refusal() const { return m_strRefusal; }
 
+    // Deletes at once the widgets of pages gone that are still waiting.
+    static void DeleteWidgetsLeftBehind();
+    // How many of those are still waiting.
+    static int WidgetsLeftBehind();
+
     CPropertySheet* ParentSheet() const { return m_pSheet; }
     // The page's index in its parent sheet; -1 when it is not added.
     int IndexInSheet() const;
@@ -69,7 +77,15 @@ protected:
 
 private:
     friend class CPropertySheet;
+    // Hands the widgets BuildContent made, cut off from the page, to be
+    // deleted later.
+    void LeaveContentBehind();
+
     CPropertySheet* m_pSheet = nullptr;
+    // The page's own children that BuildContent made.
+    std::vector<QPointer<QWidget>> m_content;
+    // Where they wait once the page is gone, if the page set looks of its own.
+    QPointer<QWidget> m_pLooks;
     bool m_bBuilt = false;
     bool m_bCreated = false;
     QString m_strRefusal;
@@ -142,7 +158,8 @@ protected:
 private:
     friend class CPropertyPage;
     // A page of the sheet is being destroyed: the sheet is going too (pages
-    // are members of its owner), so no page is activated any more.
+    // are members of its owner), so no page is activated any more and
+    // every tab goes.
     void PageGoing();
     void onCurrentChanged(int index);
     void activate(int index);
@@ -155,4 +172,9 @@ private:
     bool m_bClosing = false;
     // Pages whose widgets are still to be made, in that order.
     std::deque<QPointer<CPropertyPage>> m_unbuilt;
+    // Pages whose tabs went before them.
+    std::vector<QPointer<CPropertyPage>> m_removed;
+    // Where the widgets of its pages, and of the sheets inside them, wait
+    // once the pages are gone, until the sheet goes.
+    QPointer<QWidget> m_pLeftBehind;
 };

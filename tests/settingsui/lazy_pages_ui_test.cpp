@@ -10,10 +10,12 @@
 #include <QComboBox>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -146,6 +148,60 @@ TEST_P(LazySettingPages, APageMadeOnScreenShowsWhatOneMadeBeforeShows)
         EXPECT_GT(shownInputs(a.GetPage(i)), 0) << i;
         EXPECT_EQ(shownInputs(b.GetPage(i)), shownInputs(a.GetPage(i))) << i;
     }
+}
+
+// The inputs of every page of a view whose pages are all made.
+std::vector<QPointer<QWidget>> inputsOf(const QWidget& view)
+{
+    std::vector<QPointer<QWidget>> inputs;
+    for (QWidget* w : view.findChildren<QWidget*>())
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w))
+            inputs.emplace_back(w);
+    return inputs;
+}
+
+int alive(const std::vector<QPointer<QWidget>>& widgets)
+{
+    return int(std::count_if(widgets.begin(), widgets.end(), [](const QPointer<QWidget>& w) { return !w.isNull(); }));
+}
+
+// A view that goes leaves the widgets its pages made hidden, signalling
+// nothing, in no window that is shown; later turns of the event loop delete
+// them, after the document and the application state went too.
+TEST_P(LazySettingPages, AViewGoneLeavesItsPageWidgetsToLaterTurns)
+{
+    std::vector<QPointer<QWidget>> inputs;
+    {
+        ModelView m(GetParam());
+        m.open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m.allBuilt(); }, 10000));
+        inputs = inputsOf(*m.view);
+        ASSERT_FALSE(inputs.empty());
+        m.view.reset();
+        EXPECT_GT(alive(inputs), 0);
+        for (const QPointer<QWidget>& w : inputs)
+            if (w) {
+                EXPECT_FALSE(w->isVisible());
+                EXPECT_FALSE(w->window()->isVisible());
+                EXPECT_TRUE(w->signalsBlocked());
+            }
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive(inputs) == 0; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return CPropertyPage::WidgetsLeftBehind() == 0; }, 1000));
+}
+
+// What still waits goes at once when asked.
+TEST_P(LazySettingPages, WidgetsLeftBehindGoAtOnceWhenAsked)
+{
+    ModelView m(GetParam());
+    m.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.allBuilt(); }, 10000));
+    const std::vector<QPointer<QWidget>> inputs = inputsOf(*m.view);
+    m.view.reset();
+    ASSERT_GT(CPropertyPage::WidgetsLeftBehind(), 0);
+    CPropertyPage::DeleteWidgetsLeftBehind();
+    EXPECT_EQ(alive(inputs), 0);
+    EXPECT_EQ(CPropertyPage::WidgetsLeftBehind(), 0);
 }
 
 // Single-group, dual-feeder and four-group sheets.
