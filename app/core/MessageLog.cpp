@@ -112,24 +112,21 @@ void CMessageLog::drain()
 
 void CMessageLog::post(const QString& text, bool isError)
 {
-    Pending p{text, isError, false};
+    submit(Pending{text, isError, false});
+}
+
+void CMessageLog::postClear()
+{
+    submit(Pending{{}, false, true});
+}
+
+void CMessageLog::submit(Pending p)
+{
     if (!onOwnThread()) {
         enqueue(std::move(p));
         return;
     }
     // At once, so the line shows during a long exchange on the GUI thread.
-    drain();
-    apply(p);
-    emit changed();
-}
-
-void CMessageLog::postClear()
-{
-    Pending p{{}, false, true};
-    if (!onOwnThread()) {
-        enqueue(std::move(p));
-        return;
-    }
     drain();
     apply(p);
     emit changed();

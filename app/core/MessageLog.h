@@ -64,6 +64,8 @@ private:
         bool error = false;
         bool clear = false;
     };
+    // Applied at once on the log's thread, queued from any other.
+    void submit(Pending p);
     void enqueue(Pending p);
     void apply(const Pending& p);
     bool onOwnThread() const;

@@ -54,6 +54,21 @@ CMainFrame* g_mainFrame = nullptr;
 constexpr int kDefaultFrameWidth = 1280;
 constexpr int kDefaultFrameHeight = 900;
 
+// What the frame's enabling rules and toolbar read of the application.
+fw::FrameState frameStateOf(const CKVZSetApp& app)
+{
+    fw::FrameState s;
+    s.connected = app.m_bConnected;
+    s.useModem = app.m_bUseModem;
+    s.deviceCode = app.m_nDeviceCode;
+    s.setupManagerLoggedIn = app.m_bSetupManagerLoggedIn;
+    s.productionMode = app.m_bProductionMode;
+    s.autoLanguage = app.m_bAutoLanguage;
+    s.settingFileLoaded = app.m_bDocumentLoaded;
+    s.documentCreated = app.m_bDocumentCreated;
+    return s;
+}
+
 // Texts of the commands the frame shows: menu text, and the command string
 // (status prompt, line break, tool tip), kept in the string table under the
 // command's id.
@@ -615,16 +630,7 @@ void CMainFrame::RegisterCommands()
             const CKVZSetApp* app = appInstance();
             if (!app)
                 return;
-            fw::FrameState s;
-            s.connected = app->m_bConnected;
-            s.useModem = app->m_bUseModem;
-            s.deviceCode = app->m_nDeviceCode;
-            s.setupManagerLoggedIn = app->m_bSetupManagerLoggedIn;
-            s.productionMode = app->m_bProductionMode;
-            s.autoLanguage = app->m_bAutoLanguage;
-            s.settingFileLoaded = app->m_bDocumentLoaded;
-            s.documentCreated = app->m_bDocumentCreated;
-            const std::optional<fw::CommandState> st = fw::frameCommandState(ui->m_nID, s);
+            const std::optional<fw::CommandState> st = fw::frameCommandState(ui->m_nID, frameStateOf(*app));
             if (!st)
                 return;
             ui->Enable(st->enabled);
@@ -790,12 +796,7 @@ void CMainFrame::UpdateToolbarState()
     const CKVZSetApp* app = appInstance();
     if (!app)
         return;
-    fw::FrameState s;
-    s.connected = app->m_bConnected;
-    s.deviceCode = app->m_nDeviceCode;
-    s.productionMode = app->m_bProductionMode;
-    s.settingFileLoaded = app->m_bDocumentLoaded;
-    for (const auto& [id, shown] : fw::toolbarButtonVisibility(s)) {
+    for (const auto& [id, shown] : fw::toolbarButtonVisibility(frameStateOf(*app))) {
         if (QAction* button = m_actions.value(-id))
             button->setVisible(shown);
     }
