@@ -27,10 +27,6 @@ class QMdiArea;
 class QMdiSubWindow;
 class QToolBar;
 
-// The main window of KVZSet: menus, the main toolbar with the unit-address
-// combo, the status bar (connection, model, clock), the docking message-log
-// bar and the area the child frames open in. It carries connect and
-// disconnect and the relay commands that write the command registers.
 // The main window's size on a screen whose free area (the screen less its
 // task bars) is `available`: wide and high enough that every setting and
 // monitor page shows its texts and inputs without sideways scrolling, and
@@ -41,6 +37,10 @@ struct FrameSize {
 };
 FrameSize DefaultFrameSize(const QSize& available);
 
+// The main window of KVZSet: menus, the main toolbar with the unit-address
+// combo, the status bar (connection, model, clock), the docking message-log
+// bar and the area the child frames open in. It carries connect and
+// disconnect and the relay commands that write the command registers.
 class CMainFrame : public QMainWindow, public CCmdTarget {
     Q_OBJECT
 public:
