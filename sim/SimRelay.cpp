@@ -23,6 +23,12 @@ bool touches(std::uint32_t start, std::uint32_t count, std::uint32_t first, std:
     return start <= last && end >= first;
 }
 
+// The functions that change the image; the only ones a broadcast carries out.
+bool isWrite(std::uint8_t function)
+{
+    return function == 6 || function == 16;
+}
+
 bool contains(std::uint32_t start, std::uint32_t count, std::uint32_t reg)
 {
     return reg >= start && reg < start + count;
@@ -289,9 +295,16 @@ Reply SimRelay::process(const std::uint8_t* pdu, std::size_t n, Link link)
     r.function = pdu[1];
     describe(r, pdu, n);
 
-    const bool broadcast = r.unit == 0 && !m_anyUnit;
-    // 0xFF is the unit TCP clients send to a server they address directly.
-    const bool own = r.unit == m_unit || (link == Link::Tcp && r.unit == 0xFF);
+    // Unit 0 is a broadcast on a serial line: writes are carried out, nothing
+    // is answered. Modbus TCP has no broadcast; a client that addresses the
+    // server directly sends 0xFF or 0.
+    const bool tcp = link == Link::Tcp;
+    const bool broadcast = !tcp && r.unit == 0;
+    const bool own = r.unit == m_unit || (tcp && (r.unit == 0xFF || r.unit == 0));
+    if (broadcast && !isWrite(r.function)) {
+        log(std::move(r));   // a broadcast read is ignored
+        return out;
+    }
     if (!m_anyUnit && !own && !broadcast) {
         log(std::move(r));   // another relay on the line
         return out;

@@ -95,10 +95,13 @@ public:
     SimRelay(const SimRelay&) = delete;
     SimRelay& operator=(const SimRelay&) = delete;
 
-    // The relay's unit; on TCP, requests to unit 0xFF are served as to it.
+    // The relay's unit; on TCP, requests to unit 0xFF or 0 are served as to
+    // it. On the other links unit 0 is a broadcast: writes (6, 16) are carried
+    // out and never answered, other requests are ignored.
     void setUnit(std::uint8_t unit);
     std::uint8_t unit() const;
-    // Answer every unit address (the reply echoes the request's unit).
+    // Answer every unit address but the broadcast (the reply echoes the
+    // request's unit).
     void setAnswerAnyUnit(bool any);
 
     // Register image.

@@ -111,7 +111,7 @@ int main(int argc, char** argv)
     const QCommandLineOption unitOpt(QStringLiteral("unit"),
         QStringLiteral("Unit address of the relay, 1 to 247 (default 1)."), QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption anyUnitOpt(QStringLiteral("any-unit"),
-        QStringLiteral("Answer every unit address."));
+        QStringLiteral("Answer every unit address but the broadcast 0 of a serial line."));
     const QCommandLineOption modelOpt(QStringLiteral("model"),
         QStringLiteral("Device code 0 to 47 whose type string the relay reports (default 0)."),
         QStringLiteral("code"), QStringLiteral("0"));

@@ -7,6 +7,7 @@
 #include "model/maps/StatusBlocks.h"
 
 #include <cmath>
+#include <map>
 #include <memory>
 
 namespace sim {
@@ -21,6 +22,9 @@ constexpr std::uint16_t kReference = 59105;
 constexpr std::uint16_t kFirstCalCommand = 59101;
 constexpr std::uint16_t kLastCalCommand = 59107;
 constexpr std::uint16_t kCommand = 0xFF00;
+constexpr std::uint16_t kProductionFirst = 59050;
+constexpr std::uint16_t kProductionLast = 59067;
+constexpr int kFrequency = 1059;
 
 void defineIfFree(SimImage& image, std::uint16_t reg, Access access, std::uint16_t value)
 {
@@ -96,10 +100,24 @@ void addFactoryBehaviour(SimRelay& relay, const ModelContext& ctx, const Factory
         // Factors near 1 until the first calibration.
         for (int reg : factorRegs)
             image.set(std::uint16_t(reg), 10000);
-        const CInfoMeasure_Production measures(ctx);
-        for (const auto& e : measures.entries())
-            if (e->m_strName.endsWith(QLatin1String("_Ang")))
-                image.set(std::uint16_t(e->m_nAddress), 0);
+    });
+
+    // What the production registers read once a calibration bench feeds the
+    // relay; empty until the first calibration, while they read the live
+    // measurements. The hook runs after the live one and overwrites it.
+    auto bench = std::make_shared<std::map<std::uint16_t, std::uint16_t>>();
+    std::vector<std::uint16_t> benchRegs;
+    const CInfoMeasure_Production measures(ctx);
+    for (const auto& e : measures.entries())
+        if (e->m_nAddress != kFrequency)
+            benchRegs.push_back(std::uint16_t(e->m_nAddress));
+    auto applyBench = [bench](SimImage& image) {
+        for (const auto& [reg, word] : *bench)
+            image.set(reg, word);
+    };
+    relay.addReadHook(kProductionFirst, kProductionLast, [=](SimImage& image, std::uint16_t, std::uint16_t) {
+        applyBench(image);
+        return std::uint8_t(0);
     });
 
     auto setLamp = [=](SimImage& image, bool on) {
@@ -152,11 +170,17 @@ void addFactoryBehaviour(SimRelay& relay, const ModelContext& ctx, const Factory
             // Currents come in hundredths of an ampere, voltages in tenths of a volt.
             const bool current = reg == 59101 || reg == 59102 || reg == 59106 || reg == 59107;
             const double value = current ? reference / 100.0 : reference / 10.0;
+            // The bench feeds the reference to the channels of the step and
+            // nothing to the others, every angle at 0 degrees.
+            if (bench->empty())
+                for (std::uint16_t r : benchRegs)
+                    (*bench)[r] = 0;
             for (int m : channelsOf(ctx, std::uint16_t(reg))) {
                 const double scale = magnitudeScale(ctx, m);
-                image.set(std::uint16_t(m), std::uint16_t(std::lround(value / scale) & 0xFFFF));
-                image.set(std::uint16_t(m + 1), 0);
+                (*bench)[std::uint16_t(m)] = std::uint16_t(std::lround(value / scale) & 0xFFFF);
+                (*bench)[std::uint16_t(m + 1)] = 0;
             }
+            applyBench(image);
         }
         return std::uint8_t(0);
     });

@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace sim {
 namespace {
@@ -59,6 +61,57 @@ double liveValue(const QString& name, double t, double ratedAmps)
     if (name.startsWith(QLatin1String("Pos_Seq_Volt_Mag")))
         return 63.5;
     return 0.0;
+}
+
+constexpr int kProductionMeasureFirst = 59050;
+constexpr int kProductionMeasureLast = 59067;
+constexpr int kFrequencyRegister = 1059;
+
+// The monitor register that measures the channel of a production register
+// (in both blocks the angle follows its magnitude).
+int monitorRegisterOf(const ModelContext& ctx, int production)
+{
+    const int i = production - kProductionMeasureFirst;
+    if (ctx.IsNEVA()) {
+        if (i < 6)
+            return 1008 + i;        // IA..IC
+        if (i < 10)
+            return 1016 + i - 8;    // Is: the sensitive ground current
+        return 1006 + i - 16;       // VN: the ground voltage
+    }
+    if (ctx.IsDARO())
+        return i < 2 ? 1008 + i : 1000 + i - 10;   // IA; VA..VC and VN
+    return 1008 + i;                // IA..IN; on TOVB feeder 2 from 1016
+}
+
+// The production block reads the monitor's measurements: each register the
+// value of its channel's monitor register, at the production scale. A channel
+// the monitor block lacks is measured under the production entry's own name.
+void addLiveProduction(SimRelay& relay, const ModelContext& ctx, double rated)
+{
+    auto block = std::make_shared<CInfoMeasure_Production>(ctx);
+    const std::shared_ptr<CInfoMeasure> monitor = createInfoMeasure(ctx);
+    std::vector<std::pair<CRegDouble*, QString>> channels;
+    for (const auto& e : block->entries()) {
+        auto* d = dynamic_cast<CRegDouble*>(e.get());
+        if (!d || e->m_nAddress == kFrequencyRegister)   // the monitor's own register
+            continue;
+        QString quantity = e->m_strName;
+        if (monitor)
+            for (const auto& m : monitor->entries())
+                if (m->m_nAddress == monitorRegisterOf(ctx, e->m_nAddress))
+                    quantity = m->m_strName;
+        channels.emplace_back(d, quantity);
+    }
+    relay.addReadHook(kProductionMeasureFirst, kProductionMeasureLast,
+                      [block, channels, rated](SimImage& image, std::uint16_t, std::uint16_t) -> std::uint8_t {
+                          const double t = secondsNow();
+                          for (const auto& [entry, quantity] : channels) {
+                              *entry->m_pValue = liveValue(quantity, t, rated);
+                              image.set(std::uint16_t(entry->m_nAddress), entry->ToRegister());
+                          }
+                          return 0;
+                      });
 }
 
 } // namespace
@@ -110,6 +163,8 @@ void defineModelImage(SimImage& image, const ModelContext& ctxIn)
 
 void addLiveMeasurements(SimRelay& relay, const ModelContext& ctx)
 {
+    const double rated = ctx.IsRated1A() ? 1.0 : 5.0;
+    addLiveProduction(relay, ctx, rated);
     std::shared_ptr<CInfoMeasure> block = createInfoMeasure(ctx);
     if (!block || block->entries().empty())
         return;
@@ -119,7 +174,6 @@ void addLiveMeasurements(SimRelay& relay, const ModelContext& ctx)
         low = std::min(low, e->m_nAddress);
         high = std::max(high, e->m_nAddress);
     }
-    const double rated = ctx.IsRated1A() ? 1.0 : 5.0;
     relay.addReadHook(std::uint16_t(low), std::uint16_t(high),
                       [block, rated](SimImage& image, std::uint16_t, std::uint16_t) -> std::uint8_t {
                           const double t = secondsNow();

@@ -17,7 +17,8 @@ ModelContext contextOf(int deviceCode, const Identity& id);
 void defineModelImage(SimImage& image, const ModelContext& ctx);
 
 // Makes the measurement registers vary slowly with time (current, voltage,
-// angles, frequency) on every read.
+// angles, frequency) on every read, and the production measurements
+// (59050-59067) read the same quantities at the production scales.
 void addLiveMeasurements(SimRelay& relay, const ModelContext& ctx);
 
 // Identity, command registers, model image and live measurements in one go.

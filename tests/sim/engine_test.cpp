@@ -104,8 +104,10 @@ TEST_F(Engine, UnitAddressing)
     relay.setUnit(2);
     EXPECT_EQ(relay.process(readPdu(2, 0, 1)).pdu, bytes({2, 4, 2, 0x12, 0x34}));
     relay.setAnswerAnyUnit(true);
-    EXPECT_EQ(relay.process(readPdu(0, 0, 1)).pdu, bytes({0, 4, 2, 0x12, 0x34}));
     EXPECT_EQ(relay.process(readPdu(77, 0, 1)).pdu, bytes({77, 4, 2, 0x12, 0x34}));
+    // Any unit but the broadcast; on TCP 0 is no broadcast.
+    EXPECT_FALSE(relay.process(readPdu(0, 0, 1)).send);
+    EXPECT_EQ(relay.process(readPdu(0, 0, 1), Link::Tcp).pdu, bytes({0, 4, 2, 0x12, 0x34}));
 }
 
 TEST_F(Engine, FaultsApplyToTheRequestsTheyMatch)

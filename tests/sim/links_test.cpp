@@ -339,17 +339,25 @@ TEST_F(Links, OtherUnitsGetNoReply)
     EXPECT_EQ(relay.requests().at(0).link, Link::Rtu);
 }
 
-TEST_F(Links, TcpUnitFFIsTheRelaysOwn)
+TEST_F(Links, TcpUnitsFFAndZeroAreTheRelaysOwn)
 {
     RawLine t = RawLine::tcp(tcp.port());
-    ASSERT_TRUE(t.send(tcpFrame(1, readPdu(0xFF, 0, 1))));
-    EXPECT_EQ(t.receive(11), tcpFrame(1, bytes({0xFF, 4, 2, 0x12, 0x34})));
-    ASSERT_TRUE(t.send(tcpFrame(2, write6Pdu(0xFF, 100, 42))));
-    EXPECT_EQ(t.receive(12), tcpFrame(2, write6Pdu(0xFF, 100, 42)));
-    EXPECT_EQ(relay.registerValue(100), 42);
-    ASSERT_TRUE(t.send(tcpFrame(3, readPdu(0xFF, 10, 1))));
-    EXPECT_EQ(t.receive(9), tcpFrame(3, bytes({0xFF, 0x84, 2})));
-    EXPECT_EQ(relay.requests().back().unit, 0xFF);
+    for (const bool any : {false, true}) {
+        relay.setAnswerAnyUnit(any);
+        for (const std::uint8_t unit : {0xFF, 0x00}) {
+            SCOPED_TRACE(testing::Message() << "unit " << int(unit) << (any ? ", any unit" : ""));
+            const std::uint16_t value = std::uint16_t(42 + unit + any);
+            ASSERT_TRUE(t.send(tcpFrame(1, readPdu(unit, 0, 1))));
+            EXPECT_EQ(t.receive(11), tcpFrame(1, bytes({unit, 4, 2, 0x12, 0x34})));
+            ASSERT_TRUE(t.send(tcpFrame(2, write6Pdu(unit, 100, value))));
+            EXPECT_EQ(t.receive(12), tcpFrame(2, write6Pdu(unit, 100, value)));
+            EXPECT_EQ(relay.registerValue(100), value);
+            ASSERT_TRUE(t.send(tcpFrame(3, readPdu(unit, 10, 1))));
+            EXPECT_EQ(t.receive(9), tcpFrame(3, bytes({unit, 0x84, 2})));
+            EXPECT_EQ(relay.requests().back().unit, unit);
+        }
+    }
+    relay.setAnswerAnyUnit(false);
 
     // Another unit on TCP, and 0xFF on the serial lines, are other relays.
     relay.clearRequests();
@@ -364,6 +372,64 @@ TEST_F(Links, TcpUnitFFIsTheRelaysOwn)
     EXPECT_TRUE(t.receive(1, 0ms).empty());
     for (const Request& q : relay.requests())
         EXPECT_FALSE(q.answered);
+}
+
+TEST_F(Links, SerialBroadcastsCarryOutWritesAndAnswerNothing)
+{
+    int readHooks = 0;
+    relay.addReadHook(0, 299, [&](SimImage&, std::uint16_t, std::uint16_t) {
+        ++readHooks;
+        return std::uint8_t(0);
+    });
+    RawLine r = RawLine::tty(rtu.devicePath());
+    RawLine a = RawLine::tty(ascii.devicePath());
+    struct Case {
+        const char* what;
+        CByteArray pdu;
+        std::uint16_t reg;     // register a write changes
+        CWordArray written;    // empty: the image stays as it was
+    };
+    const Case cases[] = {
+        {"read 3", bytes({0, 3, 0, 100, 0, 2}), 100, {}},
+        {"read 4", readPdu(0, 100, 2), 100, {}},
+        {"write 6", write6Pdu(0, 150, 0x0A0B), 150, {0x0A0B}},
+        {"write 16", writePdu(0, 160, {0x0C0D, 0x0E0F}), 160, {0x0C0D, 0x0E0F}},
+    };
+    std::uint16_t round = 0;
+    for (const bool asciiLine : {false, true}) {
+        for (const bool any : {false, true}) {
+            relay.setAnswerAnyUnit(any);
+            for (const Case& c : cases) {
+                SCOPED_TRACE(testing::Message() << (asciiLine ? "ascii " : "rtu ") << c.what << (any ? ", any unit" : ""));
+                // Fresh words each round, so that a write that did not land shows.
+                CByteArray request = c.pdu;
+                CWordArray expected = c.written;
+                for (std::size_t i = 0; i < expected.size(); ++i) {
+                    expected[i] = std::uint16_t(expected[i] + round);
+                    const std::size_t at = c.pdu[1] == 6 ? 4 : 7 + 2 * i;
+                    request[at] = std::uint8_t(expected[i] >> 8);
+                    request[at + 1] = std::uint8_t(expected[i]);
+                }
+                ++round;
+                const CWordArray before = relay.registers(0, 300);
+                relay.clearRequests();
+                readHooks = 0;
+                RawLine& line = asciiLine ? a : r;
+                ASSERT_TRUE(asciiLine ? line.send(asciiFrame(request)) : line.send(rtuFrame(request)));
+                ASSERT_TRUE(relay.waitForRequests(1, 2s));
+                EXPECT_TRUE(line.receive(1, kSilence).empty());
+                const Request heard = relay.requests().at(0);
+                EXPECT_EQ(heard.unit, 0);
+                EXPECT_FALSE(heard.answered);
+                EXPECT_EQ(heard.executed, !c.written.empty());
+                EXPECT_EQ(readHooks, 0);
+                CWordArray after = before;
+                std::copy(expected.begin(), expected.end(), after.begin() + c.reg);
+                EXPECT_EQ(relay.registers(0, 300), after);
+            }
+        }
+    }
+    relay.setAnswerAnyUnit(false);
 }
 
 TEST_F(Links, TcpClientsAreServedApart)
