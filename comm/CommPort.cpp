@@ -1,6 +1,5 @@
 #include "comm/CommPort.h"
 
-#include "comm/LocalModbus2.h"
 #include "common/Numbers.h"
 #include "common/UserMessages.h"
 
@@ -525,18 +524,3 @@ std::uint64_t CommLineTimeMs(const CommDcb& dcb, std::uint64_t n)
     return (n * CommCharBits(dcb) * 1000 + dcb.BaudRate - 1) / dcb.BaudRate;
 }
 
-void ApplyCommTimeouts(CCommPort& port, CLocalModbus2& modbus, const CommLineTimes& line, std::uint32_t timeoutMs)
-{
-    const std::uint32_t c = CommCharTimeMs(port.GetDcb());
-    CommTimeouts t;
-    if (line.rtu) {
-        t = {50, c, timeoutMs, 50, timeoutMs};
-        modbus.SetCharTimeout(50);
-        modbus.SetReplyTimeout(timeoutMs);
-    } else {
-        t = {line.charInterval, c, line.charTimeout, line.charInterval, line.charTimeout};
-        modbus.SetCharTimeout(line.charInterval);
-        modbus.SetReplyTimeout(line.charTimeout);
-    }
-    port.SetTimeouts(t);
-}

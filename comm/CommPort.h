@@ -153,18 +153,6 @@ private:
     bool m_bHungUp = false;
 };
 
-class CLocalModbus2;
-
-// Line settings a connection's time-outs come from.
-struct CommLineTimes {
-    bool rtu = true;                  // serial cable; false: modem line
-    std::uint32_t charInterval = 1000;  // modem line
-    std::uint32_t charTimeout = 5000;   // modem line
-};
-
-// Installs the serial time-outs of the current connection on the port and the
-// matching time-outs of the transport. timeoutMs is used on a serial cable.
-void ApplyCommTimeouts(CCommPort& port, CLocalModbus2& modbus, const CommLineTimes& line, std::uint32_t timeoutMs);
 // Character time of the open port: (byte size + 4) * 1000 / baud ms, at least 1.
 std::uint32_t CommCharTimeMs(const CommDcb& dcb);
 // Bits one character takes on the line: start, data, parity and stop bits.

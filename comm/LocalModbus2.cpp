@@ -507,3 +507,19 @@ bool ConnectTcpPort(CLocalModbus2& modbus, const std::string& address, std::uint
     modbus.SetTcpPortHandle(std::move(handle));
     return true;
 }
+
+void ApplyCommTimeouts(CCommPort& port, CLocalModbus2& modbus, const CommLineTimes& line, std::uint32_t timeoutMs)
+{
+    const std::uint32_t c = CommCharTimeMs(port.GetDcb());
+    CommTimeouts t;
+    if (line.rtu) {
+        t = {50, c, timeoutMs, 50, timeoutMs};
+        modbus.SetCharTimeout(50);
+        modbus.SetReplyTimeout(timeoutMs);
+    } else {
+        t = {line.charInterval, c, line.charTimeout, line.charInterval, line.charTimeout};
+        modbus.SetCharTimeout(line.charInterval);
+        modbus.SetReplyTimeout(line.charTimeout);
+    }
+    port.SetTimeouts(t);
+}

@@ -104,3 +104,14 @@ private:
 // the port is freed and false returned.
 bool ConnectTcpPort(CLocalModbus2& modbus, const std::string& address, std::uint16_t port,
                     std::uint32_t replyTimeoutMs);
+
+// Line settings a connection's time-outs come from.
+struct CommLineTimes {
+    bool rtu = true;                  // serial cable; false: modem line
+    std::uint32_t charInterval = 1000;  // modem line
+    std::uint32_t charTimeout = 5000;   // modem line
+};
+
+// Installs the serial time-outs of the current connection on the port and the
+// matching time-outs of the transport. timeoutMs is used on a serial cable.
+void ApplyCommTimeouts(CCommPort& port, CLocalModbus2& modbus, const CommLineTimes& line, std::uint32_t timeoutMs);

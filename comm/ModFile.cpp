@@ -14,36 +14,26 @@
 #include <mutex>
 #include <thread>
 
-RelayAccess* CModFile::access() const
-{
-    return m_pAccess ? m_pAccess : relayAccess();
-}
-
 bool CModFile::Open(const QByteArray& name, int mode)
 {
-    RelayAccess* ra = access();
-    if (!ra)
-        return false;
     std::uint8_t buffer[modfile::kNameBytes] = {};
     std::copy_n(name.constData(), std::min<qsizetype>(name.size(), modfile::kNameBytes), buffer);
     CWordArray words(21, 0);
     for (int k = 0; k < modfile::kNameBytes / 2; ++k)
         words[std::size_t(k)] = std::uint16_t(buffer[2 * k] | buffer[2 * k + 1] << 8);
     words[20] = std::uint16_t(mode);
-    return ra->WriteRegisters(modfile::kNameRegister, 21, words, 0);
+    return m_pAccess->WriteRegisters(modfile::kNameRegister, 21, words, 0);
 }
 
 bool CModFile::Close()
 {
-    RelayAccess* ra = access();
-    return ra && ra->WriteSingleRegister(modfile::kCloseRegister, 0);
+    return m_pAccess->WriteSingleRegister(modfile::kCloseRegister, 0);
 }
 
 bool CModFile::GetSize(std::uint32_t& size)
 {
-    RelayAccess* ra = access();
     CWordArray words(2, 0);
-    if (!ra || !ra->ReadRegisters(modfile::kSizeRegister, 2, words, 0))
+    if (!m_pAccess->ReadRegisters(modfile::kSizeRegister, 2, words, 0))
         return false;
     size = std::uint32_t(words[0]) | std::uint32_t(words[1]) << 16;
     return true;
@@ -51,9 +41,8 @@ bool CModFile::GetSize(std::uint32_t& size)
 
 int CModFile::Read(std::uint8_t* buffer)
 {
-    RelayAccess* ra = access();
     CWordArray words(modfile::kChunkRegisters, 0);
-    if (!ra || !ra->ReadRegisters(modfile::kChunkRegister, modfile::kChunkRegisters, words, 0))
+    if (!m_pAccess->ReadRegisters(modfile::kChunkRegister, modfile::kChunkRegisters, words, 0))
         return 0;
     const int n = std::min<int>(words[0], modfile::kChunkBytes);
     for (int i = 0; i < n; ++i) {
@@ -65,13 +54,12 @@ int CModFile::Read(std::uint8_t* buffer)
 
 int CModFile::Write(const std::uint8_t* bytes, int n)
 {
-    RelayAccess* ra = access();
     const int count = std::clamp(n, 0, modfile::kChunkBytes);
     CWordArray words(modfile::kChunkRegisters, 0);
     words[0] = std::uint16_t(count);
     for (int i = 0; i < count; ++i)
         words[std::size_t(1 + i / 2)] |= std::uint16_t(i % 2 == 0 ? bytes[i] : bytes[i] << 8);
-    if (!ra || !ra->WriteRegisters(modfile::kChunkRegister, modfile::kChunkRegisters, words, 0))
+    if (!m_pAccess->WriteRegisters(modfile::kChunkRegister, modfile::kChunkRegisters, words, 0))
         return 0;
     return count;
 }

@@ -41,8 +41,7 @@ public:
     enum Mode { OpenRead = 0, OpenWrite = 1 };
     enum Direction { FromRelay = 0, ToRelay = 1 };
 
-    // Null: the process-wide relay access.
-    explicit CModFile(RelayAccess* access = nullptr) : m_pAccess(access) {}
+    explicit CModFile(RelayAccess& access) : m_pAccess(&access) {}
     virtual ~CModFile() = default;
 
     bool Open(const QByteArray& name, int mode);
@@ -66,8 +65,6 @@ public:
                                 const std::atomic<bool>& cancel, const FileTransferProgress& progress = {});
 
 private:
-    RelayAccess* access() const;
-
     RelayAccess* m_pAccess;
 };
 

@@ -24,8 +24,3 @@ public:
 // are reserved).
 constexpr int kMaxRelayUnitAddress = 247;
 constexpr bool isRelayUnitAddress(int address) { return address >= 1 && address <= kMaxRelayUnitAddress; }
-
-// The process-wide relay access (the application's relay link's); null
-// until set.
-RelayAccess* relayAccess();
-void setRelayAccess(RelayAccess* access);

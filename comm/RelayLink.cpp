@@ -5,22 +5,6 @@
 #include <QCoreApplication>
 #include <QtGlobal>
 
-#include <atomic>
-
-namespace {
-std::atomic<CRelayLink*> g_link{nullptr};
-}
-
-CRelayLink* relayLink()
-{
-    return g_link.load();
-}
-
-void setRelayLink(CRelayLink* link)
-{
-    g_link.store(link);
-}
-
 CRelayLink::CRelayLink()
 {
     // An exchange of a cancelled job ends at once.
@@ -172,4 +156,127 @@ CLocalModbus2& CRelayLink::Modbus()
 {
     CheckLinkThread("The Modbus master");
     return m_modbus;
+}
+
+bool CRelayLink::OpenSerial(const SerialLine& line)
+{
+    return Run([&](CJob&) {
+        if (!m_port.Open(line.portName, line.baud, 'N', 8, 1)) {
+            // Open may leave a half-configured port behind.
+            m_port.Close();
+            m_modbus.ClearPortHandle();
+            return false;
+        }
+        m_modbus.SetFramingMode(line.times.rtu ? modbus::kRtu : modbus::kAscii);
+        ApplyCommTimeouts(m_port, m_modbus, line.times, line.timeoutMs);
+        m_modbus.SetSerialPortHandle();
+        return true;
+    });
+}
+
+bool CRelayLink::OpenTcp(const TcpLine& line)
+{
+    return Run([&](CJob&) {
+        if (line.waitConnected)
+            return ConnectTcpPort(m_modbus, line.host, line.port, line.replyTimeoutMs);
+        PortHandlePtr port = PortCreateTcp(line.host, line.port);
+        m_modbus.SetFramingMode(modbus::kTcp);
+        m_modbus.SetReplyTimeout(line.replyTimeoutMs);
+        // One poll starts the connection attempt.
+        std::uint8_t buffer[10];
+        PortRead(port.get(), buffer, int(sizeof buffer));
+        if (!port || !PortIsConnected(port.get())) {
+            PortClose(port);
+            m_modbus.ClearPortHandle();
+            return false;
+        }
+        m_modbus.SetTcpPortHandle(std::move(port));
+        return true;
+    });
+}
+
+bool CRelayLink::DialModem(const ModemSettings& settings, const ModemSleep& sleep)
+{
+    return Run([&](CJob&) { return ModemDial(m_port, settings, sleep); });
+}
+
+void CRelayLink::HangUpModem(const ModemSettings& settings, bool quiet, const ModemSleep& sleep)
+{
+    Run([&](CJob&) {
+        ModemHangUp(m_port, settings, quiet, sleep);
+        return true;
+    });
+}
+
+void CRelayLink::ApplyTimeouts(const CommLineTimes& times, std::uint32_t timeoutMs)
+{
+    Run([&](CJob&) {
+        ApplyCommTimeouts(m_port, m_modbus, times, timeoutMs);
+        return true;
+    });
+}
+
+void CRelayLink::SetSerialControl(const SerialControl& control)
+{
+    Run([&](CJob&) {
+        m_port.m_bDcdCheck = control.dcdCheck;
+        m_port.SetRtsControl(control.rtsControl);
+        m_modbus.SetErrorDelay(control.errorDelayMs);
+        if (control.handshake)
+            m_port.m_bHandshake = true;
+        return true;
+    });
+}
+
+void CRelayLink::SetRetries(int retries)
+{
+    Run([&](CJob&) {
+        m_modbus.SetRetries(std::uint16_t(retries));
+        return true;
+    });
+}
+
+void CRelayLink::SetReplyTimeout(std::uint32_t ms)
+{
+    Run([&](CJob&) {
+        m_modbus.SetReplyTimeout(ms);
+        return true;
+    });
+}
+
+bool CRelayLink::IsSerialOpen()
+{
+    return Run([&](CJob&) { return m_port.IsOpen(); });
+}
+
+LineState CRelayLink::State()
+{
+    LineState state;
+    Run([&](CJob&) {
+        state.serialOpen = m_port.IsOpen();
+        state.attached = m_modbus.IsActive();
+        state.tcp = m_modbus.GetTcpPortHandle() != nullptr;
+        state.framing = m_modbus.GetFramingMode();
+        state.replyTimeoutMs = m_modbus.GetReplyTimeout();
+        state.retries = m_modbus.GetRetries();
+        return true;
+    });
+    return state;
+}
+
+void CRelayLink::CloseLine()
+{
+    Run([&](CJob&) {
+        m_port.Close();
+        m_modbus.ClearPortHandle();
+        return true;
+    });
+}
+
+void CRelayLink::DetachLine()
+{
+    Run([&](CJob&) {
+        m_modbus.ClearPortHandle();
+        return true;
+    });
 }

@@ -517,9 +517,7 @@ ProductionLogic::Outcome ProductionLogic::RunStep(Step s)
     // The record routines live for this step only, on the document as it is now.
     records::EventRecords events(m_doc, m_relay, fetchThrough(m_host));
     records::WaveformRecords waves(m_doc, m_relay, fetchThrough(m_host));
-    // Each record routine is one job on the relay link.
-    events.m_onLink = records::RunOnRelayLink;
-    waves.m_onLink = records::RunOnRelayLink;
+    // They run in place: the step is itself one job on the relay link.
     switch (s) {
     case Step::LcdLed:
         return verdict(StepLcdLed());

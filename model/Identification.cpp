@@ -11,13 +11,6 @@ namespace model {
 
 namespace {
 
-class NoRelay : public RelayAccess {
-public:
-    bool ReadRegisters(int, int, CWordArray&, int) override { return false; }
-    bool WriteRegisters(int, int, const CWordArray&, int) override { return false; }
-    bool WriteSingleRegister(int, std::uint16_t) override { return false; }
-};
-
 bool readWords(RelayAccess& relay, int start, int count, CWordArray& words)
 {
     words.assign(size_t(count), 0);
@@ -37,13 +30,6 @@ void Refuse(const DocumentHost& host, const QString& text)
     ui::log(text);
     if (host.ShowMessageBoxes())
         ui::messageBox(text);
-}
-
-RelayAccess& CurrentRelay()
-{
-    static NoRelay none;
-    RelayAccess* relay = relayAccess();
-    return relay ? *relay : none;
 }
 
 QString RegisterText(const CWordArray& words, bool trim)

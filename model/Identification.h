@@ -42,8 +42,4 @@ bool ReadMpuVersion(ModelContext& ctx, DocumentHost& host, RelayAccess& relay);
 // factory view is active.
 bool ReadCtSecondary(ModelContext& ctx, DocumentHost& host, RelayAccess& relay);
 
-// The process-wide relay access, or one that refuses every request while
-// none is set.
-RelayAccess& CurrentRelay();
-
 } // namespace model

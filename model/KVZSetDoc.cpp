@@ -213,11 +213,6 @@ void CKVZSetDoc::SetAllModifiedBits()
     m_dwModifiedBits |= mask.comm | mask.others;
 }
 
-int CKVZSetDoc::DetectDeviceType()
-{
-    return DetectDeviceType(model::CurrentRelay());
-}
-
 void CKVZSetDoc::UpdateAllViews(int hint)
 {
     CallOnThreadOf(this, [&] { emit viewUpdate(hint); });
@@ -233,21 +228,6 @@ PageExchange CKVZSetDoc::UpdateActivePage(bool save)
 void CKVZSetDoc::ForwardGroupCopy(int group)
 {
     CallOnThreadOf(this, [&] { emit groupCopied(group); });
-}
-
-bool CKVZSetDoc::VerifyDeviceType()
-{
-    return VerifyDeviceType(model::CurrentRelay());
-}
-
-bool CKVZSetDoc::ReadOptionCode()
-{
-    return ReadOptionCode(model::CurrentRelay());
-}
-
-bool CKVZSetDoc::ReadMpuVersion()
-{
-    return ReadMpuVersion(model::CurrentRelay());
 }
 
 int CKVZSetDoc::DetectDeviceType(RelayAccess& relay)

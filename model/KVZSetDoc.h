@@ -96,12 +96,7 @@ public:
     PageExchange UpdateActivePage(bool save);
     void ForwardGroupCopy(int group);
 
-    // Relay identification through the process-wide relay access, or the
-    // one given.
-    int DetectDeviceType();
-    bool VerifyDeviceType();
-    bool ReadOptionCode();
-    bool ReadMpuVersion();
+    // Relay identification through the relay access given.
     int DetectDeviceType(RelayAccess& relay);
     bool VerifyDeviceType(RelayAccess& relay);
     bool ReadOptionCode(RelayAccess& relay);

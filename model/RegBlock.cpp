@@ -90,21 +90,6 @@ void loadValue(Archive& ar, T& value, Read read)
     }
 }
 
-// Stands in for the relay access while none is set: refuses every request.
-class NoRelay : public RelayAccess {
-public:
-    bool ReadRegisters(int, int, CWordArray&, int) override { return false; }
-    bool WriteRegisters(int, int, const CWordArray&, int) override { return false; }
-    bool WriteSingleRegister(int, std::uint16_t) override { return false; }
-};
-
-RelayAccess& currentRelay()
-{
-    static NoRelay none;
-    RelayAccess* relay = relayAccess();
-    return relay ? *relay : none;
-}
-
 } // namespace
 
 void CRegInt::Serialize(Archive& ar)
@@ -157,16 +142,6 @@ void CRegBlock::Serialize(Archive& ar)
     } catch (const ArchiveError& e) {
         reportArchiveError(e, ar);
     }
-}
-
-bool CRegBlock::WriteToRelay()
-{
-    return WriteToRelay(currentRelay());
-}
-
-bool CRegBlock::ReadFromRelay()
-{
-    return ReadFromRelay(currentRelay());
 }
 
 CRegEntry* CRegBlock::GetNextTransferEntry(int& pos) const

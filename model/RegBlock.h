@@ -95,10 +95,6 @@ public:
     // it cannot read and goes on; storing throws ArchiveError on the first
     // failed write.
     virtual void Serialize(Archive& ar);
-    // Through the process-wide relay access; without one every request is
-    // refused (a block without transferable entries still succeeds).
-    virtual bool WriteToRelay();
-    virtual bool ReadFromRelay();
     bool WriteToRelay(RelayAccess& relay) { return WriteRegisterRange(0, 65535, relay); }
     bool ReadFromRelay(RelayAccess& relay)
     {

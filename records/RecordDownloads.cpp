@@ -12,11 +12,9 @@
 #include "records/OndrixHandOver.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <QTimer>
 
 namespace records {
 
@@ -78,10 +76,9 @@ bool CopyInto(const QString& from, SafeFile& to, QString& why)
 
 } // namespace
 
-bool RunOnRelayLink(const std::function<bool()>& sequence)
+SequenceRunner RunnerOn(CRelayLink& link)
 {
-    CRelayLink* link = relayLink();
-    return link ? link->Run([&](CJob&) { return sequence(); }) : sequence();
+    return [&link](const std::function<bool()>& sequence) { return link.Run([&](CJob&) { return sequence(); }); };
 }
 
 RecordSource::RecordSource(CKVZSetDoc& doc, RelayAccess& relay, FileFetcher fetch)
@@ -192,15 +189,9 @@ bool RecordSource::CheckRecord(int number, const QString& date, const QString& t
 
 void RecordSource::Pause(int ms) const
 {
-    if (ms <= 0)
-        return;
-    if (!IsGuiThread()) {
+    // Sequences run as jobs on the relay link: the window paints meanwhile.
+    if (ms > 0)
         QThread::msleep(ulong(ms));
-        return;
-    }
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 // Events.

@@ -10,6 +10,7 @@
 #include <vector>
 
 class CKVZSetDoc;
+class CRelayLink;
 class RelayAccess;
 
 // The download, clear and save sequences of the record views and pages,
@@ -38,10 +39,9 @@ using FileFetcher = std::function<bool(const QString& remoteName, const QString&
 // Runs a whole sequence and returns its result.
 using SequenceRunner = std::function<bool(const std::function<bool()>& sequence)>;
 
-// The program's runner: the sequence as one job on the application's relay
-// link, the calling thread waiting for it (in place without a link, and on
-// the link's own thread).
-bool RunOnRelayLink(const std::function<bool()>& sequence);
+// The program's runner: the sequence as one job on the relay link, the
+// calling thread waiting for it (in place on the link's own thread).
+SequenceRunner RunnerOn(CRelayLink& link);
 
 // What every record sequence works with.
 class RecordSource {

@@ -111,10 +111,9 @@ PortSearchResult CAutoSearch::Run(CKVZSetApp& app, const QString& configuredPort
     PortSearchResult r = CPortSearch::Run(configuredPort, configuredBaud, &CAutoSearch::ListPorts, probe, progress,
                                           cancel);
     if (r.answered && r.outcome == PortSearchResult::Found)
-        ApplyCommTimeouts(app.m_link.Port(), app.m_link.Modbus(),
-                          CommLineTimes{app.m_bRtuMode, std::uint32_t(app.m_nCharInterval),
-                                        std::uint32_t(app.m_nCharTimeout)},
-                          kWorkingTimeoutMs);
+        app.m_link.ApplyTimeouts(CommLineTimes{app.m_bRtuMode, std::uint32_t(app.m_nCharInterval),
+                                               std::uint32_t(app.m_nCharTimeout)},
+                                 kWorkingTimeoutMs);
     return r;
 }
 

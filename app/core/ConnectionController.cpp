@@ -94,21 +94,15 @@ ModemSleep CConnectionController::CancellableSleep() const
 bool CConnectionController::OpenSerialLine(CKVZSetApp& app, const QString& portName, int baud,
                                            std::uint32_t timeoutMs)
 {
-    CCommPort& port = app.m_link.Port();
-    CLocalModbus2& modbus = app.m_link.Modbus();
-    if (!port.Open(portName, baud, 'N', 8, 1)) {
-        // Open may leave a half-configured port behind.
-        port.Close();
-        modbus.ClearPortHandle();
+    const bool rtu = !app.m_bUseModem;
+    SerialLine line;
+    line.portName = portName;
+    line.baud = baud;
+    line.times = CommLineTimes{rtu, std::uint32_t(app.m_nCharInterval), std::uint32_t(app.m_nCharTimeout)};
+    line.timeoutMs = timeoutMs;
+    if (!app.m_link.OpenSerial(line))
         return false;
-    }
-    app.m_bRtuMode = !app.m_bUseModem;
-    modbus.SetFramingMode(app.m_bRtuMode ? modbus::kRtu : modbus::kAscii);
-    ApplyCommTimeouts(port, modbus,
-                      CommLineTimes{app.m_bRtuMode, std::uint32_t(app.m_nCharInterval),
-                                    std::uint32_t(app.m_nCharTimeout)},
-                      timeoutMs);
-    modbus.SetSerialPortHandle();
+    app.m_bRtuMode = rtu;
     return true;
 }
 
@@ -133,8 +127,7 @@ bool CConnectionController::ProbeSerialLine(CKVZSetApp& app, const QString& port
     if (model::VerifyDeviceType(model, host, app.m_link.Access()) && host.m_bConnected)
         return true;
     app.m_bConnected = false;
-    app.m_link.Modbus().ClearPortHandle();
-    app.m_link.Port().Close();
+    app.m_link.CloseLine();
     return false;
 }
 
@@ -221,22 +214,9 @@ bool CConnectionController::ConnectTcp()
 {
     CKVZSetApp& app = m_app;
     const std::optional<TcpAddress> address = ParseTcpAddress(app.m_strTcpAddress);
-    const bool connected = address && app.m_link.Run([&](CJob&) {
-        CLocalModbus2& modbus = app.m_link.Modbus();
-        PortHandlePtr port = PortCreateTcp(address->host, address->port);
-        modbus.SetFramingMode(modbus::kTcp);
-        modbus.SetReplyTimeout(std::uint32_t(qMax(0, app.m_nTcpResponseTimeout)));
-        // One poll starts the connection attempt.
-        std::uint8_t buffer[10];
-        PortRead(port.get(), buffer, int(sizeof buffer));
-        if (!port || !PortIsConnected(port.get())) {
-            PortClose(port);
-            modbus.ClearPortHandle();
-            return false;
-        }
-        modbus.SetTcpPortHandle(std::move(port));
-        return true;
-    });
+    const bool connected =
+        address && app.m_link.OpenTcp(TcpLine{address->host, address->port,
+                                              std::uint32_t(qMax(0, app.m_nTcpResponseTimeout))});
     if (!connected) {
         app.m_bConnected = false;
         ui::log(QStringLiteral("<= TCP/IP Port initialize Fail. (IP:%1)").arg(app.m_strTcpAddress), true);
@@ -251,17 +231,14 @@ bool CConnectionController::DialModem()
 {
     const ModemSettings settings = ModemSettingsOf();
     const ModemSleep sleep = CancellableSleep();
-    return m_app.m_link.Run([&](CJob&) { return ModemDial(m_app.m_link.Port(), settings, sleep); });
+    return m_app.m_link.DialModem(settings, sleep);
 }
 
 void CConnectionController::HangUpModem(bool quiet)
 {
     const ModemSettings settings = ModemSettingsOf();
     const ModemSleep sleep = CancellableSleep();
-    m_app.m_link.Run([&](CJob&) {
-        ModemHangUp(m_app.m_link.Port(), settings, quiet, sleep);
-        return true;
-    });
+    m_app.m_link.HangUpModem(settings, quiet, sleep);
 }
 
 bool CConnectionController::Identify()
@@ -292,15 +269,8 @@ bool CConnectionController::Connect()
             return false;
         }
         const bool modem = app.m_bUseModem;
-        app.m_link.Run([&](CJob&) {
-            CCommPort& port = app.m_link.Port();
-            port.m_bDcdCheck = options.dcd != 0;
-            port.SetRtsControl(options.ctsRts != 0);
-            app.m_link.Modbus().SetErrorDelay(std::uint32_t(qMax(0, options.delay)));
-            if (modem)
-                port.m_bHandshake = true;
-            return true;
-        });
+        app.m_link.SetSerialControl(
+            SerialControl{options.dcd != 0, options.ctsRts != 0, std::uint32_t(qMax(0, options.delay)), modem});
         if (modem && !DialModem()) {
             Disconnect();
             return false;
@@ -379,7 +349,7 @@ void CConnectionController::Disconnect()
     if (app.m_bUseModem) {
         // The port must be open to hang up; one still open from a failed
         // dial is used as it is.
-        const bool open = app.m_link.Run([&](CJob&) { return app.m_link.Port().IsOpen(); });
+        const bool open = app.m_link.IsSerialOpen();
         if (!app.m_bConnected && !open) {
             if (IsGuiThread())
                 OpenSerialPort();
@@ -388,12 +358,10 @@ void CConnectionController::Disconnect()
         }
         HangUpModem(false);
     }
-    app.m_link.Run([&](CJob&) {
-        if (!app.m_bUseTcp)
-            app.m_link.Port().Close();
-        app.m_link.Modbus().ClearPortHandle();
-        return true;
-    });
+    if (app.m_bUseTcp)
+        app.m_link.DetachLine();
+    else
+        app.m_link.CloseLine();
     if (!app.m_bAutoConnect)
         ui::log(ui::str(txt::CloseSerialPort));
     app.m_bConnected = false;

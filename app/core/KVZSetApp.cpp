@@ -140,19 +140,15 @@ CKVZSetApp::CKVZSetApp()
     CreateFonts();
 
     m_link.Post([this](CJob&) {
-        CLocalModbus2& modbus = m_link.Modbus();
-        modbus.SetRetries(3);
-        modbus.SetReplyTimeout(5000);
-        modbus.ClearPortHandle();
+        m_link.SetRetries(3);
+        m_link.SetReplyTimeout(5000);
+        m_link.DetachLine();
         return true;
     });
     m_pConnection = std::make_unique<CConnectionController>(*this);
 
     CKVZSetApp* expected = nullptr;
-    if (g_app.compare_exchange_strong(expected, this)) {
-        setRelayAccess(&m_link.Access());
-        setRelayLink(&m_link);
-    }
+    g_app.compare_exchange_strong(expected, this);
 }
 
 CKVZSetApp::~CKVZSetApp()
@@ -160,11 +156,8 @@ CKVZSetApp::~CKVZSetApp()
     m_pShell.reset();
     // No job may outlive the fields it reads.
     m_link.Shutdown();
-    if (relayLink() == &m_link)
-        setRelayLink(nullptr);
     CKVZSetApp* expected = this;
-    if (g_app.compare_exchange_strong(expected, nullptr) && relayAccess() == &m_link.Access())
-        setRelayAccess(nullptr);
+    g_app.compare_exchange_strong(expected, nullptr);
 }
 
 void CKVZSetApp::SetDocumentLoaded()

@@ -12,16 +12,24 @@
 #include <condition_variable>
 #include <mutex>
 
-CFileTransferDlg::CFileTransferDlg(int direction, QWidget* parent, RelayAccess* access)
-    : CJobProgressDlg(parent), m_nDirection(direction), m_pAccess(access)
+CFileTransferDlg::CFileTransferDlg(int direction, CRelayLink& link, QWidget* parent)
+    : CFileTransferDlg(direction, link.Access(), &link, parent)
+{
+}
+
+CFileTransferDlg::CFileTransferDlg(int direction, RelayAccess& access, QWidget* parent)
+    : CFileTransferDlg(direction, access, nullptr, parent)
+{
+}
+
+CFileTransferDlg::CFileTransferDlg(int direction, RelayAccess& access, CRelayLink* link, QWidget* parent)
+    : CJobProgressDlg(parent), m_nDirection(direction), m_pAccess(&access), m_pLink(link)
 {
     setWindowTitle(QStringLiteral("File Transfer"));
     SetJobFactory([this] { return MakeTransferJob(); },
                   [this](const JobPtr& job) {
-                      // The process-wide relay access belongs to the relay link.
-                      CRelayLink* link = relayLink();
-                      if (!m_pAccess && link)
-                          link->Post(job);
+                      if (m_pLink)
+                          m_pLink->Post(job);
                       else
                           job->Start();
                   });
@@ -36,7 +44,7 @@ JobPtr CFileTransferDlg::MakeTransferJob()
     const std::shared_ptr<FileTransferResult> outcome = m_outcome;
     CJob* outer = m_pOuterJob;
     JobPtr job = MakeJob([=](CJob& j) {
-        CModFile file(access);
+        CModFile file(*access);
         const auto progress = [&j, outer](std::int64_t transferred, std::int64_t size) {
             if (outer && outer->IsCancelled())
                 j.Cancel();
@@ -48,11 +56,23 @@ JobPtr CFileTransferDlg::MakeTransferJob()
     return job;
 }
 
-int CFileTransferDlg::Transfer(int direction, const QString& remote, const QString& local, RelayAccess* access,
+int CFileTransferDlg::Transfer(int direction, const QString& remote, const QString& local, CRelayLink& link,
                                QWidget* parent)
 {
+    return Transfer(direction, remote, local, link.Access(), &link, parent);
+}
+
+int CFileTransferDlg::Transfer(int direction, const QString& remote, const QString& local, RelayAccess& access,
+                               QWidget* parent)
+{
+    return Transfer(direction, remote, local, access, nullptr, parent);
+}
+
+int CFileTransferDlg::Transfer(int direction, const QString& remote, const QString& local, RelayAccess& access,
+                               CRelayLink* link, QWidget* parent)
+{
     if (IsGuiThread()) {
-        CFileTransferDlg dlg(direction, parent, access);
+        CFileTransferDlg dlg(direction, access, link, parent);
         dlg.m_strRemoteName = remote;
         dlg.m_strLocalName = local;
         return dlg.DoModal();
@@ -69,10 +89,11 @@ int CFileTransferDlg::Transfer(int direction, const QString& remote, const QStri
         int answer = ui::IdCancel;
     };
     const auto shared = std::make_shared<Shared>();
+    RelayAccess* relay = &access;
     PostToThreadOf(
         QCoreApplication::instance(),
         [=] {
-            CFileTransferDlg dlg(direction, parent, access);
+            CFileTransferDlg dlg(direction, *relay, link, parent);
             dlg.m_strRemoteName = remote;
             dlg.m_strLocalName = local;
             dlg.m_pOuterJob = outer;

@@ -288,7 +288,7 @@ CMainFrame::~CMainFrame()
     m_autoReadTimer.stop();
     // Escape and hang up without log lines; only an open line can hear it.
     if (CKVZSetApp* app = appInstance()) {
-        if (app->m_bUseModem && app->m_link.Run([app](CJob&) { return app->m_link.Port().IsOpen(); }))
+        if (app->m_bUseModem && app->m_link.IsSerialOpen())
             HangUpModem(true);
         app->SetFrameHooks({});
         app->Connection().SetView({});

@@ -117,8 +117,8 @@ public:
         m_template->SetViewClass(cmd::SettingView, SettingViewClass(*m_template, m_app->Context()));
         m_template->SetViewClass(cmd::MonitorView, MonitorViewClass(*m_template, m_app->Context()));
         // The program's record services; only the save dialog is answered here.
-        SetRecordServicesFactory([this](ViewHost& host) {
-            recordsui::PanelServices s = recordsui::DefaultServices(host.SortAscending());
+        SetRecordServicesFactory([this](const ViewContext& ctx) {
+            recordsui::PanelServices s = recordsui::DefaultServices(ctx.host.SortAscending(), ctx.link);
             s.askSavePath = [this](const QString&, const QString& suffix) {
                 m_lastSave = m_dir.filePath(QStringLiteral("record_%1.%2").arg(++m_saves).arg(suffix));
                 return m_lastSave;
@@ -251,7 +251,7 @@ public:
             pollers.push_back({"commands", &page->Poll().Timer()});
         }
 
-        CKVZWaveformView wave(m_app->Context(), *doc, RecordServices(*m_app));
+        CKVZWaveformView wave(m_app->Context(), *doc, RecordServices(m_app->Context()));
         wave.OnInitialUpdate();
         if (!wave.ReadWaveformList()) {
             std::printf("  monitor polling: the waveform list could not be read\n");

@@ -56,7 +56,7 @@ public:
     bool ReadCtSecondary() override { return model::ReadCtSecondary(m_ctx, m_state, m_link.Access()); }
     int SendCommitCommand(int reg, std::uint16_t value) override
     {
-        return m_link.Modbus().WriteSingleRegister(1, std::uint16_t(reg), value);
+        return m_link.Access().WriteSingleRegisterUnrefused(reg, value) ? 0 : 1;
     }
     bool SelectWriteParts(settings::WriteChoice& choice) override
     {
@@ -79,41 +79,19 @@ Figures timed(CRelayLink& link, const std::function<bool()>& work)
 
 bool attachTcp(CRelayLink& link, std::uint16_t port)
 {
-    return link.Run([&](CJob&) {
-        PortHandlePtr handle = PortCreateTcp("127.0.0.1", port);
-        if (!PortWaitConnected(handle.get(), 2000))
-            return false;
-        CLocalModbus2& modbus = link.Modbus();
-        modbus.SetTcpPortHandle(std::move(handle));
-        modbus.SetFramingMode(modbus::kTcp);
-        modbus.SetReplyTimeout(3000);
-        modbus.SetRetries(3);
-        return true;
-    });
+    link.SetRetries(3);
+    return link.OpenTcp(TcpLine{"127.0.0.1", port, 3000, true});
 }
 
 bool attachRtu(CRelayLink& link, const std::string& device)
 {
-    return link.Run([&](CJob&) {
-        CCommPort& port = link.Port();
-        CLocalModbus2& modbus = link.Modbus();
-        if (!port.Open(QString::fromStdString(device), 115200, 'N', 8, 1))
-            return false;
-        ApplyCommTimeouts(port, modbus, CommLineTimes{}, 3000);
-        modbus.SetSerialPortHandle();
-        modbus.SetFramingMode(modbus::kRtu);
-        modbus.SetRetries(3);
-        return true;
-    });
+    link.SetRetries(3);
+    return link.OpenSerial(SerialLine{QString::fromStdString(device), 115200, CommLineTimes{}, 3000});
 }
 
 void detach(CRelayLink& link)
 {
-    link.Run([&](CJob&) {
-        link.Modbus().ClearPortHandle();
-        link.Port().Close();
-        return true;
-    });
+    link.CloseLine();
 }
 
 void readAndWrite(const char* line, CRelayLink& link, ModelContext& ctx, DocumentState& state)

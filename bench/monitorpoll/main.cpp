@@ -94,19 +94,11 @@ Figures measure(const Page& page, bool rtu, int polls)
     bool attached = false;
     if (rtu) {
         serial = std::make_unique<sim::SimSerialLink>(relay, sim::SerialFraming::Rtu);
-        attached = serial->start() && link.Run([&](CJob&) {
-            if (!link.Port().Open(QString::fromStdString(serial->devicePath()), kBaud, 'N', 8, 1))
-                return false;
-            ApplyCommTimeouts(link.Port(), link.Modbus(), CommLineTimes{}, 3000);
-            link.Modbus().SetSerialPortHandle();
-            link.Modbus().SetFramingMode(modbus::kRtu);
-            return true;
-        });
+        attached = serial->start() &&
+                   link.OpenSerial(SerialLine{QString::fromStdString(serial->devicePath()), kBaud, CommLineTimes{}, 3000});
     } else {
         tcp = std::make_unique<sim::SimTcpLink>(relay);
-        attached = tcp->start(0) && link.Run([&](CJob&) {
-            return ConnectTcpPort(link.Modbus(), "127.0.0.1", tcp->port(), 3000);
-        });
+        attached = tcp->start(0) && link.OpenTcp(TcpLine{"127.0.0.1", tcp->port(), 3000, true});
     }
     Figures f;
     if (!attached) {

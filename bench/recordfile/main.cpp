@@ -49,7 +49,7 @@ Result Download(sim::SimRelay& relay, CRelayLink& link, const QString& target)
     relay.clearRequests();
     link.m_bConnected = true;
     link.m_nUnitAddress = 1;
-    CModFile file(&link.Access());
+    CModFile file(link.Access());
     Result r;
     const auto start = std::chrono::steady_clock::now();
     r.ok = link.Run([&](CJob& job) {
@@ -84,36 +84,22 @@ int main(int argc, char** argv)
     relay.putFile("wave_1.dat", data);
 
     CRelayLink link;
-    link.Run([&](CJob&) {
-        link.Modbus().SetRetries(1);
-        return true;
-    });
+    link.SetRetries(1);
     std::printf("Downloading a %zu-byte relay file in chunks of %d bytes\n\n", kFileBytes, modfile::kChunkBytes);
 
     sim::SimTcpLink tcp(relay);
     if (!tcp.start(0) ||
-        !link.Run([&](CJob&) { return ConnectTcpPort(link.Modbus(), "127.0.0.1", tcp.port(), 3000); })) {
+        !link.OpenTcp(TcpLine{"127.0.0.1", tcp.port(), 3000, true})) {
         std::fprintf(stderr, "TCP link failed: %s\n", tcp.errorString().c_str());
         return 1;
     }
     Print("Modbus TCP, loopback", Download(relay, link, target));
-    link.Run([&](CJob&) {
-        link.Modbus().ClearPortHandle();
-        return true;
-    });
+    link.DetachLine();
     tcp.stop();
 
     sim::SimSerialLink rtu(relay, sim::SerialFraming::Rtu);
-    const bool rtuOpen = rtu.start() && link.Run([&](CJob&) {
-        CCommPort& port = link.Port();
-        CLocalModbus2& modbus = link.Modbus();
-        if (!port.Open(QString::fromStdString(rtu.devicePath()), kBaud, 'N', 8, 1))
-            return false;
-        ApplyCommTimeouts(port, modbus, CommLineTimes{}, 3000);
-        modbus.SetSerialPortHandle();
-        modbus.SetFramingMode(modbus::kRtu);
-        return true;
-    });
+    const bool rtuOpen =
+        rtu.start() && link.OpenSerial(SerialLine{QString::fromStdString(rtu.devicePath()), kBaud, CommLineTimes{}, 3000});
     if (!rtuOpen) {
         std::fprintf(stderr, "RTU link failed: %s\n", rtu.errorString().c_str());
         return 1;

@@ -84,12 +84,9 @@ void FactoryAppHost::Play(Sound sound)
 
 void FactoryAppHost::SetSerialTimeouts(std::uint32_t constantMs)
 {
-    m_ctx.link.Run([&](CJob&) {
-        CommLineTimes line;
-        line.rtu = true;
-        ApplyCommTimeouts(m_ctx.link.Port(), m_ctx.link.Modbus(), line, constantMs);
-        return true;
-    });
+    CommLineTimes line;
+    line.rtu = true;
+    m_ctx.link.ApplyTimeouts(line, constantMs);
 }
 
 bool FactoryAppHost::OnSettingTransfer(const std::function<bool(settings::SettingTransfer&)>& run)
@@ -120,7 +117,7 @@ void FactoryAppHost::DocumentReloaded(CKVZSetDoc& doc)
 
 bool FactoryAppHost::FetchFile(const QString& remote, const QString& local)
 {
-    return CFileTransferDlg::Transfer(CModFile::FromRelay, remote, local, nullptr, m_parent) == ui::IdOk;
+    return CFileTransferDlg::Transfer(CModFile::FromRelay, remote, local, m_ctx.link, m_parent) == ui::IdOk;
 }
 
 } // namespace factory

@@ -157,7 +157,7 @@ CViewClass MonitorViewClass(CSDIMVDocTemplate& docTemplate, const ViewContext& c
                           env.language = [&host] { return host.Language(); };
                           env.disconnect = [&host] { host.Disconnect(); };
                           auto* view = new CKVZMonitorView(doc, env, &host);
-                          view->Sheet().SetRecordServices(RecordServices(host));
+                          view->Sheet().SetRecordServices(RecordServices(ctx));
                           return view;
                       }};
 }

@@ -1,32 +1,16 @@
 #include "records/ui/RecordPages.h"
 
-#include "app/core/KVZSetApp.h"
 #include "model/KVZSetDoc.h"
 
 #include <QVBoxLayout>
 
 namespace recordsui {
 
-namespace {
-
-std::array<bool, 7>& SortFlags()
-{
-    static std::array<bool, 7> flags{true, true, true, true, true, true, true};
-    CKVZSetApp* app = appInstance();
-    return app ? app->m_abSortAscending : flags;
-}
-
-} // namespace
-
 CRecordPage::CRecordPage(QWidget* parent) : CPropertyPage(parent)
 {
     new QVBoxLayout(this);
 }
 
-PanelServices CRecordPage::Services() const
-{
-    return m_bServicesSet ? m_services : DefaultServices(SortFlags());
-}
 
 void CRecordPage::OnInitDialog()
 {

@@ -17,8 +17,8 @@ public:
     explicit CRecordPage(QWidget* parent = nullptr);
 
     void SetDocument(CKVZSetDoc* doc) { m_pDoc = doc; }
-    // The services the panel is built with; the program's by default.
-    void SetServices(PanelServices services) { m_services = std::move(services); m_bServicesSet = true; }
+    // The services the panel is built with; set before the page is first shown.
+    void SetServices(PanelServices services) { m_services = std::move(services); }
 
     bool OnSetActive() override;
     void OnReset() override;
@@ -26,8 +26,7 @@ public:
     CKVZSetDoc* m_pDoc = nullptr;
 
 protected:
-    // The services the panel is built with, or the program's.
-    PanelServices Services() const;
+    const PanelServices& Services() const { return m_services; }
     void OnInitDialog() override;
     virtual CRecordPanel* MakePanel(CKVZSetDoc& doc, PanelServices services) = 0;
     virtual void OnActivated() {}
@@ -36,7 +35,6 @@ protected:
 
 private:
     PanelServices m_services;
-    bool m_bServicesSet = false;
 };
 
 class CMonitorEventPage : public CRecordPage {

@@ -1,7 +1,7 @@
 #include "records/ui/RecordPanels.h"
 
 #include "app/filetransfer/FileTransferDlg.h"
-#include "comm/RelayAccess.h"
+#include "comm/RelayLink.h"
 #include "common/TextIds.h"
 #include "common/UserMessages.h"
 #include "model/KVZSetDoc.h"
@@ -18,15 +18,15 @@
 
 namespace recordsui {
 
-PanelServices DefaultServices(std::array<bool, 7>& sortAscending)
+PanelServices DefaultServices(std::array<bool, 7>& sortAscending, CRelayLink& link)
 {
     PanelServices s;
-    s.relay = relayAccess();
-    s.fetch = [](const QString& remote, const QString& local) {
-        return CFileTransferDlg::Transfer(CModFile::FromRelay, remote, local) == ui::IdOk;
+    s.relay = &link.Access();
+    s.fetch = [&link](const QString& remote, const QString& local) {
+        return CFileTransferDlg::Transfer(CModFile::FromRelay, remote, local, link) == ui::IdOk;
     };
     s.sortAscending = &sortAscending;
-    s.onLink = records::RunOnRelayLink;
+    s.onLink = records::RunnerOn(link);
     s.askSavePath = [](const QString& filter, const QString& suffix) {
         QFileDialog dlg(nullptr, QString(), QString(), filter);
         dlg.setAcceptMode(QFileDialog::AcceptSave);

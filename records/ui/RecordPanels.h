@@ -8,6 +8,7 @@
 #include <functional>
 
 class CMySuperGrid;
+class CRelayLink;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -33,9 +34,9 @@ struct PanelServices {
     std::function<QString(const QString& filter, const QString& suffix)> askSavePath;
 };
 
-// The program's services: the process-wide relay access, the file-transfer
-// dialog, the application's relay link and the framework's save dialog.
-PanelServices DefaultServices(std::array<bool, 7>& sortAscending);
+// The program's services: the link's access, the file-transfer dialog on the
+// link, every sequence a job on the link, and the framework's save dialog.
+PanelServices DefaultServices(std::array<bool, 7>& sortAscending, CRelayLink& link);
 
 // Record sequences over doc with the relay, the fetcher and the runner of s.
 template <class Records>

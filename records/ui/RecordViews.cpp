@@ -17,11 +17,11 @@ ServicesFactory& servicesFactory()
 
 } // namespace
 
-recordsui::PanelServices RecordServices(ViewHost& host)
+recordsui::PanelServices RecordServices(const ViewContext& ctx)
 {
     if (servicesFactory())
-        return servicesFactory()(host);
-    return recordsui::DefaultServices(host.SortAscending());
+        return servicesFactory()(ctx);
+    return recordsui::DefaultServices(ctx.host.SortAscending(), ctx.link);
 }
 
 void SetRecordServicesFactory(ServicesFactory factory)
@@ -108,13 +108,13 @@ void InstallRecordViews(CSDIMVDocTemplate& docTemplate, const ViewContext& ctx)
     };
     const Kind kinds[] = {
         {cmd::EventView, "CKVZEventView",
-         [ctx](CKVZSetDoc& doc) { return new CKVZEventView(ctx, doc, RecordServices(ctx.host)); }},
+         [ctx](CKVZSetDoc& doc) { return new CKVZEventView(ctx, doc, RecordServices(ctx)); }},
         {cmd::FaultView, "CKVZFaultView",
-         [ctx](CKVZSetDoc& doc) { return new CKVZFaultView(ctx, doc, RecordServices(ctx.host)); }},
+         [ctx](CKVZSetDoc& doc) { return new CKVZFaultView(ctx, doc, RecordServices(ctx)); }},
         {cmd::WaveformView, "CKVZWaveformView",
-         [ctx](CKVZSetDoc& doc) { return new CKVZWaveformView(ctx, doc, RecordServices(ctx.host)); }},
+         [ctx](CKVZSetDoc& doc) { return new CKVZWaveformView(ctx, doc, RecordServices(ctx)); }},
         {cmd::DataLoggerView, "CKVZDataLoggerView",
-         [ctx](CKVZSetDoc& doc) { return new CKVZDataLoggerView(ctx, doc, RecordServices(ctx.host)); }},
+         [ctx](CKVZSetDoc& doc) { return new CKVZDataLoggerView(ctx, doc, RecordServices(ctx)); }},
     };
     for (const Kind& kind : kinds) {
         const QString className = QString::fromLatin1(kind.className);

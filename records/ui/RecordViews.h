@@ -101,6 +101,6 @@ void InstallRecordViews(CSDIMVDocTemplate& docTemplate, const ViewContext& ctx);
 
 // The services the record views and the monitor sheet's record pages of the
 // program use; tests replace them.
-using ServicesFactory = std::function<recordsui::PanelServices(ViewHost&)>;
+using ServicesFactory = std::function<recordsui::PanelServices(const ViewContext&)>;
 void SetRecordServicesFactory(ServicesFactory factory);
-recordsui::PanelServices RecordServices(ViewHost& host);
+recordsui::PanelServices RecordServices(const ViewContext& ctx);

@@ -1,6 +1,5 @@
 #include "app/core/KVZSetApp.h"
 
-#include "comm/NetPort.h"
 #include "common/UserMessages.h"
 #include "sim/SimLinks.h"
 #include "sim/SimRelay.h"
@@ -23,23 +22,13 @@ protected:
     }
     void TearDown() override
     {
-        m_app.m_link.Run([this](CJob&) {
-            m_app.m_link.Modbus().ClearPortHandle();
-            return true;
-        });
+        m_app.m_link.DetachLine();
         m_link.stop();
     }
 
     void connectTcp()
     {
-        PortHandlePtr port = PortCreateTcp("127.0.0.1", m_link.port());
-        ASSERT_TRUE(PortWaitConnected(port.get(), 2000));
-        m_app.m_link.Run([&](CJob&) {
-            m_app.m_link.Modbus().SetFramingMode(modbus::kTcp);
-            m_app.m_link.Modbus().SetReplyTimeout(1000);
-            m_app.m_link.Modbus().SetTcpPortHandle(std::move(port));
-            return true;
-        });
+        ASSERT_TRUE(m_app.m_link.OpenTcp(TcpLine{"127.0.0.1", m_link.port(), 1000, true}));
         m_app.m_bConnected = true;
     }
 
@@ -51,22 +40,19 @@ protected:
 
 } // namespace
 
-TEST_F(AppRelay, TheLinksAccessIsTheRelayAccess)
+TEST_F(AppRelay, TheLinkStartsDetachedWithThreeAttemptsOfFiveSeconds)
 {
-    EXPECT_EQ(relayAccess(), &m_app.m_link.Access());
-    m_app.m_link.Run([this](CJob&) {
-        EXPECT_EQ(m_app.m_link.Modbus().GetRetries(), 3);
-        EXPECT_EQ(m_app.m_link.Modbus().GetReplyTimeout(), 5000u);
-        EXPECT_FALSE(m_app.m_link.Modbus().IsActive());
-        return true;
-    });
+    const LineState state = m_app.m_link.State();
+    EXPECT_EQ(state.retries, 3);
+    EXPECT_EQ(state.replyTimeoutMs, 5000u);
+    EXPECT_FALSE(state.attached);
 }
 
 TEST_F(AppRelay, NotConnectedIsRefusedWithoutAnExchange)
 {
     CWordArray out(4, 7);
-    EXPECT_FALSE(relayAccess()->ReadRegisters(2510, 2, out, 1));
-    EXPECT_FALSE(relayAccess()->WriteSingleRegister(500, 0xFF00));
+    EXPECT_FALSE(m_app.m_link.Access().ReadRegisters(2510, 2, out, 1));
+    EXPECT_FALSE(m_app.m_link.Access().WriteSingleRegister(500, 0xFF00));
     EXPECT_EQ(out, CWordArray(4, 7));
     EXPECT_EQ(m_ui.boxTexts(), QStringList({"Not Connected", "Not Connected"}));
     EXPECT_EQ(m_relay.requestCount(), 0u);
@@ -77,16 +63,16 @@ TEST_F(AppRelay, CallsGoToTheRelayAtTheUnitAddress)
     connectTcp();
     m_app.m_nUnitAddress = 257;  // only the low 8 bits go out
     CWordArray out(14, 0);
-    ASSERT_TRUE(relayAccess()->ReadRegisters(2510, 2, out, 10));
+    ASSERT_TRUE(m_app.m_link.Access().ReadRegisters(2510, 2, out, 10));
     EXPECT_EQ(out[10], 0x1234);
     EXPECT_EQ(out[11], 0x5678);
     EXPECT_EQ(out[9], 0);
-    EXPECT_TRUE(relayAccess()->WriteSingleRegister(500, 0xFF00));
-    EXPECT_TRUE(relayAccess()->WriteRegisters(503, 2, CWordArray{0, 9, 8}, 1));
+    EXPECT_TRUE(m_app.m_link.Access().WriteSingleRegister(500, 0xFF00));
+    EXPECT_TRUE(m_app.m_link.Access().WriteRegisters(503, 2, CWordArray{0, 9, 8}, 1));
     EXPECT_EQ(m_relay.registers(500, 5), CWordArray({0xFF00, 0, 0, 9, 8}));
 
     // A relay exception on a read is logged with the whole code.
-    EXPECT_FALSE(relayAccess()->ReadRegisters(3000, 1, out, 0));
+    EXPECT_FALSE(m_app.m_link.Access().ReadRegisters(3000, 1, out, 0));
     EXPECT_EQ(m_ui.lineTexts().back(), "EXCEPTION ERROR : 8002");
     EXPECT_TRUE(m_ui.boxTexts().isEmpty());
 }

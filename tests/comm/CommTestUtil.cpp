@@ -27,17 +27,8 @@ CByteArray bytes(std::initializer_list<int> list)
 
 bool attachRtu(CRelayLink& link, const std::string& device, std::uint32_t replyTimeoutMs, int retries)
 {
-    const bool open = link.Run([&](CJob&) {
-        CCommPort& port = link.Port();
-        CLocalModbus2& modbus = link.Modbus();
-        if (!port.Open(QString::fromStdString(device), 115200, 'N', 8, 1))
-            return false;
-        ApplyCommTimeouts(port, modbus, CommLineTimes{}, replyTimeoutMs);
-        modbus.SetSerialPortHandle();
-        modbus.SetFramingMode(modbus::kRtu);
-        modbus.SetRetries(retries);
-        return true;
-    });
+    link.SetRetries(retries);
+    const bool open = link.OpenSerial(SerialLine{QString::fromStdString(device), 115200, CommLineTimes{}, replyTimeoutMs});
     link.m_nUnitAddress = 1;
     link.m_bConnected = open;
     return open;
@@ -45,10 +36,7 @@ bool attachRtu(CRelayLink& link, const std::string& device, std::uint32_t replyT
 
 void setRetries(CRelayLink& link, int retries)
 {
-    link.Run([&](CJob&) {
-        link.Modbus().SetRetries(retries);
-        return true;
-    });
+    link.SetRetries(retries);
 }
 
 std::unique_ptr<ScriptedPeer> ScriptedPeer::pty(PeerHandler handler, int quietMs)

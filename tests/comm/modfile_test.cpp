@@ -66,7 +66,7 @@ protected:
     sim::SimRelay relay{1};
     sim::SimSerialLink link{relay, sim::SerialFraming::Rtu};
     CRelayLink m_link;
-    CModFile file{&m_link.Access()};
+    CModFile file{m_link.Access()};
     std::atomic<bool> cancel{false};
     UiRecorder ui;
 };

@@ -1,7 +1,7 @@
 #include "CommTestUtil.h"
 #include "comm/LinkPoller.h"
 #include "comm/NetPort.h"
-#include "comm/RelayLink.h"
+#include "comm/RelayLinkInternals.h"
 #include "sim/SimLinks.h"
 #include "sim/SimRelay.h"
 #include "support/WaitFor.h"
@@ -34,7 +34,7 @@ protected:
             PortHandlePtr port = PortCreateTcp("127.0.0.1", m_sim.port());
             if (!PortWaitConnected(port.get(), 2000))
                 return false;
-            CLocalModbus2& modbus = m_link.Modbus();
+            CLocalModbus2& modbus = RelayLinkInternals::Modbus(m_link);
             modbus.SetTcpPortHandle(std::move(port));
             modbus.SetFramingMode(modbus::kTcp);
             modbus.SetReplyTimeout(kReplyTimeout);
@@ -287,7 +287,7 @@ TEST_F(RelayLinkTest, ALostLineEndsTheJobAndIsReportedOnceUnlessProbing)
                 PortHandlePtr port = PortCreateTcp("127.0.0.1", m_sim.port());
                 if (!PortWaitConnected(port.get(), 2000))
                     return false;
-                m_link.Modbus().SetTcpPortHandle(std::move(port));
+                RelayLinkInternals::Modbus(m_link).SetTcpPortHandle(std::move(port));
                 return true;
             }));
         }

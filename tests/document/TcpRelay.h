@@ -1,6 +1,5 @@
 #pragma once
 
-#include "comm/LocalModbus2.h"
 #include "comm/RelayLink.h"
 
 #include <cstdint>
@@ -11,10 +10,8 @@ class TcpRelay : public RelayAccess {
 public:
     explicit TcpRelay(std::uint16_t port)
     {
-        m_open = m_link.Run([&](CJob&) {
-            m_link.Modbus().SetRetries(1);
-            return ConnectTcpPort(m_link.Modbus(), "127.0.0.1", port, 1000);
-        });
+        m_link.SetRetries(1);
+        m_open = m_link.OpenTcp(TcpLine{"127.0.0.1", port, 1000, true});
         m_link.m_bConnected = m_open;
         m_link.m_nUnitAddress = 1;
     }

@@ -46,7 +46,7 @@ public:
     bool FetchFile(const QString& remote, const QString& local) override
     {
         std::atomic<bool> cancel{false};
-        return CModFile(&m_t.m_access).Download(remote.toLatin1(), local, cancel) == FileTransferResult::Ok;
+        return CModFile(m_t.m_access).Download(remote.toLatin1(), local, cancel) == FileTransferResult::Ok;
     }
 
     settingstest::Transfer& m_t;

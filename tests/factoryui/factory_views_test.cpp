@@ -25,7 +25,7 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
+#include <atomic>
 #include <utility>
 
 namespace {
@@ -176,28 +176,14 @@ TEST_F(FactoryViewTest, AStepIsOneJobOnTheLinkThatTicksAndOtherStepsDoNotEnter)
     ASSERT_FALSE(poll->IsActive());
     ASSERT_TRUE(kvztest::waitFor([&] { return !m_app->m_link.IsBusy(); }));
 
-    // Every exchange asks the Modbus master whether to stop: count the jobs
-    // they run in (a job is marked the first time it is seen; its address
-    // may be reused by the next one).
-    std::mutex mutex;
-    int jobsSeen = 0;
-    bool outsideJob = false;
-    auto setAbortCheck = [this](std::function<bool()> check) {
-        m_app->m_link.Run([&](CJob&) {
-            m_app->m_link.Modbus().SetAbortCheck(std::move(check));
-            return true;
-        });
-    };
-    setAbortCheck([&] {
-        std::lock_guard lock(mutex);
-        CJob* job = CJob::Current();
-        if (!job) {
+    // The window awaits each job it runs: count them. Every request the relay
+    // hears must come while the link runs a job.
+    int jobsAwaited = 0;
+    SetJobWaiter([&](CJob&) { ++jobsAwaited; });
+    std::atomic<bool> outsideJob{false};
+    m_relay.setObserver([&](const sim::Request&) {
+        if (!m_app->m_link.IsBusy())
             outsideJob = true;
-        } else if (job->objectName().isEmpty()) {
-            job->setObjectName(QStringLiteral("seen"));
-            ++jobsSeen;
-        }
-        return CJob::CurrentIsCancelled();
     });
 
     // The step's verdict box is asked from the link while the step holds it.
@@ -220,7 +206,8 @@ TEST_F(FactoryViewTest, AStepIsOneJobOnTheLinkThatTicksAndOtherStepsDoNotEnter)
         view->Calibrate(1);
     });
     view->Calibrate(0);
-    setAbortCheck([] { return CJob::CurrentIsCancelled(); });
+    SetJobWaiter({});
+    m_relay.setObserver({});
 
     EXPECT_TRUE(boxes().contains(u8("저전류 CAL 성공")));
     EXPECT_TRUE(boxWhileLinkBusy);
@@ -228,7 +215,7 @@ TEST_F(FactoryViewTest, AStepIsOneJobOnTheLinkThatTicksAndOtherStepsDoNotEnter)
     EXPECT_EQ(skippedInStep, 1);
     EXPECT_EQ(singleWrites(59105), std::vector<std::uint16_t>{100});
     EXPECT_TRUE(singleWrites(59102).empty());
-    EXPECT_EQ(jobsSeen, 1);
+    EXPECT_EQ(jobsAwaited, 1);
     EXPECT_FALSE(outsideJob);
 
     // With the step over, a tick polls.

@@ -31,17 +31,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(link.start()) << link.errorString();
-        ASSERT_TRUE(m_link.Run([this](CJob&) {
-            CCommPort& serial = m_link.Port();
-            CLocalModbus2& modbus = m_link.Modbus();
-            if (!serial.Open(QString::fromStdString(link.devicePath()), 115200, 'N', 8, 1))
-                return false;
-            ApplyCommTimeouts(serial, modbus, CommLineTimes{}, 300);
-            modbus.SetSerialPortHandle();
-            modbus.SetFramingMode(modbus::kRtu);
-            modbus.SetRetries(1);
-            return true;
-        }));
+        m_link.SetRetries(1);
+        ASSERT_TRUE(m_link.OpenSerial(SerialLine{QString::fromStdString(link.devicePath()), 115200, CommLineTimes{}, 300}));
         m_link.m_nUnitAddress = 1;
         m_link.m_bConnected = true;
 
@@ -83,7 +74,7 @@ TEST(FileTransferText, ProgressText)
 TEST_F(FileTransferDialog, DownloadEndsWithOkAndShowsTheLastProgress)
 {
     relay.putFile("wave_1.lst", pattern(249));
-    CFileTransferDlg dlg(CModFile::FromRelay, nullptr, &calls);
+    CFileTransferDlg dlg(CModFile::FromRelay, calls);
     dlg.m_strRemoteName = QStringLiteral("wave_1.lst");
     dlg.m_strLocalName = path("list.txt");
     EXPECT_EQ(dlg.DoModal(), ui::IdOk);
@@ -100,7 +91,7 @@ TEST_F(FileTransferDialog, UploadEndsWithOk)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(496, 'x'));
     f.close();
-    CFileTransferDlg dlg(CModFile::ToRelay, nullptr, &calls);
+    CFileTransferDlg dlg(CModFile::ToRelay, calls);
     dlg.m_strRemoteName = QStringLiteral("settings.bin");
     dlg.m_strLocalName = path("settings.bin");
     EXPECT_EQ(dlg.DoModal(), ui::IdOk);
@@ -131,7 +122,7 @@ TEST_F(FileTransferDialog, FailuresEndWithCancelAndTheirBox)
             f.first = f.last = 60526;
             relay.addFault(f);
         }
-        CFileTransferDlg dlg(c.direction, nullptr, &calls);
+        CFileTransferDlg dlg(c.direction, calls);
         dlg.m_strRemoteName = QStringLiteral("event.log");
         dlg.m_strLocalName = path(c.local);
         EXPECT_EQ(dlg.DoModal(), ui::IdCancel);
@@ -152,7 +143,7 @@ TEST_F(FileTransferDialog, FailuresEndWithCancelAndTheirBox)
     relay.addFault(lie);
     recorder.clearBoxes();
     {
-        CFileTransferDlg dlg(CModFile::FromRelay, nullptr, &calls);
+        CFileTransferDlg dlg(CModFile::FromRelay, calls);
         dlg.m_strRemoteName = QStringLiteral("event.log");
         dlg.m_strLocalName = path("short.log");
         EXPECT_EQ(dlg.DoModal(), ui::IdCancel);
@@ -163,7 +154,7 @@ TEST_F(FileTransferDialog, FailuresEndWithCancelAndTheirBox)
     relay.clearFaults();
 
     recorder.clearBoxes();
-    CFileTransferDlg dlg(CModFile::FromRelay, nullptr, &calls);
+    CFileTransferDlg dlg(CModFile::FromRelay, calls);
     dlg.m_strRemoteName = QStringLiteral("no-such.log");
     dlg.m_strLocalName = path("x.log");
     EXPECT_EQ(dlg.DoModal(), ui::IdCancel);
@@ -174,7 +165,7 @@ TEST_F(FileTransferDialog, CancelWaitsForTheWorker)
 {
     relay.putFile("datalog.dat", pattern(248 * 40));
     slowChunks(20);
-    CFileTransferDlg dlg(CModFile::FromRelay, nullptr, &calls);
+    CFileTransferDlg dlg(CModFile::FromRelay, calls);
     dlg.m_strRemoteName = QStringLiteral("datalog.dat");
     dlg.m_strLocalName = path("datalog.dat");
     bool visibleAfterCancel = false;

@@ -209,21 +209,18 @@ TEST(RegBlock, FailedWriteStopsAtOnce)
     EXPECT_EQ(relay.regs.count(5), 0u);
 }
 
-TEST(RegBlock, WithoutRelayAccessOnlyAnEmptyBlockSucceeds)
+TEST(RegBlock, AnEmptyBlockSucceedsWithoutAnExchange)
 {
-    ASSERT_EQ(relayAccess(), nullptr);
-    TestBlock empty({});
-    EXPECT_TRUE(empty.ReadFromRelay());
-    EXPECT_TRUE(empty.WriteToRelay());
-    TestBlock one({3});
-    EXPECT_FALSE(one.ReadFromRelay());
-    EXPECT_FALSE(one.WriteToRelay());
-
     RecordingRelay relay;
+    TestBlock empty({});
+    EXPECT_TRUE(empty.ReadFromRelay(relay));
+    EXPECT_TRUE(empty.WriteToRelay(relay));
+    EXPECT_TRUE(relay.reads.empty());
+    EXPECT_TRUE(relay.writes.empty());
+
+    TestBlock one({3});
     relay.regs[3] = 42;
-    setRelayAccess(&relay);
-    EXPECT_TRUE(one.ReadFromRelay());
-    setRelayAccess(nullptr);
+    EXPECT_TRUE(one.ReadFromRelay(relay));
     EXPECT_EQ(one.ints[0], 42);
 }
 

@@ -32,17 +32,8 @@ struct Rig {
         id.firmware = firmware;
         ctx = sim::contextOf(code, id);
         sim::setUpModelRelay(relay, ctx, id);
-        started = sim.start() && link.Run([this](CJob&) {
-            PortHandlePtr port = PortCreateTcp("127.0.0.1", sim.port());
-            if (!PortWaitConnected(port.get(), 2000))
-                return false;
-            CLocalModbus2& modbus = link.Modbus();
-            modbus.SetTcpPortHandle(std::move(port));
-            modbus.SetFramingMode(modbus::kTcp);
-            modbus.SetReplyTimeout(1500);
-            modbus.SetRetries(1);
-            return true;
-        });
+        link.SetRetries(1);
+        started = sim.start() && link.OpenTcp(TcpLine{"127.0.0.1", sim.port(), 1500, true});
         link.m_bConnected = true;
         link.m_nUnitAddress = 1;
         host.m_bConnected = true;

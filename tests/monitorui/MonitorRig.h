@@ -21,9 +21,7 @@ struct MonitorRig {
         id.optionCode = option;
         ctx = sim::contextOf(code, id);
         sim::setUpModelRelay(relay, ctx, id);
-        started = tcp.start() && link.Run([this](CJob&) {
-            return ConnectTcpPort(link.Modbus(), "127.0.0.1", tcp.port(), 2000);
-        });
+        started = tcp.start() && link.OpenTcp(TcpLine{"127.0.0.1", tcp.port(), 2000, true});
         link.m_bConnected = true;
         link.m_nUnitAddress = 1;
         doc = std::make_unique<CKVZSetDoc>(ctx, host);

@@ -47,9 +47,7 @@ protected:
         if (m_bRecords)
             sim::installRecordStore(m_relay, m_ctx);
         ASSERT_TRUE(m_sim.start());
-        ASSERT_TRUE(m_link.Run([this](CJob&) {
-            return ConnectTcpPort(m_link.Modbus(), "127.0.0.1", m_sim.port(), 2000);
-        }));
+        ASSERT_TRUE(m_link.OpenTcp(TcpLine{"127.0.0.1", m_sim.port(), 2000, true}));
         m_link.m_bConnected = true;
         m_link.m_nUnitAddress = 1;
         m_doc = std::make_unique<CKVZSetDoc>(m_ctx, m_host);
@@ -79,7 +77,7 @@ protected:
         recordsui::PanelServices s;
         s.relay = &m_link.Access();
         s.fetch = [this](const QString& remote, const QString& local) {
-            return CFileTransferDlg::Transfer(CModFile::FromRelay, remote, local, &m_link.Access()) == ui::IdOk;
+            return CFileTransferDlg::Transfer(CModFile::FromRelay, remote, local, m_link.Access()) == ui::IdOk;
         };
         s.sortAscending = &m_sort;
         s.onLink = [this](const std::function<bool()>& sequence) {

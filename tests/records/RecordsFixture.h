@@ -45,7 +45,7 @@ protected:
             ++m_fetches;
             m_fetched << remote;
             std::atomic<bool> cancel{false};
-            return CModFile(m_access.get()).Download(remote.toLatin1(), local, cancel) == FileTransferResult::Ok;
+            return CModFile(*m_access).Download(remote.toLatin1(), local, cancel) == FileTransferResult::Ok;
         };
     }
 

@@ -67,7 +67,7 @@ protected:
 
     recordsui::PanelServices services()
     {
-        recordsui::PanelServices s = recordsui::DefaultServices(m_app->m_abSortAscending);
+        recordsui::PanelServices s = recordsui::DefaultServices(m_app->m_abSortAscending, m_app->m_link);
         s.askSavePath = [this](const QString&, const QString& suffix) {
             return m_savePath.isEmpty() ? QString() : m_savePath + u'.' + suffix;
         };
@@ -288,9 +288,8 @@ TEST_F(RecordViewsTest, ResultsAreShownBeforeTheirBox)
     std::function<int()> shownRows;
     QStringList seen;
     m_ui.answerWith([&](const QString& text, ui::Icon, ui::Buttons) {
-        const CRelayLink* link = relayLink();
         seen << QStringLiteral("%1 | %2%3").arg(text).arg(shownRows ? shownRows() : -1)
-                    .arg(link && link->IsBusy() ? QStringLiteral(" busy") : QString());
+                    .arg(m_app->m_link.IsBusy() ? QStringLiteral(" busy") : QString());
         return int(ui::IdOk);
     });
 
@@ -325,8 +324,7 @@ TEST_F(RecordViewsTest, FaultViewAfterAFailedRead)
     m_state.m_bStopOnError = true;
     QStringList seen;
     m_ui.answerWith([&](const QString& text, ui::Icon, ui::Buttons) {
-        const CRelayLink* link = relayLink();
-        seen << text + (link && link->IsBusy() ? QStringLiteral(" busy") : QString());
+        seen << text + (m_app->m_link.IsBusy() ? QStringLiteral(" busy") : QString());
         return int(ui::IdOk);
     });
     auto* view = show<CKVZFaultView>();
@@ -425,7 +423,7 @@ TEST_F(RecordViewsTest, EverySequenceIsOneJobOnTheLink)
     s.relay = &access;
     s.fetch = [&access](const QString& remote, const QString& local) {
         access.NoteJob();
-        return CFileTransferDlg::Transfer(CModFile::FromRelay, remote, local, &access) == ui::IdOk;
+        return CFileTransferDlg::Transfer(CModFile::FromRelay, remote, local, access) == ui::IdOk;
     };
     m_savePath = m_dir.filePath("rec");
     const auto oneJob = [&](const char* what, const std::function<bool()>& sequence) {

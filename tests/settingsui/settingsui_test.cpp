@@ -318,11 +318,8 @@ TEST_F(SettingsViewTest, SilentRelayDuringReadKeepsTheWindowAliveAndCancelEndsTh
 {
     open(47);
     // Three attempts of five seconds each, as a working connection has.
-    m_app->m_link.Run([this](CJob&) {
-        m_app->m_link.Modbus().SetRetries(3);
-        m_app->m_link.Modbus().SetReplyTimeout(5000);
-        return true;
-    });
+    m_app->m_link.SetRetries(3);
+    m_app->m_link.SetReplyTimeout(5000);
     SetJobWaiter([](CJob& job) { AwaitJobWithDialog(job, QStringLiteral("Waiting for the relay..."), 300); });
     sim::Fault silent;
     silent.kind = sim::FaultKind::NoReply;

@@ -63,18 +63,6 @@ struct SimulatedRelay {
 // main window; message boxes answered by the test, log lines read from the bar.
 class ShellTest : public ::testing::Test {
 protected:
-    // Runs f on the relay link's thread, which alone may touch the line.
-    template <class F>
-    auto onLink(F f)
-    {
-        decltype(f()) result{};
-        m_app->m_link.Run([&](CJob&) {
-            result = f();
-            return true;
-        });
-        return result;
-    }
-
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());

@@ -84,7 +84,7 @@ TEST_F(ShellConnect, TcpConnectIdentifiesTheRelayAndCreatesItsDocument)
     EXPECT_FALSE(m_app->m_bConnected);
     EXPECT_EQ(m_frame->ConnectionPaneText(), "Disconnected");
     EXPECT_EQ(m_frame->ConnectionIconId(), CMainFrame::kIconDisconnected);
-    EXPECT_EQ(onLink([&] { return m_app->m_link.Modbus().GetTcpPortHandle(); }), nullptr);
+    EXPECT_FALSE(m_app->m_link.State().tcp);
     const QStringList lines = logLines();
     EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{"Disconnected", "=> Close Serial Port"}));
 }
@@ -213,7 +213,7 @@ TEST_F(ShellConnect, TcpAddressThatCannotBeUsedFailsWithThePortInitBox)
         m_app->m_strTcpAddress = QString::fromLatin1(address);
         m_frame->OnConnect();
         EXPECT_FALSE(m_app->m_bConnected);
-        EXPECT_EQ(onLink([&] { return m_app->m_link.Modbus().GetTcpPortHandle(); }), nullptr);
+        EXPECT_FALSE(m_app->m_link.State().tcp);
         const QStringList lines = logLines();
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_TRUE(lines.last().startsWith("<= ")) << lines.last().toStdString();
@@ -236,7 +236,7 @@ TEST_F(ShellConnect, SerialLineOverPseudoTerminal)
     m_frame->OnConnect();
     ASSERT_TRUE(m_app->m_bConnected);
     EXPECT_EQ(m_app->m_nDeviceCode, 22);
-    EXPECT_EQ(onLink([&] { return m_app->m_link.Modbus().GetFramingMode(); }), 1);
+    EXPECT_EQ(m_app->m_link.State().framing, modbus::kRtu);
     EXPECT_EQ(m_frame->ConnectionPaneText(), QStringLiteral("Connected  %1,38400,N,8,1").arg(path));
     EXPECT_EQ(m_frame->ConnectionIconId(), CMainFrame::kIconSerial);
     EXPECT_TRUE(logged("=> Serial Port initialize."));
@@ -244,7 +244,7 @@ TEST_F(ShellConnect, SerialLineOverPseudoTerminal)
     ASSERT_NE(document(), nullptr);
 
     m_frame->OnDisconnect();
-    EXPECT_FALSE(onLink([&] { return m_app->m_link.Port().IsOpen(); }));
+    EXPECT_FALSE(m_app->m_link.IsSerialOpen());
 }
 
 TEST_F(ShellConnect, SerialPortThatCannotOpenFailsWithItsLineAndBox)
@@ -273,7 +273,7 @@ TEST_F(ShellConnect, PortSearchFindsTheRelayOnAListedPort)
     EXPECT_EQ(m_app->m_nDeviceCode, 30);
     EXPECT_EQ(m_app->m_strPortName, path);
     EXPECT_EQ(m_app->m_nBaudRate, 19200);
-    EXPECT_EQ(onLink([&] { return m_app->m_link.Modbus().GetReplyTimeout(); }), 3000u);
+    EXPECT_EQ(m_app->m_link.State().replyTimeoutMs, 3000u);
     EXPECT_NE(document(), nullptr);
     // The search logs neither the failed opens nor the identification steps.
     EXPECT_FALSE(logged("<= Serial Port initialize Fail."));
@@ -322,7 +322,7 @@ TEST_F(ShellConnect, CancelEndsTheSearchAndTheProbeInProgress)
     // last) and the listed port is not tried.
     ASSERT_GT(heardAtCancel, 0u);
     EXPECT_LE(sim.relay.requestCount(), heardAtCancel + 1);
-    EXPECT_FALSE(onLink([&] { return m_app->m_link.Port().IsOpen(); }));
+    EXPECT_FALSE(m_app->m_link.IsSerialOpen());
     EXPECT_FALSE(m_app->m_bConnected);
 }
 

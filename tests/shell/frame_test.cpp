@@ -328,10 +328,10 @@ TEST_F(ShellFrame, ClosingWhileConnectedDisconnectsFirst)
     useTcp(link);
     m_frame->OnConnect();
     ASSERT_TRUE(m_app->m_bConnected);
-    ASSERT_NE(onLink([&] { return m_app->m_link.Modbus().GetTcpPortHandle(); }), nullptr);
+    ASSERT_TRUE(m_app->m_link.State().tcp);
     m_frame->close();
     EXPECT_FALSE(m_app->m_bConnected);
-    EXPECT_EQ(onLink([&] { return m_app->m_link.Modbus().GetTcpPortHandle(); }), nullptr);
+    EXPECT_FALSE(m_app->m_link.State().tcp);
     EXPECT_EQ(m_template->GetOnlyDocument(), nullptr);
 }
 

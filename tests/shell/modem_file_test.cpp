@@ -106,7 +106,7 @@ TEST_F(ShellModem, ConnectHangsUpFirstThenDialsAndDropsTheLineOnNoCarrier)
 
     m_frame->OnConnect();
     EXPECT_FALSE(m_app->m_bConnected);
-    EXPECT_FALSE(onLink([&] { return m_app->m_link.Port().IsOpen(); }));
+    EXPECT_FALSE(m_app->m_link.IsSerialOpen());
     EXPECT_EQ(boxTexts(), QStringList{"NO CARRIER"});
     const QStringList lines = logLines();
     // The hang-up of a previous call comes before the connection starts.

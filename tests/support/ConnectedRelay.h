@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/core/KVZSetApp.h"
-#include "comm/NetPort.h"
 #include "model/DocumentHost.h"
 #include "model/KVZSetDoc.h"
 #include "sim/SimLinks.h"
@@ -41,16 +40,8 @@ protected:
 
         m_app = std::make_unique<CKVZSetApp>();
         static_cast<ModelContext&>(*m_app) = ctx;
-        PortHandlePtr port = PortCreateTcp("127.0.0.1", m_link->port());
-        ASSERT_TRUE(PortWaitConnected(port.get(), 2000));
-        m_app->m_link.Run([&](CJob&) {
-            CLocalModbus2& modbus = m_app->m_link.Modbus();
-            modbus.SetFramingMode(modbus::kTcp);
-            modbus.SetReplyTimeout(1000);
-            modbus.SetRetries(1);
-            modbus.SetTcpPortHandle(std::move(port));
-            return true;
-        });
+        m_app->m_link.SetRetries(1);
+        ASSERT_TRUE(m_app->m_link.OpenTcp(TcpLine{"127.0.0.1", m_link->port(), 1000, true}));
         m_app->m_bConnected = true;
         m_app->m_nUnitAddress = 1;
         m_state.m_bConnected = true;
@@ -63,10 +54,7 @@ protected:
     {
         m_doc.reset();
         if (m_app) {
-            m_app->m_link.Run([this](CJob&) {
-                m_app->m_link.Modbus().ClearPortHandle();
-                return true;
-            });
+            m_app->m_link.DetachLine();
             m_app->m_bConnected = false;
         }
         if (m_link)
