@@ -5,6 +5,8 @@
 #include "ondrix/core/OndrixDocData.h"
 #include "ondrix/eval/CsvWriter.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace ondrix {
@@ -14,6 +16,19 @@ namespace {
 constexpr size_t CsvChunkSamples = 65536;
 
 } // namespace
+
+QString WithDefaultExtension(const QString& path, const QString& extension)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (name.isEmpty() || name == u"." || name == u"..")
+        return path;  // a folder, not a file name
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0)
+        return path + u'.' + extension;
+    if (dot == name.size() - 1)
+        return path + extension;
+    return path;
+}
 
 bool ExportCsv(const COndrixDocData& doc, const QString& path)
 {

@@ -68,9 +68,9 @@ void EvaluateDifferential(COndrixDocData& doc)
         d.color = size_t(c) < doc.m_colors.size() ? doc.m_colors[size_t(c)] : 0;
         d.rms = doc.m_arrRms[size_t(c)];
         d.angle = doc.m_arrAngle[size_t(c)];
-        d.harm2Rms = e.harm2Rms;
-        d.harm2Angle = e.harm2Angle;
-        doc.m_arrHarm2[size_t(c)] = num::format("%.02f", e.harm2Rms);
+        d.harm2Rms = e.ok() ? e.harm2Rms : eval::NoValue;
+        d.harm2Angle = e.ok() ? e.harm2Angle : eval::NoValue;
+        doc.m_arrHarm2[size_t(c)] = num::format("%.02f", d.harm2Rms);
         if (d.difCur)
             doc.m_arrDiffHarm2[size_t(k++)] = doc.m_arrHarm2[size_t(c)];
     }

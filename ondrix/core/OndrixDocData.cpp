@@ -303,9 +303,10 @@ int COndrixDocData::OpenRecord(const QString& path)
     m_nSamples = rate.endsamp;
     m_nSampleRate = rate.samp ? rate.samp : rate.endsamp;
 
-    m_arrRms.assign(nA, 0.0);
-    m_arrAngle.assign(nA, 0.0);
-    m_arrThd.assign(nA, 0.0);
+    // Nothing is evaluated yet.
+    m_arrRms.assign(nA, ondrix::eval::NoValue);
+    m_arrAngle.assign(nA, ondrix::eval::NoValue);
+    m_arrThd.assign(nA, ondrix::eval::NoValue);
 
     DetectDevice();
     return 1;

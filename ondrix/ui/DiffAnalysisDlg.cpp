@@ -200,6 +200,8 @@ void CIdIrPlotWnd::paintEvent(QPaintEvent*)
         for (size_t i = 0; i < m_arrId[size_t(ph)].size(); ++i) {
             const QPointF q = at(m_arrIr[size_t(ph)][i], m_arrId[size_t(ph)][i]);
             m_pScreen[size_t(ph)].push_back(q);
+            if (!std::isfinite(q.x()) || !std::isfinite(q.y()))
+                continue;  // no value at that cursor
             const QRectF box(q.x() - 3, q.y() - 3, 6, 6);
             if (ph == 0)
                 p.drawRect(box);
@@ -391,9 +393,13 @@ void CDiffAnalysisDlg::UpdatePhasors()
         w.m_bGroupOn[4] = w.m_bGroupOn[5] = true;
         for (int k = 0; k < 6; ++k) {
             CPhasorWnd::PHASORVECTOR& v = w.m_Vector[size_t(k < 3 ? 16 + k : 17 + k)];
-            v.dMag = std::max(std::floor(magOf(k) * 100.0) * 0.01, 0.01);
-            v.dAngle = angOf(k);
-            v.bShow = true;
+            const double m = magOf(k);
+            const double a = angOf(k);
+            // A quantity without a value at the cursor draws no phasor.
+            const bool value = eval::HasValue(m) && eval::HasValue(a);
+            v.dMag = value ? std::max(std::floor(m * 100.0) * 0.01, 0.01) : eval::NoValue;
+            v.dAngle = value ? a : 0.0;
+            v.bShow = value;
             v.strLabel.clear();
             v.nPenStyle = k < 3 ? Qt::SolidLine : Qt::DotLine;
             v.nPenWidth = k < 3 ? 2 : 1;

@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int StepComboWidth = 120;  // narrow enough for the toolbar to fit 1280 pixels
@@ -373,6 +375,8 @@ CRevisionHistoryDlg::CRevisionHistoryDlg(const QString& programFolder, QWidget* 
     m_list->setHorizontalHeaderLabels({QStringLiteral("Revision History")});
     m_list->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_list->setColumnWidth(0, 1024);
+    // The one column is wider than the dialog: scrolled by items it could not be reached.
+    m_list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setShowGrid(true);
@@ -405,5 +409,8 @@ bool CRevisionHistoryDlg::OnInitDialog()
         m_list->insertRow(row);
         m_list->setItem(row, 0, new QTableWidgetItem(QString::fromLocal8Bit(line.left(255))));
     }
+    // A line longer than the column widens it rather than being cut.
+    m_list->resizeColumnToContents(0);
+    m_list->setColumnWidth(0, std::max(m_list->columnWidth(0), 1024));
     return true;
 }

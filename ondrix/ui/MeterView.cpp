@@ -4,7 +4,6 @@
 #include "common/TextIds.h"
 #include "common/UserMessages.h"
 #include "ondrix/ui/GroupCheckListBox.h"
-#include "ondrix/ui/OndrixApp.h"
 #include "ondrix/ui/OndrixDoc.h"
 #include "ondrix/ui/PhasorWnd.h"
 
@@ -114,7 +113,9 @@ void CMeterView::RefreshMeter()
     if (int(doc.m_analogSel.size()) != nA || int(rec.achcfg.size()) < nA)
         return;
     const bool logger = rec.m_bDataLogger;
-    auto value = [](const std::vector<double>& v, int i) { return size_t(i) < v.size() ? v[size_t(i)] : 0.0; };
+    auto value = [](const std::vector<double>& v, int i) {
+        return size_t(i) < v.size() ? v[size_t(i)] : ondrix::eval::NoValue;
+    };
     auto gap = [&](int i) {
         return size_t(i) < doc.m_eval.channels.size() && !doc.m_eval.channels[size_t(i)].ok();
     };
@@ -144,12 +145,13 @@ void CMeterView::RefreshMeter()
         }
     }
 
-    // Phasors: every pass starts from empty vectors, so nothing of an earlier cursor stays.
+    // Phasors: every pass starts from vectors without a value, so nothing of
+    // an earlier cursor stays and a slot no channel fills draws nothing.
     CPhasorWnd& ph = *m_wndPhasor;
     ph.m_bGroupOn.fill(false);
     for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23}) {
         CPhasorWnd::PHASORVECTOR& v = ph.m_Vector[size_t(k)];
-        v.dMag = 0.0;
+        v.dMag = ondrix::eval::NoValue;
         v.dAngle = 0.0;
         v.bShow = false;
         v.strLabel.clear();
@@ -169,13 +171,22 @@ void CMeterView::RefreshMeter()
         const int base = volt ? 0 : 16;
         CPhasorWnd::PHASORVECTOR& v = ph.m_Vector[size_t(base + count)];
         const double rms = value(doc.m_arrRms, i);
-        v.dMag = rms < 0.01 ? 0.01 : rms;
-        v.dAngle = value(doc.m_arrAngle, i);
-        v.bShow = !gap(i);
+        const double angle = value(doc.m_arrAngle, i);
         v.nPenStyle = Qt::SolidLine;
         v.nPenWidth = 1;
-        v.strLabel = doc.m_analogSel[size_t(i)] ? comtradeText(cfg.ch_id)
-                                                : QString::fromLatin1((volt ? vDefaults : iDefaults)[count]);
+        if (gap(i) || !ondrix::eval::HasValue(rms) || !ondrix::eval::HasValue(angle)) {
+            // No value at the cursor: the slot stays, without a phasor or a label.
+            v.dMag = ondrix::eval::NoValue;
+            v.dAngle = 0.0;
+            v.bShow = false;
+            v.strLabel.clear();
+        } else {
+            v.dMag = rms < 0.01 ? 0.01 : rms;
+            v.dAngle = angle;
+            v.bShow = true;
+            v.strLabel = doc.m_analogSel[size_t(i)] ? comtradeText(cfg.ch_id)
+                                                    : QString::fromLatin1((volt ? vDefaults : iDefaults)[count]);
+        }
         if (count == 0)
             ph.m_bGroupOn[volt ? 0 : 4] = true;
         if (count == 4)

@@ -658,13 +658,21 @@ bool COndrixView::OpenRecordFile(const QString& path)
 
 void COndrixView::OnExportCsv()
 {
-    const QString path = m_chooseSaveFile
-                             ? m_chooseSaveFile()
-                             : QFileDialog::getSaveFileName(this, QString(), QStringLiteral("*.csv"),
-                                                            QStringLiteral("*.csv"));
+    const QString csv = QStringLiteral("csv");
+    QString path;
+    if (m_chooseSaveFile) {
+        path = m_chooseSaveFile();
+    } else {
+        // The dialog adds the extension itself, so its overwrite question sees the real name.
+        QFileDialog dialog(this, QString(), QStringLiteral("*.csv"), QStringLiteral("*.csv"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(csv);
+        if (dialog.exec() == QDialog::Accepted)
+            path = dialog.selectedFiles().value(0);
+    }
     if (path.isEmpty())
         return;
-    ExportCsv(path);
+    ExportCsv(ondrix::WithDefaultExtension(path, csv));
 }
 
 bool COndrixView::ExportCsv(const QString& path)

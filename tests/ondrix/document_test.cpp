@@ -1,3 +1,4 @@
+#include "ondrix/core/CsvExport.h"
 #include "ondrix/core/OndrixDocData.h"
 
 #include "common/IniFile.h"
@@ -483,4 +484,26 @@ TEST(PreferenceFile, AFileThatCannotBeSavedIsReported)
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains(QStringLiteral("record.hdr"))) << boxes[0].toStdString();
     EXPECT_TRUE(QFileInfo(fifo).isFile() == false && QFileInfo(fifo).exists());
+}
+
+// Save As Excel's name rule: a name typed without an extension is saved as CSV.
+TEST(CsvExportName, BareNamesGetTheCsvExtension)
+{
+    const struct {
+        const char* typed;
+        const char* saved;
+    } cases[] = {
+        {"/tmp/wave1_export", "/tmp/wave1_export.csv"},
+        {"/tmp/x.csv", "/tmp/x.csv"},
+        {"/tmp/x.CSV", "/tmp/x.CSV"},
+        {"/tmp/x.txt", "/tmp/x.txt"},
+        {"/tmp/records.v2/wave1", "/tmp/records.v2/wave1.csv"},
+        {"/tmp/wave1.", "/tmp/wave1.csv"},
+        {"wave1", "wave1.csv"},
+        {"/tmp/x.tar.gz", "/tmp/x.tar.gz"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ondrix::WithDefaultExtension(QString::fromUtf8(c.typed), QStringLiteral("csv")),
+                  QString::fromUtf8(c.saved))
+            << c.typed;
 }

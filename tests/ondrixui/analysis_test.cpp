@@ -9,6 +9,7 @@
 #include "ondrix/ui/OndrixApp.h"
 #include "ondrix/ui/OndrixDoc.h"
 #include "ondrix/ui/OndrixView.h"
+#include "ondrix/ui/PhasorWnd.h"
 
 #include "common/Numbers.h"
 #include "common/SafeSave.h"
@@ -180,6 +181,13 @@ TEST_F(AnalysisTest, CursorsMeterViewAnalysisAndCsv)
     EXPECT_EQ(lines[0], "Sampling,time,IA1,IB1,IC1,IA2,IB2,IC2,VA,VB,VC,");
     EXPECT_EQ(lines[2], "2,260,9952,-4127,-5825,4976,-2064,-2912,19904,-8254,-11650");
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
+    // A name typed without an extension is saved as CSV.
+    view->m_chooseSaveFile = [&] { return dir.filePath("wave1_export"); };
+    frame->OnCommand(ID_FILE_SAVE_EXCEL);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("wave1_export")));
+    QFile bare(dir.filePath("wave1_export.csv"));
+    ASSERT_TRUE(bare.open(QIODevice::ReadOnly)) << boxes().join('\n').toStdString();
+    EXPECT_EQ(bare.readAll().split('\n'), lines);
 
     // A file that cannot be written is reported.
     EXPECT_FALSE(view->ExportCsv(dir.filePath("no/such/folder/out.csv")));
@@ -211,7 +219,7 @@ TEST_F(AnalysisTest, GapsAndAsciiRecords)
     view->OnLButtonUp({x, plot.top + 5});
     ASSERT_EQ(doc->m_eval.channels.size(), 9u);
     EXPECT_EQ(doc->m_eval.channels[1].status, eval::PhasorStatus::Gap);
-    EXPECT_EQ(doc->m_arrRms[1], 0.0);
+    EXPECT_FALSE(eval::HasValue(doc->m_arrRms[1]));
     EXPECT_NEAR(doc->m_arrRms[0], 100 / std::sqrt(2.0), 0.01);
     CMeterView* meter = frame->findChild<CMeterView*>("meterView");
     EXPECT_TRUE(meter->m_arrRmsText[1].contains("gap")) << meter->m_arrRmsText[1].toStdString();
@@ -224,6 +232,64 @@ TEST_F(AnalysisTest, GapsAndAsciiRecords)
     EXPECT_EQ(lines[1], "1,0,10000,-5000,-5000,5000,-2500,-2500,20000,-10000,-10000");
     EXPECT_TRUE(lines[2 * N + 11].startsWith(QByteArray::number(2 * N + 11) + "," + QByteArray::number((2 * N + 10) * 260) + ",")) ;
     EXPECT_TRUE(lines[2 * N + 11].contains(",99999,"));
+}
+
+// Whether a phasor window shows anything but its grey background and black axes.
+bool showsAColour(CPhasorWnd& w)
+{
+    const QImage image = w.grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() != c.green() || c.green() != c.blue())
+                return true;
+        }
+    return false;
+}
+
+// A channel without a value at the cursor draws no phasor and no label, in the
+// meter view and in the 87 analysis; channels with values still draw theirs.
+TEST_F(AnalysisTest, PhasorsOnlyForChannelsWithAValue)
+{
+    const struct Case {
+        const char* name;
+        int samples;   // half a cycle: no full cycle anywhere
+        std::vector<int> meter, diff;
+    } cases[] = {
+        {"half", N / 2, {}, {}},
+        {"whole", 8 * N, {0, 1, 2, 16, 17, 18, 19, 20, 21}, {16, 17, 18, 20, 21, 22}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testrec::Record r = record("BINARY");
+        r.samples.resize(size_t(c.samples));
+        testrec::write(dir.filePath(c.name), r);
+        auto app = start(dir.filePath(QString(c.name) + ".dat"));
+        CMainFrame* frame = app->GetMainFrame();
+        COndrixDoc* doc = app->GetDocument();
+        ASSERT_TRUE(doc->m_bRecordShown) << boxes().join('\n').toStdString();
+        ASSERT_EQ(doc->m_eval.channels.size(), 9u);
+        const bool values = !c.meter.empty();
+        EXPECT_EQ(doc->m_eval.channels[0].ok(), values);
+
+        CMeterView* meter = frame->findChild<CMeterView*>("meterView");
+        ASSERT_NE(meter, nullptr);
+        EXPECT_EQ(meter->m_arrRmsText[6].contains("no value"), !values) << meter->m_arrRmsText[6].toStdString();
+        CPhasorWnd& ph = *meter->m_wndPhasor;
+        ph.resize(240, 240);
+        EXPECT_EQ(ph.drawnVectors(), c.meter);
+        EXPECT_EQ(showsAColour(ph), values);
+
+        frame->OnCommand(ID_ANALYSIS_87);
+        CDiffAnalysisDlg* diff = frame->GetView()->diffAnalysisDialog();
+        ASSERT_TRUE(diff->isVisible()) << boxes().join('\n').toStdString();
+        for (CPhasorWnd* w : {diff->m_wndPhasorInput, diff->m_wndPhasorComp}) {
+            EXPECT_EQ(w->drawnVectors(), c.diff) << w->objectName().toStdString();
+            EXPECT_EQ(showsAColour(*w), values);
+        }
+        (void)diff->m_wndIdIrPlot->grab();
+        diff->hide();
+    }
 }
 
 TEST_F(AnalysisTest, WindowCommandsKeepTheCursorsSample)
