@@ -32,7 +32,7 @@ QString WithDefaultExtension(const QString& path, const QString& extension)
 
 bool ExportCsv(const COndrixDocData& doc, const QString& path)
 {
-    const CCOMTRADE& rec = doc.m_comtrade;
+    const CCOMTRADE& rec = doc.record().m_comtrade;
     auto fail = [&](const QString& why) {
         ui::messageBox(QStringLiteral("The CSV file %1 was not written: %2").arg(path, why), ui::Icon::Warning);
         return false;

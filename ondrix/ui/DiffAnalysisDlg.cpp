@@ -331,7 +331,7 @@ void CDiffAnalysisDlg::ClearTables()
 void CDiffAnalysisDlg::FillTables()
 {
     const COndrixDoc& doc = *m_pView->GetDocument();
-    const eval::DiffResult& r = doc.m_diff;
+    const eval::DiffResult& r = doc.m_results.m_diff;
     ClearTables();
     const QString angle = ui::str(txt::AngleSign);
     const QString degree = ui::str(txt::DegreeSign);
@@ -385,9 +385,9 @@ void CDiffAnalysisDlg::FillTables()
 void CDiffAnalysisDlg::UpdatePhasors()
 {
     const COndrixDoc& doc = *m_pView->GetDocument();
-    if (doc.m_arrRms.empty() || doc.m_arrAngle.empty())
+    if (doc.m_results.m_arrRms.empty() || doc.m_results.m_arrAngle.empty())
         return;
-    const eval::DiffResult& r = doc.m_diff;
+    const eval::DiffResult& r = doc.m_results.m_diff;
     auto fill = [&](CPhasorWnd& w, auto magOf, auto angOf) {
         w.m_bGroupOn.fill(false);
         w.m_bGroupOn[4] = w.m_bGroupOn[5] = true;
@@ -439,7 +439,7 @@ void CDiffAnalysisDlg::UpdateLabels(int mode)
             }
         return;
     }
-    const eval::DiffResult& r = m_pView->GetDocument()->m_diff;
+    const eval::DiffResult& r = m_pView->GetDocument()->m_results.m_diff;
     for (int i = 0; i < 6; ++i) {
         const QString name = size_t(i) < r.rows.size() ? QString::fromStdString(r.rows[size_t(i)].name) : QString();
         const COLORREF c = size_t(i) < r.rows.size() ? COLORREF(r.rows[size_t(i)].color) : 0u;
@@ -461,7 +461,7 @@ void CDiffAnalysisDlg::UpdateLabels(int mode)
 void CDiffAnalysisDlg::RefreshPlot()
 {
     const COndrixDoc& doc = *m_pView->GetDocument();
-    const eval::DiffResult& r = doc.m_diff;
+    const eval::DiffResult& r = doc.m_results.m_diff;
     if (r.rows.size() < 3)
         return;
     std::array<COLORREF, 6> colours{};
@@ -470,7 +470,7 @@ void CDiffAnalysisDlg::RefreshPlot()
         colours[k] = COLORREF(r.rows[k].color);
     for (size_t k = 0; k < 3; ++k)
         names << QString::fromStdString(r.rows[k].name);
-    m_wndIdIrPlot->SetCharacteristic(doc.m_d87Pickup, doc.m_d5087Pickup, doc.m_nSlope1, doc.m_nSlope2, doc.m_dKneePoint,
+    m_wndIdIrPlot->SetCharacteristic(doc.m_prefs.m_d87Pickup, doc.m_prefs.m_d5087Pickup, doc.m_prefs.m_nSlope1, doc.m_prefs.m_nSlope2, doc.m_prefs.m_dKneePoint,
                                      colours, names);
     if (r.computed)
         m_wndIdIrPlot->AddPoint(r.id1[0], r.id1[1], r.id1[2], r.ir1[0], r.ir1[1], r.ir1[2]);

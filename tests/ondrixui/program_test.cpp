@@ -61,6 +61,19 @@ protected:
     UiRecorder recorder;
 };
 
+// The frame and its view need no program object: the record line reaches the
+// status bar from the view.
+TEST_F(ProgramTest, FrameWithoutProgramShowsTheRecordLine)
+{
+    COndrixDoc doc;
+    doc.m_strProgramFolder = doc.m_strSystemFolder = prog();
+    doc.m_strConfigFolder = config();
+    CMainFrame frame(&doc);
+    EXPECT_TRUE(frame.statusPaneText().startsWith("File not loading!"));
+    ASSERT_TRUE(frame.GetView()->OpenRecordFile(dir.filePath("rec.cfg"))) << boxes().join('\n').toStdString();
+    EXPECT_EQ(frame.statusPaneText(), "File Name : rec, Trigger Time : 2023/02/01 10:11:12.100250");
+}
+
 TEST_F(ProgramTest, CommandLineRecordIsShownOnCharts)
 {
     // A preference file that Ondrix wrote earlier goes, so the record starts with defaults.
@@ -111,7 +124,7 @@ TEST_F(ProgramTest, CommandLineRecordIsShownOnCharts)
 
         frame->stepCombo()->setCurrentIndex(4);
         emit frame->stepCombo()->activated(4);
-        EXPECT_EQ(doc->m_nStep, 16);
+        EXPECT_EQ(doc->m_prefs.m_nStep, 16);
         frame->SelectStep(5);
         EXPECT_EQ(frame->stepCombo()->currentIndex(), 0);
         frame->SelectStep(64);
@@ -172,7 +185,7 @@ TEST_F(ProgramTest, HandOverFileAndForeignHeader)
         app.m_strConfigFolder = config();
         app.InitInstance({dir.filePath("missing.dat")});
         EXPECT_TRUE(app.GetDocument()->m_bRecordShown);
-        EXPECT_EQ(app.GetDocument()->m_strRecordName, "rec");
+        EXPECT_EQ(app.GetDocument()->record().m_strRecordName, "rec");
     }
     QFile f(dir.filePath("rec.hdr"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
