@@ -99,31 +99,6 @@ std::vector<CRect> stackBands(const std::vector<int>& weights, const CRect& r)
     return out;
 }
 
-Window clampWindow(int start, int end, int samples)
-{
-    return {std::max(start, 0), std::min(end, samples)};
-}
-
-Window shiftWindow(Window w, int d, int samples)
-{
-    if (d > 0) {
-        w.end += d;
-        if (w.end > samples) {
-            d -= w.end - samples;
-            w.end = samples;
-        }
-        w.start += d;
-    } else {
-        w.start += d;
-        if (w.start < 1) {
-            d -= w.start - 1;
-            w.start = 1;
-        }
-        w.end += d;
-    }
-    return clampWindow(w.start, w.end, samples);
-}
-
 void ColumnReducer::add(QPoint p)
 {
     if (m_open && p.x() == m_x) {

@@ -4,6 +4,7 @@
 // drawing so that it can be checked in tables.
 
 #include "chart/GlyndtGlobal.h"
+#include "common/SampleWindow.h"
 
 #include <QPoint>
 
@@ -67,15 +68,10 @@ GLYNDT_EXPORT std::vector<YLabel> yLabels(double yMin, double yMax, int labels, 
 // pixels taller when there are several.
 GLYNDT_EXPORT std::vector<CRect> stackBands(const std::vector<int>& weights, const CRect& r);
 
-struct Window {
-    int start;
-    int end;
-    bool operator==(const Window&) const = default;
-};
-// Start not below 0, end not above the sample count.
-GLYNDT_EXPORT Window clampWindow(int start, int end, int samples);
-// Shifts keeping the width, stopping at sample 1 and at the sample count.
-GLYNDT_EXPORT Window shiftWindow(Window w, int delta, int samples);
+// The window arithmetic Ondrix's cursors share.
+using samplewindow::Window;
+using samplewindow::clampWindow;
+using samplewindow::shiftWindow;
 
 // Collects a polyline so that the points falling into one pixel column come
 // down to first, min, max and last: the same pixels at a cost that follows

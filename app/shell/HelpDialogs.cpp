@@ -22,6 +22,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -200,6 +201,8 @@ CRevisionHistoryDlg::CRevisionHistoryDlg(const QString& programFolder, QWidget* 
     m_pList->setHorizontalHeaderLabels({QStringLiteral("Revision History")});
     m_pList->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_pList->setColumnWidth(0, 1024);
+    // The one column is wider than the dialog: scrolled by items it could not be reached.
+    m_pList->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_pList->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pList->setShowGrid(true);
@@ -243,6 +246,9 @@ bool CRevisionHistoryDlg::OnInitDialog()
         m_pList->insertRow(row);
         m_pList->setItem(row, 0, new QTableWidgetItem(QString::fromUtf8(line)));
     }
+    // A line longer than the column widens it rather than being cut.
+    m_pList->resizeColumnToContents(0);
+    m_pList->setColumnWidth(0, std::max(m_pList->columnWidth(0), 1024));
     return true;
 }
 

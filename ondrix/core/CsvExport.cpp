@@ -5,6 +5,8 @@
 #include "ondrix/core/OndrixDocData.h"
 #include "ondrix/eval/CsvWriter.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace ondrix {
@@ -15,9 +17,22 @@ constexpr size_t CsvChunkSamples = 65536;
 
 } // namespace
 
+QString WithDefaultExtension(const QString& path, const QString& extension)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (name.isEmpty() || name == u"." || name == u"..")
+        return path;  // a folder, not a file name
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0)
+        return path + u'.' + extension;
+    if (dot == name.size() - 1)
+        return path + extension;
+    return path;
+}
+
 bool ExportCsv(const COndrixDocData& doc, const QString& path)
 {
-    const CCOMTRADE& rec = doc.m_comtrade;
+    const CCOMTRADE& rec = doc.record().m_comtrade;
     auto fail = [&](const QString& why) {
         ui::messageBox(QStringLiteral("The CSV file %1 was not written: %2").arg(path, why), ui::Icon::Warning);
         return false;

@@ -11,19 +11,19 @@ namespace {
 
 int evaluatedChannels(const COndrixDocData& doc)
 {
-    return std::min(doc.m_nAnalogChannels, int(doc.m_comtrade.achcfg.size()));
+    return std::min(doc.record().m_nAnalogChannels, int(doc.record().m_comtrade.achcfg.size()));
 }
 
 } // namespace
 
 void EvaluateAtCursor(COndrixDocData& doc, long s, int cycleSamples)
 {
-    const CCOMTRADE& rec = doc.m_comtrade;
+    const CCOMTRADE& rec = doc.record().m_comtrade;
     const int nA = evaluatedChannels(doc);
     eval::Conversion conversion = eval::Conversion::None;
-    if (doc.m_strRecordPS == u"P" && doc.m_strDisplayPS == u"S")
+    if (doc.record().m_strRecordPS == u"P" && doc.m_prefs.m_strDisplayPS == u"S")
         conversion = eval::Conversion::ToSecondary;
-    else if (doc.m_strRecordPS == u"S" && doc.m_strDisplayPS == u"P")
+    else if (doc.record().m_strRecordPS == u"S" && doc.m_prefs.m_strDisplayPS == u"P")
         conversion = eval::Conversion::ToPrimary;
     std::vector<eval::ChannelInput> inputs(size_t(std::max(nA, 0)));
     for (int c = 0; c < nA; ++c) {
@@ -40,47 +40,47 @@ void EvaluateAtCursor(COndrixDocData& doc, long s, int cycleSamples)
     }
     eval::ReferenceRules rules;
     rules.stationName = rec.station_name;
-    rules.docStation = doc.m_strStation.toStdString();
+    rules.docStation = doc.record().m_strStation.toStdString();
     rules.baseChannel = doc.m_nBaseChannel;
     rules.lineFrequency = rec.lf;
-    const eval::CursorEvaluation previous = doc.m_eval;
-    doc.m_eval = eval::EvaluateChannels(inputs, s, rules, &previous);
-    doc.m_arrRms = doc.m_eval.rms;
-    doc.m_arrAngle = doc.m_eval.angle;
-    doc.m_arrThd = doc.m_eval.thd;
+    const eval::CursorEvaluation previous = doc.m_results.m_eval;
+    doc.m_results.m_eval = eval::EvaluateChannels(inputs, s, rules, &previous);
+    doc.m_results.m_arrRms = doc.m_results.m_eval.rms;
+    doc.m_results.m_arrAngle = doc.m_results.m_eval.angle;
+    doc.m_results.m_arrThd = doc.m_results.m_eval.thd;
 }
 
 void EvaluateDifferential(COndrixDocData& doc)
 {
-    const CCOMTRADE& rec = doc.m_comtrade;
+    const CCOMTRADE& rec = doc.record().m_comtrade;
     const int nA = evaluatedChannels(doc);
     std::vector<eval::DiffChannel> channels(static_cast<size_t>(nA));
-    doc.m_arrHarm2.assign(size_t(nA), QString());
-    doc.m_arrDiffHarm2.assign(size_t(nA), QString());
+    doc.m_results.m_arrHarm2.assign(size_t(nA), QString());
+    doc.m_results.m_arrDiffHarm2.assign(size_t(nA), QString());
     int k = 0;
     for (int c = 0; c < nA; ++c) {
         const ACHCFG& cfg = rec.achcfg[size_t(c)];
-        const eval::ACHEVAL& e = doc.m_eval.channels[size_t(c)];
+        const eval::ACHEVAL& e = doc.m_results.m_eval.channels[size_t(c)];
         eval::DiffChannel& d = channels[size_t(c)];
         d.name = cfg.ch_id;
-        d.difCur = size_t(c) < doc.m_difCur.size() && doc.m_difCur[size_t(c)] != 0;
+        d.difCur = size_t(c) < doc.m_prefs.m_difCur.size() && doc.m_prefs.m_difCur[size_t(c)] != 0;
         d.voltage = cfg.uu.find('V') != std::string::npos || cfg.ch_id.find('V') != std::string::npos;
-        d.color = size_t(c) < doc.m_colors.size() ? doc.m_colors[size_t(c)] : 0;
-        d.rms = doc.m_arrRms[size_t(c)];
-        d.angle = doc.m_arrAngle[size_t(c)];
-        d.harm2Rms = e.harm2Rms;
-        d.harm2Angle = e.harm2Angle;
-        doc.m_arrHarm2[size_t(c)] = num::format("%.02f", e.harm2Rms);
+        d.color = size_t(c) < doc.m_prefs.m_colors.size() ? doc.m_prefs.m_colors[size_t(c)] : 0;
+        d.rms = doc.m_results.m_arrRms[size_t(c)];
+        d.angle = doc.m_results.m_arrAngle[size_t(c)];
+        d.harm2Rms = e.ok() ? e.harm2Rms : eval::NoValue;
+        d.harm2Angle = e.ok() ? e.harm2Angle : eval::NoValue;
+        doc.m_results.m_arrHarm2[size_t(c)] = num::format("%.02f", d.harm2Rms);
         if (d.difCur)
-            doc.m_arrDiffHarm2[size_t(k++)] = doc.m_arrHarm2[size_t(c)];
+            doc.m_results.m_arrDiffHarm2[size_t(k++)] = doc.m_results.m_arrHarm2[size_t(c)];
     }
     eval::DiffSettings s;
-    s.transType = doc.m_nTransType;
-    s.w1RateVolt = doc.m_dW1RateVolt;
-    s.w2RateVolt = doc.m_dW2RateVolt;
-    s.src1PhsCtPri = doc.m_nSrc1PhsCtPri;
-    s.src2PhsCtPri = doc.m_nSrc2PhsCtPri;
-    eval::ComputeDifferential(channels, s, doc.m_diff);
+    s.transType = doc.m_prefs.m_nTransType;
+    s.w1RateVolt = doc.m_prefs.m_dW1RateVolt;
+    s.w2RateVolt = doc.m_prefs.m_dW2RateVolt;
+    s.src1PhsCtPri = doc.m_prefs.m_nSrc1PhsCtPri;
+    s.src2PhsCtPri = doc.m_prefs.m_nSrc2PhsCtPri;
+    eval::ComputeDifferential(channels, s, doc.m_results.m_diff);
 }
 
 } // namespace ondrix

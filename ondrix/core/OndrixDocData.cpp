@@ -52,31 +52,31 @@ constexpr qint64 MaxPreferenceFile = 4 * 1024 * 1024;
 struct Setting {
     const char* section;
     const char* key;
-    int COndrixDocData::*i;
-    double COndrixDocData::*d;
+    int OndrixPreferences::*i;
+    double OndrixPreferences::*d;
     double def;
 };
 
 const Setting kSettings[] = {
-    {"POWER SYSTEM(TRANSFORMER)", "TRANS TYPE", &COndrixDocData::m_nTransType, nullptr, 1},
-    {"POWER SYSTEM(TRANSFORMER)", "W1-W2 PHS", &COndrixDocData::m_nW1W2Phase, nullptr, 0},
-    {"POWER SYSTEM(TRANSFORMER)", "W1 RATE VOLT", nullptr, &COndrixDocData::m_dW1RateVolt, 154.0},
-    {"POWER SYSTEM(TRANSFORMER)", "W1 RATE LOAD", nullptr, &COndrixDocData::m_dW1RateLoad, 60.0},
-    {"POWER SYSTEM(TRANSFORMER)", "W2 RATE VOLT", nullptr, &COndrixDocData::m_dW2RateVolt, 22.9},
-    {"POWER SYSTEM(TRANSFORMER)", "W2 RATE LOAD", nullptr, &COndrixDocData::m_dW2RateLoad, 60.0},
-    {"POWER SYSTEM(SRC1)", "PHS CT PRI", &COndrixDocData::m_nSrc1PhsCtPri, nullptr, 1200},
-    {"POWER SYSTEM(SRC1)", "PHS CT SEC", &COndrixDocData::m_nSrc1PhsCtSec, nullptr, 5},
-    {"POWER SYSTEM(SRC1)", "GND CT PRI", &COndrixDocData::m_nSrc1GndCtPri, nullptr, 5},
-    {"POWER SYSTEM(SRC1)", "GND CT SEC", &COndrixDocData::m_nSrc1GndCtSec, nullptr, 5},
-    {"POWER SYSTEM(SRC2)", "PHS CT PRI", &COndrixDocData::m_nSrc2PhsCtPri, nullptr, 2000},
-    {"POWER SYSTEM(SRC2)", "PHS CT SEC", &COndrixDocData::m_nSrc2PhsCtSec, nullptr, 5},
-    {"POWER SYSTEM(SRC2)", "GND CT PRI", &COndrixDocData::m_nSrc2GndCtPri, nullptr, 2000},
-    {"POWER SYSTEM(SRC2)", "GND CT SEC", &COndrixDocData::m_nSrc2GndCtSec, nullptr, 5},
-    {"PHS DIFF(87)", "50/87 PICKUP", nullptr, &COndrixDocData::m_d5087Pickup, 4.56},
-    {"PHS DIFF(87)", "87 PICKUP", nullptr, &COndrixDocData::m_d87Pickup, 0.25},
-    {"PHS DIFF(87)", "SLOPE1", &COndrixDocData::m_nSlope1, nullptr, 40},
-    {"PHS DIFF(87)", "SLOPE2", &COndrixDocData::m_nSlope2, nullptr, 40},
-    {"PHS DIFF(87)", "KNEE POINT", nullptr, &COndrixDocData::m_dKneePoint, 11.25},
+    {"POWER SYSTEM(TRANSFORMER)", "TRANS TYPE", &OndrixPreferences::m_nTransType, nullptr, 1},
+    {"POWER SYSTEM(TRANSFORMER)", "W1-W2 PHS", &OndrixPreferences::m_nW1W2Phase, nullptr, 0},
+    {"POWER SYSTEM(TRANSFORMER)", "W1 RATE VOLT", nullptr, &OndrixPreferences::m_dW1RateVolt, 154.0},
+    {"POWER SYSTEM(TRANSFORMER)", "W1 RATE LOAD", nullptr, &OndrixPreferences::m_dW1RateLoad, 60.0},
+    {"POWER SYSTEM(TRANSFORMER)", "W2 RATE VOLT", nullptr, &OndrixPreferences::m_dW2RateVolt, 22.9},
+    {"POWER SYSTEM(TRANSFORMER)", "W2 RATE LOAD", nullptr, &OndrixPreferences::m_dW2RateLoad, 60.0},
+    {"POWER SYSTEM(SRC1)", "PHS CT PRI", &OndrixPreferences::m_nSrc1PhsCtPri, nullptr, 1200},
+    {"POWER SYSTEM(SRC1)", "PHS CT SEC", &OndrixPreferences::m_nSrc1PhsCtSec, nullptr, 5},
+    {"POWER SYSTEM(SRC1)", "GND CT PRI", &OndrixPreferences::m_nSrc1GndCtPri, nullptr, 5},
+    {"POWER SYSTEM(SRC1)", "GND CT SEC", &OndrixPreferences::m_nSrc1GndCtSec, nullptr, 5},
+    {"POWER SYSTEM(SRC2)", "PHS CT PRI", &OndrixPreferences::m_nSrc2PhsCtPri, nullptr, 2000},
+    {"POWER SYSTEM(SRC2)", "PHS CT SEC", &OndrixPreferences::m_nSrc2PhsCtSec, nullptr, 5},
+    {"POWER SYSTEM(SRC2)", "GND CT PRI", &OndrixPreferences::m_nSrc2GndCtPri, nullptr, 2000},
+    {"POWER SYSTEM(SRC2)", "GND CT SEC", &OndrixPreferences::m_nSrc2GndCtSec, nullptr, 5},
+    {"PHS DIFF(87)", "50/87 PICKUP", nullptr, &OndrixPreferences::m_d5087Pickup, 4.56},
+    {"PHS DIFF(87)", "87 PICKUP", nullptr, &OndrixPreferences::m_d87Pickup, 0.25},
+    {"PHS DIFF(87)", "SLOPE1", &OndrixPreferences::m_nSlope1, nullptr, 40},
+    {"PHS DIFF(87)", "SLOPE2", &OndrixPreferences::m_nSlope2, nullptr, 40},
+    {"PHS DIFF(87)", "KNEE POINT", nullptr, &OndrixPreferences::m_dKneePoint, 11.25},
 };
 
 // value x 100 as stored: integer part of value * 100 + 0.000001.
@@ -214,9 +214,9 @@ void COndrixDocData::ResetSettings()
 {
     for (const Setting& s : kSettings) {
         if (s.i)
-            this->*s.i = int(s.def);
+            m_prefs.*s.i = int(s.def);
         else
-            this->*s.d = s.def;
+            m_prefs.*s.d = s.def;
     }
 }
 
@@ -257,55 +257,56 @@ QString COndrixDocData::PreferencePathFor(const QString& recordPath) const
 int COndrixDocData::OpenRecord(const QString& path)
 {
     m_bRecordShown = 0;
-    m_bShowTitles = 1;
-    m_bShowTicks = 1;
+    m_prefs.m_bShowTitles = 1;
+    m_prefs.m_bShowTicks = 1;
 
     const QFileInfo info(path);
-    m_strRecordName = info.completeBaseName();
+    m_record.m_strRecordName = info.completeBaseName();
     const QString name = info.fileName();
     const qsizetype dot = name.lastIndexOf(u'.');
-    m_bRecordLoaded = 0;
+    m_record.m_bRecordLoaded = 0;
     if (dot < 0) {
-        m_comtrade.m_strError = QStringLiteral("The record path %1 has no extension.").arg(path);
-        ui::messageBox(m_comtrade.m_strError, ui::Icon::Warning);
+        m_record.m_comtrade.m_strError = QStringLiteral("The record path %1 has no extension.").arg(path);
+        ui::messageBox(m_record.m_comtrade.m_strError, ui::Icon::Warning);
         return 0;
     }
     const QString base = path.left(path.size() - name.size() + dot);
-    if (!m_comtrade.ReadComtrade(base))
+    if (!m_record.m_comtrade.ReadComtrade(base))
         return 0;
 
-    m_bRecordLoaded = 1;
-    m_strRecordPath = path;
+    m_record.m_bRecordLoaded = 1;
+    m_record.m_strRecordPath = path;
     m_strPrefPath = PreferencePathFor(path);
     if (!m_strPrefPath.endsWith(QStringLiteral(".hdr")))
         QDir().mkpath(QFileInfo(m_strPrefPath).absolutePath());
-    const QString station = comtradeText(m_comtrade.station_name);
-    m_bUserSelection = m_bUserSelection && station == m_strStation ? 1 : 0;
-    m_bReapplySelection = m_bUserSelection;
+    const QString station = comtradeText(m_record.m_comtrade.station_name);
+    m_prefs.m_bUserSelection = m_prefs.m_bUserSelection && station == m_record.m_strStation ? 1 : 0;
+    m_bReapplySelection = m_prefs.m_bUserSelection;
     m_bInitSelection = 1;
-    m_strStation = station;
-    m_nTotalChannels = m_comtrade.TT;
-    m_nAnalogChannels = m_comtrade.nA;
-    m_nDigitalChannels = m_comtrade.nD;
-    const size_t nA = size_t(m_nAnalogChannels);
-    m_arrDiffHarm2.assign(nA, QString());
-    m_arrHarm2.assign(nA, QString());
+    m_record.m_strStation = station;
+    m_record.m_nTotalChannels = m_record.m_comtrade.TT;
+    m_record.m_nAnalogChannels = m_record.m_comtrade.nA;
+    m_record.m_nDigitalChannels = m_record.m_comtrade.nD;
+    const size_t nA = size_t(m_record.m_nAnalogChannels);
+    m_results.m_arrDiffHarm2.assign(nA, QString());
+    m_results.m_arrHarm2.assign(nA, QString());
 
     const int existed = ReadPreferences(path);
     ExchangeUserConfig(0);
     BuildScaleGroups(existed ? 0 : 1);
 
-    m_strRecordPS = nA ? comtradeText(m_comtrade.achcfg[0].PS) : QString();
-    m_strDisplayPS = m_strRecordPS;
-    m_strTitle = m_strRecordName;
+    m_record.m_strRecordPS = nA ? comtradeText(m_record.m_comtrade.achcfg[0].PS) : QString();
+    m_prefs.m_strDisplayPS = m_record.m_strRecordPS;
+    m_strTitle = m_record.m_strRecordName;
 
-    const SAMPCFG& rate = m_comtrade.sampcfg.front();
-    m_nSamples = rate.endsamp;
-    m_nSampleRate = rate.samp ? rate.samp : rate.endsamp;
+    const SAMPCFG& rate = m_record.m_comtrade.sampcfg.front();
+    m_record.m_nSamples = rate.endsamp;
+    m_record.m_nSampleRate = rate.samp ? rate.samp : rate.endsamp;
 
-    m_arrRms.assign(nA, 0.0);
-    m_arrAngle.assign(nA, 0.0);
-    m_arrThd.assign(nA, 0.0);
+    // Nothing is evaluated yet.
+    m_results.m_arrRms.assign(nA, ondrix::eval::NoValue);
+    m_results.m_arrAngle.assign(nA, ondrix::eval::NoValue);
+    m_results.m_arrThd.assign(nA, ondrix::eval::NoValue);
 
     DetectDevice();
     return 1;
@@ -316,10 +317,10 @@ int COndrixDocData::OpenRecord(const QString& path)
 
 void COndrixDocData::defaultDifCur()
 {
-    const size_t nA = size_t(m_nAnalogChannels);
-    m_difCur.assign(nA, 0);
+    const size_t nA = size_t(m_record.m_nAnalogChannels);
+    m_prefs.m_difCur.assign(nA, 0);
     if (nA >= 6)
-        std::fill(m_difCur.begin(), m_difCur.begin() + 6, 1);
+        std::fill(m_prefs.m_difCur.begin(), m_prefs.m_difCur.begin() + 6, 1);
 }
 
 void COndrixDocData::readDifCur(const IniFile& ini, bool writeDefaults, IniFile* out)
@@ -329,10 +330,10 @@ void COndrixDocData::readDifCur(const IniFile& ini, bool writeDefaults, IniFile*
     if (!writeDefaults && fieldInt(value) >= 0) {
         const QStringList fields = value.split(u',');
         // A stored entry wins over the default; channels the key does not reach keep it.
-        for (size_t i = 0; i < m_difCur.size() && i < size_t(fields.size()); ++i)
-            m_difCur[i] = fieldInt(fields[qsizetype(i)]) > 0 ? 1 : 0;
+        for (size_t i = 0; i < m_prefs.m_difCur.size() && i < size_t(fields.size()); ++i)
+            m_prefs.m_difCur[i] = fieldInt(fields[qsizetype(i)]) > 0 ? 1 : 0;
     } else if (out && (writeDefaults || value.trimmed() == QStringLiteral("-1"))) {
-        out->setString(kPreference, kDifCur, joinInts(m_difCur));
+        out->setString(kPreference, kDifCur, joinInts(m_prefs.m_difCur));
     }
 }
 
@@ -344,16 +345,16 @@ void COndrixDocData::readSettings(const IniFile& ini)
         if (v == -1)
             continue;
         if (s.i)
-            this->*s.i = v;
+            m_prefs.*s.i = v;
         else
-            this->*s.d = v * 0.01;
+            m_prefs.*s.d = v * 0.01;
     }
 }
 
 void COndrixDocData::writeSettings(IniFile& ini) const
 {
     for (const Setting& s : kSettings)
-        ini.setInt(QLatin1String(s.section), QLatin1String(s.key), s.i ? this->*s.i : storedHundredths(this->*s.d));
+        ini.setInt(QLatin1String(s.section), QLatin1String(s.key), s.i ? m_prefs.*s.i : storedHundredths(m_prefs.*s.d));
 }
 
 int COndrixDocData::ReadPreferences(const QString&)
@@ -364,65 +365,65 @@ int COndrixDocData::ReadPreferences(const QString&)
     IniFile ini;
     if (existing)
         ini.load(m_strPrefPath);
-    const size_t nA = size_t(std::max(m_nAnalogChannels, 0));
-    const auto& ach = m_comtrade.achcfg;
+    const size_t nA = size_t(std::max(m_record.m_nAnalogChannels, 0));
+    const auto& ach = m_record.m_comtrade.achcfg;
 
     // Analog Scale Group; a new file gets it from the automatic grouping.
-    m_scaleGroup.assign(nA, 0);
+    m_prefs.m_scaleGroup.assign(nA, 0);
     if (existing) {
         const QStringList f = ini.getString(kPreference, kScaleGroup, QStringLiteral("-1")).split(u',');
         for (size_t i = 0; i < nA; ++i)
-            m_scaleGroup[i] = i < size_t(f.size()) ? fieldInt(f[qsizetype(i)]) : 0;
+            m_prefs.m_scaleGroup[i] = i < size_t(f.size()) ? fieldInt(f[qsizetype(i)]) : 0;
     } else {
         for (size_t i = 0; i < nA; ++i)
-            m_scaleGroup[i] = int(i / 3);
+            m_prefs.m_scaleGroup[i] = int(i / 3);
     }
 
     // Analog Channel.
-    m_analogShown.assign(nA, 1);
+    m_prefs.m_analogShown.assign(nA, 1);
     if (existing) {
         const QString value = ini.getString(kPreference, kAnalogChannel, QStringLiteral("-1"));
         const QStringList f = value.split(u',');
         for (size_t i = 0; i < nA; ++i) {
             const QString field = i < size_t(f.size()) ? f[qsizetype(i)].trimmed() : QString();
-            m_analogShown[i] = value.trimmed() == QStringLiteral("-1") || field == QStringLiteral("-1")
+            m_prefs.m_analogShown[i] = value.trimmed() == QStringLiteral("-1") || field == QStringLiteral("-1")
                                    ? 1
                                    : usableFlag(fieldInt(field));
         }
     } else {
-        ini.setString(kPreference, kAnalogChannel, joinInts(m_analogShown));
+        ini.setString(kPreference, kAnalogChannel, joinInts(m_prefs.m_analogShown));
     }
 
-    m_colors.assign(nA, 0);
-    m_displayTitle.assign(nA, 0);
-    m_displayLegend.assign(nA, 0);
-    m_scaleWindow.assign(nA, DefaultScaleWindow);
+    m_prefs.m_colors.assign(nA, 0);
+    m_prefs.m_displayTitle.assign(nA, 0);
+    m_prefs.m_displayLegend.assign(nA, 0);
+    m_prefs.m_scaleWindow.assign(nA, DefaultScaleWindow);
 
     readDifCur(ini, !existing, &ini);
 
     for (size_t i = 0; i < nA; ++i) {
         const QString k = key(int(i));
         if (existing) {
-            m_colors[i] = usableColor(ini.getInt(kColor, k, 0));
-            m_displayTitle[i] = usableFlag(ini.getInt(kDisplayTitle, k, 0));
-            m_displayLegend[i] = usableFlag(ini.getInt(kDisplayLegend, k, 0));
-            m_scaleWindow[i] = usableScaleWindow(ini.getInt(kScaleWindow, k, 0));
+            m_prefs.m_colors[i] = usableColor(ini.getInt(kColor, k, 0));
+            m_prefs.m_displayTitle[i] = usableFlag(ini.getInt(kDisplayTitle, k, 0));
+            m_prefs.m_displayLegend[i] = usableFlag(ini.getInt(kDisplayLegend, k, 0));
+            m_prefs.m_scaleWindow[i] = usableScaleWindow(ini.getInt(kScaleWindow, k, 0));
         } else {
             static const int phaseColors[4] = {ondrix::colorRef(255, 0, 0), ondrix::colorRef(255, 255, 0),
                                                ondrix::colorRef(0, 0, 255), ondrix::colorRef(0, 255, 0)};
-            m_colors[i] = phaseColors[GetPhaseIndex(comtradeText(ach[i].ch_id), comtradeText(ach[i].ph))];
-            ini.setInt(kColor, k, m_colors[i]);
-            ini.setInt(kDisplayTitle, k, m_displayTitle[i]);
-            ini.setInt(kDisplayLegend, k, m_displayLegend[i]);
-            ini.setInt(kScaleWindow, k, m_scaleWindow[i]);
+            m_prefs.m_colors[i] = phaseColors[GetPhaseIndex(comtradeText(ach[i].ch_id), comtradeText(ach[i].ph))];
+            ini.setInt(kColor, k, m_prefs.m_colors[i]);
+            ini.setInt(kDisplayTitle, k, m_prefs.m_displayTitle[i]);
+            ini.setInt(kDisplayLegend, k, m_prefs.m_displayLegend[i]);
+            ini.setInt(kScaleWindow, k, m_prefs.m_scaleWindow[i]);
         }
     }
 
     if (existing) {
-        m_nStep = usableStep(ini.getInt(kPreference, kSampleRate, 1));
+        m_prefs.m_nStep = usableStep(ini.getInt(kPreference, kSampleRate, 1));
         readSettings(ini);
     } else {
-        ini.setInt(kPreference, kSampleRate, m_nStep);
+        ini.setInt(kPreference, kSampleRate, m_prefs.m_nStep);
         ResetSettings();
         writeSettings(ini);
     }
@@ -436,30 +437,30 @@ int COndrixDocData::ReadPreferences(const QString&)
 
 void COndrixDocData::writePreferenceKeys(IniFile& ini)
 {
-    const size_t nA = size_t(std::max(m_nAnalogChannels, 0));
-    for (auto* v : {&m_scaleGroup, &m_analogShown, &m_difCur, &m_colors, &m_displayTitle, &m_displayLegend})
+    const size_t nA = size_t(std::max(m_record.m_nAnalogChannels, 0));
+    for (auto* v : {&m_prefs.m_scaleGroup, &m_prefs.m_analogShown, &m_prefs.m_difCur, &m_prefs.m_colors, &m_prefs.m_displayTitle, &m_prefs.m_displayLegend})
         v->resize(nA, 0);
-    m_scaleWindow.resize(nA, DefaultScaleWindow);
+    m_prefs.m_scaleWindow.resize(nA, DefaultScaleWindow);
 
-    ini.setString(kPreference, kScaleGroup, joinInts(m_scaleGroup));
-    ini.setString(kPreference, kAnalogChannel, joinInts(m_analogShown));
-    ini.setString(kPreference, kDifCur, joinInts(m_difCur));
+    ini.setString(kPreference, kScaleGroup, joinInts(m_prefs.m_scaleGroup));
+    ini.setString(kPreference, kAnalogChannel, joinInts(m_prefs.m_analogShown));
+    ini.setString(kPreference, kDifCur, joinInts(m_prefs.m_difCur));
     for (size_t i = 0; i < nA; ++i) {
         const QString k = key(int(i));
-        if (m_scaleWindow[i] == 0)
-            m_scaleWindow[i] = DefaultScaleWindow;
-        ini.setInt(kColor, k, m_colors[i]);
-        ini.setInt(kDisplayTitle, k, m_displayTitle[i]);
-        ini.setInt(kDisplayLegend, k, m_displayLegend[i]);
-        ini.setInt(kScaleWindow, k, m_scaleWindow[i]);
+        if (m_prefs.m_scaleWindow[i] == 0)
+            m_prefs.m_scaleWindow[i] = DefaultScaleWindow;
+        ini.setInt(kColor, k, m_prefs.m_colors[i]);
+        ini.setInt(kDisplayTitle, k, m_prefs.m_displayTitle[i]);
+        ini.setInt(kDisplayLegend, k, m_prefs.m_displayLegend[i]);
+        ini.setInt(kScaleWindow, k, m_prefs.m_scaleWindow[i]);
     }
-    ini.setInt(kPreference, kSampleRate, m_nStep);
+    ini.setInt(kPreference, kSampleRate, m_prefs.m_nStep);
     writeSettings(ini);
 }
 
 void COndrixDocData::WritePreferences()
 {
-    if (m_bRecordLoaded && PreferencesWritable()) {
+    if (m_record.m_bRecordLoaded && PreferencesWritable()) {
         IniFile ini(m_strPrefPath);
         writePreferenceKeys(ini);
         SavePreferenceFile(ini, m_strPrefPath);
@@ -533,15 +534,15 @@ int COndrixDocData::SplitList(const QString& text, QStringList& out)
 
 int COndrixDocData::BuildScaleGroups(int isNew)
 {
-    const int nA = std::max(m_nAnalogChannels, 0);
-    const auto& ach = m_comtrade.achcfg;
-    m_scaleGroup.resize(size_t(nA), 0);
-    m_groupMembers.clear();
-    m_groupNames.clear();
-    m_groupNamesCopy.clear();
-    m_groupChannels.clear();
-    m_groupChannelsCopy.clear();
-    m_groupSize.clear();
+    const int nA = std::max(m_record.m_nAnalogChannels, 0);
+    const auto& ach = m_record.m_comtrade.achcfg;
+    m_prefs.m_scaleGroup.resize(size_t(nA), 0);
+    m_prefs.m_groupMembers.clear();
+    m_prefs.m_groupNames.clear();
+    m_prefs.m_groupNamesCopy.clear();
+    m_prefs.m_groupChannels.clear();
+    m_prefs.m_groupChannelsCopy.clear();
+    m_prefs.m_groupSize.clear();
 
     auto nameOf = [&](int number) { return comtradeText(ach[size_t(number - 1)].ch_id); };
 
@@ -571,7 +572,7 @@ int COndrixDocData::BuildScaleGroups(int isNew)
             last = kind;
         }
         const size_t groups = g < counts.size() && counts[g] > 0 ? g + 1 : g;
-        m_nScaleGroups = int(groups);
+        m_prefs.m_nScaleGroups = int(groups);
         for (size_t k = 0; k < groups; ++k) {
             QStringList parts;
             SplitList(texts[k], parts);
@@ -583,60 +584,60 @@ int COndrixDocData::BuildScaleGroups(int isNew)
                     continue;
                 numbers.push_back(number);
                 names << nameOf(number);
-                m_scaleGroup[size_t(number - 1)] = int(k);
+                m_prefs.m_scaleGroup[size_t(number - 1)] = int(k);
             }
-            m_groupMembers.push_back(texts[k]);
-            m_groupSize.push_back(int(numbers.size()));
-            m_groupChannels.push_back(numbers);
-            m_groupChannelsCopy.push_back(numbers);
-            m_groupNames.push_back(names.join(u','));
-            m_groupNamesCopy.push_back(names.join(u','));
+            m_prefs.m_groupMembers.push_back(texts[k]);
+            m_prefs.m_groupSize.push_back(int(numbers.size()));
+            m_prefs.m_groupChannels.push_back(numbers);
+            m_prefs.m_groupChannelsCopy.push_back(numbers);
+            m_prefs.m_groupNames.push_back(names.join(u','));
+            m_prefs.m_groupNamesCopy.push_back(names.join(u','));
         }
         // Stored per channel, as the full preference write does, so that the
         // numbers read back belong to the channels they were built for.
-        if (m_bRecordLoaded && PreferencesWritable()) {
+        if (m_record.m_bRecordLoaded && PreferencesWritable()) {
             IniFile ini(m_strPrefPath);
-            ini.setString(kPreference, kScaleGroup, joinInts(m_scaleGroup));
+            ini.setString(kPreference, kScaleGroup, joinInts(m_prefs.m_scaleGroup));
             SavePreferenceFile(ini, m_strPrefPath);
         }
     } else {
-        m_nScaleGroups = nA;
+        m_prefs.m_nScaleGroups = nA;
         for (int g = 0; g < nA; ++g) {
             std::vector<int> numbers;
             QStringList names;
             QStringList texts;
             for (int c = 0; c < nA; ++c) {
-                if (m_scaleGroup[size_t(c)] != g)
+                if (m_prefs.m_scaleGroup[size_t(c)] != g)
                     continue;
                 numbers.push_back(c + 1);
                 texts << QString::number(c + 1);
                 if (size_t(c) < ach.size())
                     names << comtradeText(ach[size_t(c)].ch_id);
             }
-            m_groupMembers.push_back(texts.join(u','));
-            m_groupSize.push_back(int(numbers.size()));
-            m_groupChannels.push_back(numbers);
-            m_groupChannelsCopy.push_back(numbers);
-            m_groupNames.push_back(names.join(u','));
-            m_groupNamesCopy.push_back(names.join(u','));
+            m_prefs.m_groupMembers.push_back(texts.join(u','));
+            m_prefs.m_groupSize.push_back(int(numbers.size()));
+            m_prefs.m_groupChannels.push_back(numbers);
+            m_prefs.m_groupChannelsCopy.push_back(numbers);
+            m_prefs.m_groupNames.push_back(names.join(u','));
+            m_prefs.m_groupNamesCopy.push_back(names.join(u','));
         }
     }
 
-    m_digitalGroupSize.clear();
-    m_digitalGroupName.clear();
-    if (m_nDigitalChannels > 0) {
-        m_digitalGroupSize.push_back(m_nDigitalChannels);
-        m_digitalGroupName.push_back(QStringLiteral("Digital"));
+    m_prefs.m_digitalGroupSize.clear();
+    m_prefs.m_digitalGroupName.clear();
+    if (m_record.m_nDigitalChannels > 0) {
+        m_prefs.m_digitalGroupSize.push_back(m_record.m_nDigitalChannels);
+        m_prefs.m_digitalGroupName.push_back(QStringLiteral("Digital"));
     }
     return 1;
 }
 
 void COndrixDocData::DetectDevice()
 {
-    const auto& rec = m_comtrade;
+    const auto& rec = m_record.m_comtrade;
     const bool pixol = rec.station_name == "PIXOL" || rec.station_name == "VQX-PIXOL";
     m_nBaseChannelRefused = -1;
-    const size_t nA = std::min(size_t(std::max(m_nAnalogChannels, 0)), rec.achcfg.size());
+    const size_t nA = std::min(size_t(std::max(m_record.m_nAnalogChannels, 0)), rec.achcfg.size());
     for (size_t i = 0; i < nA; ++i) {
         const ACHCFG& ch = rec.achcfg[i];
         if (isVoltageUnit(ch.uu)) {
@@ -671,7 +672,7 @@ void COndrixDocData::ReadBaseChannel()
     // The index picks a channel of the record: keep it inside the record, and
     // keep what the file asked for so that the view can say so.
     m_nBaseChannelRefused = -1;
-    if (m_nBaseChannel < 0 || m_nBaseChannel >= std::max(m_nAnalogChannels, 1)) {
+    if (m_nBaseChannel < 0 || m_nBaseChannel >= std::max(m_record.m_nAnalogChannels, 1)) {
         m_nBaseChannelRefused = m_nBaseChannel;
         m_nBaseChannel = 0;
     }
@@ -679,7 +680,7 @@ void COndrixDocData::ReadBaseChannel()
 
 void COndrixDocData::ExchangeUserConfig(int write)
 {
-    const size_t nA = size_t(std::max(m_nAnalogChannels, 0));
+    const size_t nA = size_t(std::max(m_record.m_nAnalogChannels, 0));
     if (write) {
         m_strUserConfigPath = userConfigWritePath();
         if (!m_bRecordShown)
@@ -689,8 +690,8 @@ void COndrixDocData::ExchangeUserConfig(int write)
         QDir().mkpath(QFileInfo(m_strUserConfigPath).absolutePath());
         ini.setInt(QStringLiteral("CONFIG"), QStringLiteral("SET USER CONFIG"), m_nUserConfig);
         ini.setString(QStringLiteral("CHANNEL"), QStringLiteral("CH"),
-                      QStringLiteral("%1,%2,%3").arg(m_nTotalChannels).arg(m_nAnalogChannels).arg(m_nDigitalChannels));
-        m_scaleWindow.assign(nA, DefaultScaleWindow);
+                      QStringLiteral("%1,%2,%3").arg(m_record.m_nTotalChannels).arg(m_record.m_nAnalogChannels).arg(m_record.m_nDigitalChannels));
+        m_prefs.m_scaleWindow.assign(nA, DefaultScaleWindow);
         writePreferenceKeys(ini);
         SavePreferenceFile(ini, m_strUserConfigPath);
         return;
@@ -704,8 +705,8 @@ void COndrixDocData::ExchangeUserConfig(int write)
     int counts[3] = {0, 0, 0};
     for (int i = 0; i < 3 && i < ch.size(); ++i)
         counts[i] = ch[i].trimmed() == QStringLiteral("-1") ? 0 : fieldInt(ch[i]);
-    if (m_nUserConfig != 1 || counts[0] != m_nTotalChannels || counts[1] != m_nAnalogChannels ||
-        counts[2] != m_nDigitalChannels) {
+    if (m_nUserConfig != 1 || counts[0] != m_record.m_nTotalChannels || counts[1] != m_record.m_nAnalogChannels ||
+        counts[2] != m_record.m_nDigitalChannels) {
         m_bOwnPreferences = 1;
         return;
     }
@@ -719,20 +720,20 @@ void COndrixDocData::ExchangeUserConfig(int write)
         for (size_t i = 0; i < nA; ++i)
             out[i] = usable(i < size_t(f.size()) ? fieldInt(f[qsizetype(i)]) : 0);
     };
-    readList(kScaleGroup, m_scaleGroup, [](int v) { return v; });
-    readList(kAnalogChannel, m_analogShown, usableFlag);
-    m_colors.assign(nA, 0);
-    m_displayTitle.assign(nA, 0);
-    m_displayLegend.assign(nA, 0);
-    m_scaleWindow.assign(nA, DefaultScaleWindow);
+    readList(kScaleGroup, m_prefs.m_scaleGroup, [](int v) { return v; });
+    readList(kAnalogChannel, m_prefs.m_analogShown, usableFlag);
+    m_prefs.m_colors.assign(nA, 0);
+    m_prefs.m_displayTitle.assign(nA, 0);
+    m_prefs.m_displayLegend.assign(nA, 0);
+    m_prefs.m_scaleWindow.assign(nA, DefaultScaleWindow);
     for (size_t i = 0; i < nA; ++i) {
         const QString k = key(int(i));
-        m_colors[i] = usableColor(ini.getInt(kColor, k, 1));
-        m_displayTitle[i] = usableFlag(ini.getInt(kDisplayTitle, k, 0));
-        m_displayLegend[i] = usableFlag(ini.getInt(kDisplayLegend, k, 0));
-        m_scaleWindow[i] = usableScaleWindow(ini.getInt(kScaleWindow, k, DefaultScaleWindow));
+        m_prefs.m_colors[i] = usableColor(ini.getInt(kColor, k, 1));
+        m_prefs.m_displayTitle[i] = usableFlag(ini.getInt(kDisplayTitle, k, 0));
+        m_prefs.m_displayLegend[i] = usableFlag(ini.getInt(kDisplayLegend, k, 0));
+        m_prefs.m_scaleWindow[i] = usableScaleWindow(ini.getInt(kScaleWindow, k, DefaultScaleWindow));
     }
     readDifCur(ini, false, nullptr);
-    m_nStep = usableStep(ini.getInt(kPreference, kSampleRate, 1));
+    m_prefs.m_nStep = usableStep(ini.getInt(kPreference, kSampleRate, 1));
     readSettings(ini);
 }

@@ -19,7 +19,7 @@ Geometry CursorState::GetGeometry() const
 
 void CursorState::SetWindow(int start, int end)
 {
-    const Window w = ClampWindow(start, end, m_chartSamples);
+    const Window w = clampWindow(start, end, m_chartSamples);
     m_start = w.start;
     m_end = w.end;
 }
@@ -34,7 +34,7 @@ void CursorState::Move(nav::Move m)
     if (t.set) {
         SetWindow(t.start, t.end);
     } else {
-        const Window w = ShiftWindow({m_start, m_end}, t.delta, m_chartSamples);
+        const Window w = shiftWindow({m_start, m_end}, t.delta, m_chartSamples);
         m_start = w.start;
         m_end = w.end;
     }

@@ -105,7 +105,7 @@ void ComputeDifferential(const std::vector<DiffChannel>& channels, const DiffSet
             r.id1[p] = std::abs(C[p] + C[p + 3]);
             r.ir1[p] = std::abs(C[p]) + std::abs(C[p + 3]);
             r.id2[p] = std::abs(D[p] + D[p + 3]);
-            r.id2Pct[p] = r.id1[p] > 0.0 ? r.id2[p] / r.id1[p] * 100.0 : 0.0;
+            r.id2Pct[p] = !HasValue(r.id1[p]) ? NoValue : r.id1[p] > 0.0 ? r.id2[p] / r.id1[p] * 100.0 : 0.0;
         }
         r.computed = true;
     }

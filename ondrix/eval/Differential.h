@@ -15,7 +15,7 @@ struct DiffChannel {
     bool difCur = false;      // a differential-current input
     bool voltage = false;     // its unit or name contains "V"
     int color = 0;
-    double rms = 0.0;         // fundamental, referred angle
+    double rms = 0.0;         // fundamental, referred angle; NoValue without a value at the cursor
     double angle = 0.0;
     double harm2Rms = 0.0;    // second harmonic with its own angle
     double harm2Angle = 0.0;
@@ -36,6 +36,8 @@ struct DiffRow {
     double harm2Mag = 0.0, harm2Angle = 0.0;
 };
 
+// A row without a value at the cursor carries NoValue, and so does every
+// compensated, differential and sequence value computed from it.
 struct DiffResult {
     int nCurrent = 0;         // channels marked DIF_CUR
     int nVoltage = 0;         // voltage channels

@@ -190,7 +190,7 @@ CursorEvaluation EvaluateChannels(std::span<const ChannelInput> channels, long s
 
     if (channels.front().params.dataLogger) {
         for (size_t c = 0; c < nA; ++c)
-            out.rms[c] = out.channels[c].rms;
+            out.rms[c] = out.channels[c].ok() ? out.channels[c].rms : NoValue;
         if (previous && previous->angle.size() == nA && previous->thd.size() == nA) {
             out.angle = previous->angle;
             out.thd = previous->thd;
@@ -217,6 +217,10 @@ CursorEvaluation EvaluateChannels(std::span<const ChannelInput> channels, long s
 
     for (size_t c = 0; c < nA; ++c) {
         const ACHEVAL& e = out.channels[c];
+        if (!e.ok()) {
+            out.rms[c] = out.angle[c] = out.thd[c] = NoValue;
+            continue;
+        }
         out.rms[c] = e.rms;
         out.thd[c] = e.thd;
         const double k = double(std::int64_t(channels[c].skew) * std::int64_t(rules.lineFrequency)) * SkewFactor;

@@ -15,6 +15,8 @@
 //   in degrees: a cosine whose phase at the window's first sample is p has
 //   the angle p. RMS values are peak / sqrt(2). Sums are in double.
 
+#include <cmath>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,6 +24,14 @@
 namespace ondrix::eval {
 
 constexpr double RadToDeg = 57.29577951308232;
+
+// A result of a channel that has no value at the cursor (its window holds a
+// gap, or the record holds no full cycle): never a number a view could draw.
+inline constexpr double NoValue = std::numeric_limits<double>::quiet_NaN();
+inline bool HasValue(double v)
+{
+    return !std::isnan(v);
+}
 
 // Primary/secondary conversion of the values shown.
 enum class Conversion { None, ToSecondary, ToPrimary };
@@ -89,7 +99,9 @@ struct ReferenceRules {
 
 struct CursorEvaluation {
     std::vector<ACHEVAL> channels;
-    std::vector<double> rms, angle, thd;   // per channel; angle referred and skew-corrected
+    // Per channel, NoValue where the channel's status is not Ok; angle
+    // referred and skew-corrected.
+    std::vector<double> rms, angle, thd;
     int referenceChannel = -1;             // the channel whose angle is 0; -1 none
     bool referenceOutOfRange = false;      // the base channel asked for does not exist
 };

@@ -18,31 +18,6 @@ int toPixel(double x)
 
 } // namespace
 
-Window ClampWindow(int start, int end, int samples)
-{
-    return {std::max(start, 0), std::min(end, samples)};
-}
-
-Window ShiftWindow(Window w, int d, int samples)
-{
-    if (d > 0) {
-        w.end += d;
-        if (w.end > samples) {
-            d -= w.end - samples;
-            w.end = samples;
-        }
-        w.start += d;
-    } else {
-        w.start += d;
-        if (w.start < 1) {
-            d -= w.start - 1;
-            w.start = 1;
-        }
-        w.end += d;
-    }
-    return ClampWindow(w.start, w.end, samples);
-}
-
 int Clamp(int x, const Geometry& g)
 {
     return std::clamp(x, g.L, std::max(g.L, g.R));

@@ -4,6 +4,8 @@
 // The plot spans x = L .. R (P = R - L pixels); the window starts at sample
 // S (chart numbering from 1) and is W samples wide.
 
+#include "common/SampleWindow.h"
+
 namespace ondrix::nav {
 
 struct Geometry {
@@ -20,16 +22,10 @@ struct Range {
     int end = 0;
 };
 
-// A sample window: start .. end.
-struct Window {
-    int start = 0;
-    int end = 0;
-};
-// The window limited to samples 0 .. samples.
-Window ClampWindow(int start, int end, int samples);
-// The window shifted by delta samples, its width kept where the record ends
-// (at 1 on the left, at samples on the right), then limited.
-Window ShiftWindow(Window w, int delta, int samples);
+// The sample window, as the charts keep it.
+using samplewindow::Window;
+using samplewindow::clampWindow;
+using samplewindow::shiftWindow;
 
 int Clamp(int x, const Geometry& g);
 // Pixels from the plot's left edge to x (limited to the plot), 0 counted as 1.

@@ -200,6 +200,8 @@ void CIdIrPlotWnd::paintEvent(QPaintEvent*)
         for (size_t i = 0; i < m_arrId[size_t(ph)].size(); ++i) {
             const QPointF q = at(m_arrIr[size_t(ph)][i], m_arrId[size_t(ph)][i]);
             m_pScreen[size_t(ph)].push_back(q);
+            if (!std::isfinite(q.x()) || !std::isfinite(q.y()))
+                continue;  // no value at that cursor
             const QRectF box(q.x() - 3, q.y() - 3, 6, 6);
             if (ph == 0)
                 p.drawRect(box);
@@ -329,7 +331,7 @@ void CDiffAnalysisDlg::ClearTables()
 void CDiffAnalysisDlg::FillTables()
 {
     const COndrixDoc& doc = *m_pView->GetDocument();
-    const eval::DiffResult& r = doc.m_diff;
+    const eval::DiffResult& r = doc.m_results.m_diff;
     ClearTables();
     const QString angle = ui::str(txt::AngleSign);
     const QString degree = ui::str(txt::DegreeSign);
@@ -383,17 +385,21 @@ void CDiffAnalysisDlg::FillTables()
 void CDiffAnalysisDlg::UpdatePhasors()
 {
     const COndrixDoc& doc = *m_pView->GetDocument();
-    if (doc.m_arrRms.empty() || doc.m_arrAngle.empty())
+    if (doc.m_results.m_arrRms.empty() || doc.m_results.m_arrAngle.empty())
         return;
-    const eval::DiffResult& r = doc.m_diff;
+    const eval::DiffResult& r = doc.m_results.m_diff;
     auto fill = [&](CPhasorWnd& w, auto magOf, auto angOf) {
         w.m_bGroupOn.fill(false);
         w.m_bGroupOn[4] = w.m_bGroupOn[5] = true;
         for (int k = 0; k < 6; ++k) {
             CPhasorWnd::PHASORVECTOR& v = w.m_Vector[size_t(k < 3 ? 16 + k : 17 + k)];
-            v.dMag = std::max(std::floor(magOf(k) * 100.0) * 0.01, 0.01);
-            v.dAngle = angOf(k);
-            v.bShow = true;
+            const double m = magOf(k);
+            const double a = angOf(k);
+            // A quantity without a value at the cursor draws no phasor.
+            const bool value = eval::HasValue(m) && eval::HasValue(a);
+            v.dMag = value ? std::max(std::floor(m * 100.0) * 0.01, 0.01) : eval::NoValue;
+            v.dAngle = value ? a : 0.0;
+            v.bShow = value;
             v.strLabel.clear();
             v.nPenStyle = k < 3 ? Qt::SolidLine : Qt::DotLine;
             v.nPenWidth = k < 3 ? 2 : 1;
@@ -433,7 +439,7 @@ void CDiffAnalysisDlg::UpdateLabels(int mode)
             }
         return;
     }
-    const eval::DiffResult& r = m_pView->GetDocument()->m_diff;
+    const eval::DiffResult& r = m_pView->GetDocument()->m_results.m_diff;
     for (int i = 0; i < 6; ++i) {
         const QString name = size_t(i) < r.rows.size() ? QString::fromStdString(r.rows[size_t(i)].name) : QString();
         const COLORREF c = size_t(i) < r.rows.size() ? COLORREF(r.rows[size_t(i)].color) : 0u;
@@ -455,7 +461,7 @@ void CDiffAnalysisDlg::UpdateLabels(int mode)
 void CDiffAnalysisDlg::RefreshPlot()
 {
     const COndrixDoc& doc = *m_pView->GetDocument();
-    const eval::DiffResult& r = doc.m_diff;
+    const eval::DiffResult& r = doc.m_results.m_diff;
     if (r.rows.size() < 3)
         return;
     std::array<COLORREF, 6> colours{};
@@ -464,7 +470,7 @@ void CDiffAnalysisDlg::RefreshPlot()
         colours[k] = COLORREF(r.rows[k].color);
     for (size_t k = 0; k < 3; ++k)
         names << QString::fromStdString(r.rows[k].name);
-    m_wndIdIrPlot->SetCharacteristic(doc.m_d87Pickup, doc.m_d5087Pickup, doc.m_nSlope1, doc.m_nSlope2, doc.m_dKneePoint,
+    m_wndIdIrPlot->SetCharacteristic(doc.m_prefs.m_d87Pickup, doc.m_prefs.m_d5087Pickup, doc.m_prefs.m_nSlope1, doc.m_prefs.m_nSlope2, doc.m_prefs.m_dKneePoint,
                                      colours, names);
     if (r.computed)
         m_wndIdIrPlot->AddPoint(r.id1[0], r.id1[1], r.id1[2], r.ir1[0], r.ir1[1], r.ir1[2]);

@@ -32,7 +32,7 @@ CGraphSelectDlg::CGraphSelectDlg(COndrixDoc* doc, QWidget* parent) : QDialog(par
 {
     setObjectName(QStringLiteral("graphSelect"));
     setWindowTitle(ui::str(txt::GraphSelectTitle));
-    m_bPrimary = doc->m_strDisplayPS == u"P";
+    m_bPrimary = doc->m_prefs.m_strDisplayPS == u"P";
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel(ui::str(txt::AnalogSignal), this), 0, 0);
     m_lstAnalog = new CGroupCheckListBox(this);
@@ -81,14 +81,14 @@ void CGraphSelectDlg::OnInitDialog()
     m_userConfig->setChecked(m_bUserConfig);
     m_lstAnalog->ResetContent();
     m_lstDigital->ResetContent();
-    const int nA = doc.m_nAnalogChannels;
+    const int nA = doc.record().m_nAnalogChannels;
     int A = 0;
-    if (doc.m_nSortMode == 2) {
-        A = doc.m_nScaleGroups;
-        for (int g = 0; g < A && g < charts.GetChartCount() && size_t(g) < doc.m_groupChannels.size(); ++g) {
+    if (doc.m_prefs.m_nSortMode == 2) {
+        A = doc.m_prefs.m_nScaleGroups;
+        for (int g = 0; g < A && g < charts.GetChartCount() && size_t(g) < doc.m_prefs.m_groupChannels.size(); ++g) {
             const CMLineChart& c = *charts.GetChart(g);
-            const std::vector<int>& members = doc.m_groupChannels[size_t(g)];
-            const QString name = size_t(g) < doc.m_groupNames.size() ? doc.m_groupNames[size_t(g)] : QString();
+            const std::vector<int>& members = doc.m_prefs.m_groupChannels[size_t(g)];
+            const QString name = size_t(g) < doc.m_prefs.m_groupNames.size() ? doc.m_prefs.m_groupNames[size_t(g)] : QString();
             if (name.isEmpty() || members.empty())
                 continue;
             std::vector<bool> states;
@@ -96,8 +96,8 @@ void CGraphSelectDlg::OnInitDialog()
                 states.push_back(c.m_bSeriesVisible[k]);
             m_lstAnalog->AddGroup(name, derived(states));
             for (size_t k = 0; k < states.size(); ++k)
-                if (members[k] >= 1 && size_t(members[k]) <= doc.m_comtrade.achcfg.size())
-                    m_lstAnalog->AddItem(name, comtradeText(doc.m_comtrade.achcfg[size_t(members[k] - 1)].ch_id),
+                if (members[k] >= 1 && size_t(members[k]) <= doc.record().m_comtrade.achcfg.size())
+                    m_lstAnalog->AddItem(name, comtradeText(doc.record().m_comtrade.achcfg[size_t(members[k] - 1)].ch_id),
                                          states[k] ? 1 : 0, RGB(255, 255, 255));
         }
     } else {
@@ -114,16 +114,16 @@ void CGraphSelectDlg::OnInitDialog()
         }
     }
     int d = 0;
-    for (size_t grp = 0; grp < doc.m_digitalGroupName.size() && grp < doc.m_digitalGroupSize.size(); ++grp) {
-        const QString name = doc.m_digitalGroupName[grp];
+    for (size_t grp = 0; grp < doc.m_prefs.m_digitalGroupName.size() && grp < doc.m_prefs.m_digitalGroupSize.size(); ++grp) {
+        const QString name = doc.m_prefs.m_digitalGroupName[grp];
         std::vector<bool> states;
-        for (int k = 0; k < doc.m_digitalGroupSize[grp]; ++k)
+        for (int k = 0; k < doc.m_prefs.m_digitalGroupSize[grp]; ++k)
             if (const CMLineChart* c = charts.GetChart(A + d + k))
                 states.push_back(c->m_bVisible);
         m_lstDigital->AddGroup(name, derived(states));
-        for (int k = 0; k < doc.m_digitalGroupSize[grp] && d < int(doc.m_comtrade.dchcfg.size()); ++k, ++d) {
+        for (int k = 0; k < doc.m_prefs.m_digitalGroupSize[grp] && d < int(doc.record().m_comtrade.dchcfg.size()); ++k, ++d) {
             const CMLineChart* c = charts.GetChart(A + d);
-            m_lstDigital->AddItem(name, comtradeText(doc.m_comtrade.dchcfg[size_t(d)].name),
+            m_lstDigital->AddItem(name, comtradeText(doc.record().m_comtrade.dchcfg[size_t(d)].name),
                                   c && c->m_bSeriesVisible[0] ? 1 : 0, RGB(255, 255, 255));
         }
     }
@@ -138,13 +138,13 @@ void CGraphSelectDlg::OnInitDialog()
 
 void CGraphSelectDlg::OnPrimary()
 {
-    m_pDoc->m_strDisplayPS = QStringLiteral("P");
+    m_pDoc->m_prefs.m_strDisplayPS = QStringLiteral("P");
     m_bPrimary = true;
 }
 
 void CGraphSelectDlg::OnSecondary()
 {
-    m_pDoc->m_strDisplayPS = QStringLiteral("S");
+    m_pDoc->m_prefs.m_strDisplayPS = QStringLiteral("S");
     m_bPrimary = false;
 }
 
@@ -153,63 +153,63 @@ void CGraphSelectDlg::OnOK()
     if (!m_initialised)
         OnInitDialog();
     COndrixDoc& doc = *m_pDoc;
-    const int nA = doc.m_nAnalogChannels;
-    doc.m_analogSel.resize(size_t(nA), 0);
-    doc.m_digitalSel.resize(size_t(doc.m_nDigitalChannels), 0);
-    doc.m_analogShown.resize(size_t(nA), 1);
+    const int nA = doc.record().m_nAnalogChannels;
+    doc.m_prefs.m_analogSel.resize(size_t(nA), 0);
+    doc.m_prefs.m_digitalSel.resize(size_t(doc.record().m_nDigitalChannels), 0);
+    doc.m_prefs.m_analogShown.resize(size_t(nA), 1);
     int any = 0;
     auto rebuildName = [&](size_t g) {
         QString text;
-        for (int m : doc.m_groupChannels[g])
-            if (m >= 1 && m <= nA && doc.m_analogSel[size_t(m - 1)])
-                text += comtradeText(doc.m_comtrade.achcfg[size_t(m - 1)].ch_id) + u',';
+        for (int m : doc.m_prefs.m_groupChannels[g])
+            if (m >= 1 && m <= nA && doc.m_prefs.m_analogSel[size_t(m - 1)])
+                text += comtradeText(doc.record().m_comtrade.achcfg[size_t(m - 1)].ch_id) + u',';
         return text;
     };
-    if (doc.m_nSortMode == 2) {
-        doc.m_groupNamesCopy.assign(size_t(doc.m_nScaleGroups), QString());
-        doc.m_groupCheck.resize(size_t(doc.m_nScaleGroups), 0);
-        for (size_t g = 0; g < size_t(doc.m_nScaleGroups) && g < doc.m_groupNames.size() && g < doc.m_groupChannels.size();
+    if (doc.m_prefs.m_nSortMode == 2) {
+        doc.m_prefs.m_groupNamesCopy.assign(size_t(doc.m_prefs.m_nScaleGroups), QString());
+        doc.m_prefs.m_groupCheck.resize(size_t(doc.m_prefs.m_nScaleGroups), 0);
+        for (size_t g = 0; g < size_t(doc.m_prefs.m_nScaleGroups) && g < doc.m_prefs.m_groupNames.size() && g < doc.m_prefs.m_groupChannels.size();
              ++g) {
-            const QString name = doc.m_groupNames[g];
+            const QString name = doc.m_prefs.m_groupNames[g];
             if (name.isEmpty() || !m_lstAnalog->FindGroup(name))
                 continue;
-            doc.m_groupCheck[g] = unsigned(m_lstAnalog->GetGroupCheck(name));
-            const std::vector<int>& members = doc.m_groupChannels[g];
+            doc.m_prefs.m_groupCheck[g] = unsigned(m_lstAnalog->GetGroupCheck(name));
+            const std::vector<int>& members = doc.m_prefs.m_groupChannels[g];
             for (size_t k = 0; k < members.size(); ++k)
                 if (members[k] >= 1 && members[k] <= nA)
-                    doc.m_analogSel[size_t(members[k] - 1)] = unsigned(m_lstAnalog->GetItemCheck(name, int(k)) == 1);
+                    doc.m_prefs.m_analogSel[size_t(members[k] - 1)] = unsigned(m_lstAnalog->GetItemCheck(name, int(k)) == 1);
             any |= m_lstAnalog->GetGroupCheck(name);
-            doc.m_groupNamesCopy[g] = rebuildName(g);
-            doc.m_groupNames[g] = doc.m_groupNamesCopy[g];
+            doc.m_prefs.m_groupNamesCopy[g] = rebuildName(g);
+            doc.m_prefs.m_groupNames[g] = doc.m_prefs.m_groupNamesCopy[g];
         }
     } else if (nA > 0) {
         const QString analog = QStringLiteral("Analog");
-        doc.m_groupCheck.assign(1, unsigned(m_lstAnalog->GetGroupCheck(analog)));
+        doc.m_prefs.m_groupCheck.assign(1, unsigned(m_lstAnalog->GetGroupCheck(analog)));
         for (int i = 0; i < nA; ++i) {
-            doc.m_analogSel[size_t(i)] = unsigned(m_lstAnalog->GetItemCheck(analog, i) == 1);
-            doc.m_analogShown[size_t(i)] = int(doc.m_analogSel[size_t(i)]);
+            doc.m_prefs.m_analogSel[size_t(i)] = unsigned(m_lstAnalog->GetItemCheck(analog, i) == 1);
+            doc.m_prefs.m_analogShown[size_t(i)] = int(doc.m_prefs.m_analogSel[size_t(i)]);
         }
         any = m_lstAnalog->GetGroupCheck(analog);
-        doc.m_groupNamesCopy.assign(size_t(doc.m_nScaleGroups), QString());
-        for (size_t g = 0; g < size_t(doc.m_nScaleGroups) && g < doc.m_groupChannels.size() && g < doc.m_groupNames.size(); ++g) {
-            doc.m_groupNamesCopy[g] = rebuildName(g);
-            doc.m_groupNames[g] = doc.m_groupNamesCopy[g];
+        doc.m_prefs.m_groupNamesCopy.assign(size_t(doc.m_prefs.m_nScaleGroups), QString());
+        for (size_t g = 0; g < size_t(doc.m_prefs.m_nScaleGroups) && g < doc.m_prefs.m_groupChannels.size() && g < doc.m_prefs.m_groupNames.size(); ++g) {
+            doc.m_prefs.m_groupNamesCopy[g] = rebuildName(g);
+            doc.m_prefs.m_groupNames[g] = doc.m_prefs.m_groupNamesCopy[g];
         }
     }
     int d = 0;
-    for (size_t grp = 0; grp < doc.m_digitalGroupName.size() && grp < doc.m_digitalGroupSize.size(); ++grp)
-        for (int k = 0; k < doc.m_digitalGroupSize[grp] && size_t(d) < doc.m_digitalSel.size(); ++k, ++d) {
-            const int v = m_lstDigital->GetItemCheck(doc.m_digitalGroupName[grp], k) == 1 ? 1 : 0;
-            doc.m_digitalSel[size_t(d)] = unsigned(v);
+    for (size_t grp = 0; grp < doc.m_prefs.m_digitalGroupName.size() && grp < doc.m_prefs.m_digitalGroupSize.size(); ++grp)
+        for (int k = 0; k < doc.m_prefs.m_digitalGroupSize[grp] && size_t(d) < doc.m_prefs.m_digitalSel.size(); ++k, ++d) {
+            const int v = m_lstDigital->GetItemCheck(doc.m_prefs.m_digitalGroupName[grp], k) == 1 ? 1 : 0;
+            doc.m_prefs.m_digitalSel[size_t(d)] = unsigned(v);
             any |= v;
         }
     if (any == 0) {
-        if (doc.m_groupCheck.empty())
-            doc.m_groupCheck.resize(1, 0);
-        doc.m_groupCheck[0] = 1;
-        std::fill(doc.m_analogSel.begin(), doc.m_analogSel.end(), 1u);
+        if (doc.m_prefs.m_groupCheck.empty())
+            doc.m_prefs.m_groupCheck.resize(1, 0);
+        doc.m_prefs.m_groupCheck[0] = 1;
+        std::fill(doc.m_prefs.m_analogSel.begin(), doc.m_prefs.m_analogSel.end(), 1u);
     }
-    doc.m_bUserSelection = 1;
+    doc.m_prefs.m_bUserSelection = 1;
     doc.m_bRebuildCharts = 1;
     accept();
 }

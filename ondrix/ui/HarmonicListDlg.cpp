@@ -41,7 +41,7 @@ void CHarmonicListDlg::SetText(const QString& text, int channel)
     while (m_arrText.size() <= channel)
         m_arrText << QString();
     m_arrText[channel] = text;
-    const CCOMTRADE& rec = m_pView->GetDocument()->m_comtrade;
+    const CCOMTRADE& rec = m_pView->GetDocument()->record().m_comtrade;
     const QString name = size_t(channel) < rec.achcfg.size() ? comtradeText(rec.achcfg[size_t(channel)].ch_id) : QString();
     FillRow(name, channel, text);
 }
@@ -61,7 +61,7 @@ void CHarmonicListDlg::FillRow(const QString& name, int row, const QString& text
 
 void CHarmonicListDlg::TrimRows()
 {
-    m_lstHarmonic->setRowCount(std::min(m_lstHarmonic->rowCount(), m_pView->GetDocument()->m_nAnalogChannels));
+    m_lstHarmonic->setRowCount(std::min(m_lstHarmonic->rowCount(), m_pView->GetDocument()->record().m_nAnalogChannels));
 }
 
 void CHarmonicListDlg::ClearRows()

@@ -3,7 +3,6 @@
 #include "common/TextIds.h"
 #include "common/UserMessages.h"
 #include "ondrix/ui/MeterView.h"
-#include "ondrix/ui/OndrixApp.h"
 #include "ondrix/ui/OndrixDoc.h"
 #include "ondrix/ui/OndrixView.h"
 
@@ -27,6 +26,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -125,8 +126,6 @@ void CMainFrame::OnCreate()
     make(ID_MENU_GROUP_SIGNAL, QStringLiteral("Group signal for diagram"));
 
     SetCommandHandler(ID_APP_EXIT, [this] { close(); });
-    SetCommandHandler(ID_APP_ABOUT, [] { theApp()->OnAppAbout(); });
-    SetCommandHandler(ID_REVISION_HISTORY, [] { theApp()->OnRevisionHistory(); });
 
     // Toolbar 128.
     m_wndToolBar = addToolBar(QStringLiteral("Toolbar"));
@@ -212,9 +211,11 @@ void CMainFrame::OnCreateClient()
     m_wndSplitter->setSizes({880, 340});
     setCentralWidget(m_wndSplitter);
     connect(m_pView, &COndrixView::documentUpdated, m_pMeterView, &CMeterView::OnUpdate);
+    m_wndStatusPane->setText(m_pView->m_strRecordLine);
+    connect(m_pView, &COndrixView::statusTextChanged, m_wndStatusPane, &QLabel::setText);
     connect(m_pView, &COndrixView::recordOpened, this, [this](const QString& name) {
         setWindowTitle(QStringLiteral("%1 - Ondrix").arg(name));
-        SelectStep(m_pDoc->m_nStep);
+        SelectStep(m_pDoc->m_prefs.m_nStep);
         UpdateCommandUI();
     });
     m_pMeterView->OnInitialUpdate();
@@ -309,8 +310,6 @@ void CMainFrame::UpdateCommandUI()
         m_signalButton->setEnabled(action(ID_SIGNAL_DROPDOWN)->isEnabled());
     if (m_wndStepCombo)
         m_wndStepCombo->setEnabled(shown);
-    if (theApp() && m_wndStatusPane->text() != theApp()->GetStatusText())
-        m_wndStatusPane->setText(theApp()->GetStatusText());
 }
 
 QString CMainFrame::statusPaneText() const
@@ -373,6 +372,8 @@ CRevisionHistoryDlg::CRevisionHistoryDlg(const QString& programFolder, QWidget* 
     m_list->setHorizontalHeaderLabels({QStringLiteral("Revision History")});
     m_list->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_list->setColumnWidth(0, 1024);
+    // The one column is wider than the dialog: scrolled by items it could not be reached.
+    m_list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setShowGrid(true);
@@ -405,5 +406,8 @@ bool CRevisionHistoryDlg::OnInitDialog()
         m_list->insertRow(row);
         m_list->setItem(row, 0, new QTableWidgetItem(QString::fromLocal8Bit(line.left(255))));
     }
+    // A line longer than the column widens it rather than being cut.
+    m_list->resizeColumnToContents(0);
+    m_list->setColumnWidth(0, std::max(m_list->columnWidth(0), 1024));
     return true;
 }

@@ -70,7 +70,7 @@ public:
     QAction* action(int id) const;
     QComboBox* stepCombo() const { return m_wndStepCombo; }
     QString statusPaneText() const;
-    // Refreshes the enabling of the commands and the record pane. A command
+    // Refreshes the enabling of the commands. A command
     // without a handler is never enabled; one with a handler follows its
     // rule (some only while a record is shown).
     void UpdateCommandUI();

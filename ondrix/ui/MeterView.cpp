@@ -4,7 +4,6 @@
 #include "common/TextIds.h"
 #include "common/UserMessages.h"
 #include "ondrix/ui/GroupCheckListBox.h"
-#include "ondrix/ui/OndrixApp.h"
 #include "ondrix/ui/OndrixDoc.h"
 #include "ondrix/ui/PhasorWnd.h"
 
@@ -88,17 +87,17 @@ void CMeterView::OnInitialUpdate()
 void CMeterView::OnUpdate()
 {
     const COndrixDoc& doc = *m_pDoc;
-    const CCOMTRADE& rec = doc.m_comtrade;
-    const double d = std::abs(doc.m_dCursor2Sample - doc.m_dCursor1Sample);
-    const char* format = doc.m_bRecordLoaded ? "%.03f" : "%.02f";
-    double between = rec.m_bDataLogger ? doc.m_nSampleRate * d
-                                       : doc.m_nSampleRate > 0 ? d * 1000.0 / doc.m_nSampleRate : 0.0;
-    if (doc.m_bRecordLoaded && !rec.m_bDataLogger && rec.nrates == 0 && !rec.sampcfg.empty() &&
+    const CCOMTRADE& rec = doc.record().m_comtrade;
+    const double d = std::abs(doc.m_results.m_dCursor2Sample - doc.m_results.m_dCursor1Sample);
+    const char* format = doc.record().m_bRecordLoaded ? "%.03f" : "%.02f";
+    double between = rec.m_bDataLogger ? doc.record().m_nSampleRate * d
+                                       : doc.record().m_nSampleRate > 0 ? d * 1000.0 / doc.record().m_nSampleRate : 0.0;
+    if (doc.record().m_bRecordLoaded && !rec.m_bDataLogger && rec.nrates == 0 && !rec.sampcfg.empty() &&
         rec.sampcfg.front().samp == 0)
-        between = std::abs(doc.m_dCursor2Time - doc.m_dCursor1Time);
-    m_pDoc->m_dDeltaT = between;
-    m_strT1 = num::format(format, doc.m_dCursor1Time);
-    m_strT2 = num::format(format, doc.m_dCursor2Time);
+        between = std::abs(doc.m_results.m_dCursor2Time - doc.m_results.m_dCursor1Time);
+    m_pDoc->m_results.m_dDeltaT = between;
+    m_strT1 = num::format(format, doc.m_results.m_dCursor1Time);
+    m_strT2 = num::format(format, doc.m_results.m_dCursor2Time);
     m_strDeltaT = num::format(format, between);
     m_t1->setText(m_strT1);
     m_t2->setText(m_strT2);
@@ -109,14 +108,16 @@ void CMeterView::OnUpdate()
 void CMeterView::RefreshMeter()
 {
     const COndrixDoc& doc = *m_pDoc;
-    const CCOMTRADE& rec = doc.m_comtrade;
-    const int nA = doc.m_nAnalogChannels;
-    if (int(doc.m_analogSel.size()) != nA || int(rec.achcfg.size()) < nA)
+    const CCOMTRADE& rec = doc.record().m_comtrade;
+    const int nA = doc.record().m_nAnalogChannels;
+    if (int(doc.m_prefs.m_analogSel.size()) != nA || int(rec.achcfg.size()) < nA)
         return;
     const bool logger = rec.m_bDataLogger;
-    auto value = [](const std::vector<double>& v, int i) { return size_t(i) < v.size() ? v[size_t(i)] : 0.0; };
+    auto value = [](const std::vector<double>& v, int i) {
+        return size_t(i) < v.size() ? v[size_t(i)] : ondrix::eval::NoValue;
+    };
     auto gap = [&](int i) {
-        return size_t(i) < doc.m_eval.channels.size() && !doc.m_eval.channels[size_t(i)].ok();
+        return size_t(i) < doc.m_results.m_eval.channels.size() && !doc.m_results.m_eval.channels[size_t(i)].ok();
     };
     const QString angleSign = ui::str(txt::AngleSign);
     const QString degree = ui::str(txt::DegreeSign);
@@ -134,22 +135,23 @@ void CMeterView::RefreshMeter()
             continue;
         }
         if (logger) {
-            m_arrRmsText << num::format("%s     %7.02f [%s]", qPrintable(name), value(doc.m_arrRms, i),
+            m_arrRmsText << num::format("%s     %7.02f [%s]", qPrintable(name), value(doc.m_results.m_arrRms, i),
                                               qPrintable(unit));
         } else {
             m_arrRmsText << QStringLiteral("%1     %2 %3 %4 %5 [%6]")
-                                .arg(name, num::format("%7.02f", value(doc.m_arrRms, i)), angleSign,
-                                     num::format("%5.02f", ondrix::eval::ShownAngle(value(doc.m_arrAngle, i))), degree, unit);
-            m_arrThdText << QStringLiteral("%1     %2 [%]").arg(name, num::format("%7.02f", value(doc.m_arrThd, i)));
+                                .arg(name, num::format("%7.02f", value(doc.m_results.m_arrRms, i)), angleSign,
+                                     num::format("%5.02f", ondrix::eval::ShownAngle(value(doc.m_results.m_arrAngle, i))), degree, unit);
+            m_arrThdText << QStringLiteral("%1     %2 [%]").arg(name, num::format("%7.02f", value(doc.m_results.m_arrThd, i)));
         }
     }
 
-    // Phasors: every pass starts from empty vectors, so nothing of an earlier cursor stays.
+    // Phasors: every pass starts from vectors without a value, so nothing of
+    // an earlier cursor stays and a slot no channel fills draws nothing.
     CPhasorWnd& ph = *m_wndPhasor;
     ph.m_bGroupOn.fill(false);
     for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23}) {
         CPhasorWnd::PHASORVECTOR& v = ph.m_Vector[size_t(k)];
-        v.dMag = 0.0;
+        v.dMag = ondrix::eval::NoValue;
         v.dAngle = 0.0;
         v.bShow = false;
         v.strLabel.clear();
@@ -168,14 +170,23 @@ void CMeterView::RefreshMeter()
             continue;
         const int base = volt ? 0 : 16;
         CPhasorWnd::PHASORVECTOR& v = ph.m_Vector[size_t(base + count)];
-        const double rms = value(doc.m_arrRms, i);
-        v.dMag = rms < 0.01 ? 0.01 : rms;
-        v.dAngle = value(doc.m_arrAngle, i);
-        v.bShow = !gap(i);
+        const double rms = value(doc.m_results.m_arrRms, i);
+        const double angle = value(doc.m_results.m_arrAngle, i);
         v.nPenStyle = Qt::SolidLine;
         v.nPenWidth = 1;
-        v.strLabel = doc.m_analogSel[size_t(i)] ? comtradeText(cfg.ch_id)
-                                                : QString::fromLatin1((volt ? vDefaults : iDefaults)[count]);
+        if (gap(i) || !ondrix::eval::HasValue(rms) || !ondrix::eval::HasValue(angle)) {
+            // No value at the cursor: the slot stays, without a phasor or a label.
+            v.dMag = ondrix::eval::NoValue;
+            v.dAngle = 0.0;
+            v.bShow = false;
+            v.strLabel.clear();
+        } else {
+            v.dMag = rms < 0.01 ? 0.01 : rms;
+            v.dAngle = angle;
+            v.bShow = true;
+            v.strLabel = doc.m_prefs.m_analogSel[size_t(i)] ? comtradeText(cfg.ch_id)
+                                                    : QString::fromLatin1((volt ? vDefaults : iDefaults)[count]);
+        }
         if (count == 0)
             ph.m_bGroupOn[volt ? 0 : 4] = true;
         if (count == 4)
@@ -185,19 +196,19 @@ void CMeterView::RefreshMeter()
 
     // Meter list.
     m_lstMeter->ResetContent();
-    auto selected = [&](int ch) { return !doc.m_bUserSelection || (size_t(ch) < doc.m_analogSel.size() && doc.m_analogSel[size_t(ch)]); };
-    auto colour = [&](int ch) { return size_t(ch) < doc.m_colors.size() ? COLORREF(doc.m_colors[size_t(ch)]) : 0u; };
-    if (doc.m_nSortMode == 2) {
+    auto selected = [&](int ch) { return !doc.m_prefs.m_bUserSelection || (size_t(ch) < doc.m_prefs.m_analogSel.size() && doc.m_prefs.m_analogSel[size_t(ch)]); };
+    auto colour = [&](int ch) { return size_t(ch) < doc.m_prefs.m_colors.size() ? COLORREF(doc.m_prefs.m_colors[size_t(ch)]) : 0u; };
+    if (doc.m_prefs.m_nSortMode == 2) {
         for (int pass = 0; pass < (logger ? 1 : 2); ++pass) {
             const QStringList& texts = pass == 0 ? m_arrRmsText : m_arrThdText;
             const QString suffix = pass == 0 ? QStringLiteral("(RMS)") : QStringLiteral("(THD)");
-            for (size_t g = 0; g < doc.m_groupNames.size() && g < doc.m_groupChannels.size(); ++g) {
-                if (doc.m_groupNames[g].isEmpty())
+            for (size_t g = 0; g < doc.m_prefs.m_groupNames.size() && g < doc.m_prefs.m_groupChannels.size(); ++g) {
+                if (doc.m_prefs.m_groupNames[g].isEmpty())
                     continue;
-                const QString name = doc.m_groupNames[g] + suffix;
-                if (g < doc.m_groupCheck.size() && doc.m_groupCheck[g])
+                const QString name = doc.m_prefs.m_groupNames[g] + suffix;
+                if (g < doc.m_prefs.m_groupCheck.size() && doc.m_prefs.m_groupCheck[g])
                     m_lstMeter->AddGroup(name, 2);
-                for (int m : doc.m_groupChannels[g])
+                for (int m : doc.m_prefs.m_groupChannels[g])
                     if (m >= 1 && m <= nA && selected(m - 1))
                         m_lstMeter->AddItem(name, texts[m - 1], 2, colour(m - 1));
             }
@@ -207,7 +218,7 @@ void CMeterView::RefreshMeter()
             const QString group = pass == 0 ? QStringLiteral("RMS") : QStringLiteral("THD");
             const QStringList& texts = pass == 0 ? m_arrRmsText : m_arrThdText;
             m_lstMeter->AddGroup(group, 2);
-            if (doc.m_bUserSelection && (doc.m_groupCheck.empty() || doc.m_groupCheck[0] == 0))
+            if (doc.m_prefs.m_bUserSelection && (doc.m_prefs.m_groupCheck.empty() || doc.m_prefs.m_groupCheck[0] == 0))
                 m_lstMeter->RemoveGroup(group);
             for (int i = 0; i < nA; ++i)
                 if (selected(i))

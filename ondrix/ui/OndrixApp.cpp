@@ -37,11 +37,6 @@ COndrixApp::~COndrixApp()
         g_app = nullptr;
 }
 
-void COndrixApp::SetStatusText(const QString& text)
-{
-    m_strStatusText = text;
-}
-
 bool COndrixApp::InitInstance(const QStringList& arguments)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Zentrova"));
@@ -55,6 +50,9 @@ bool COndrixApp::InitInstance(const QStringList& arguments)
     m_pDocument->m_strConfigFolder = m_strConfigFolder;
     m_pDocument->OnNewDocument();
     m_pMainFrame = std::make_unique<CMainFrame>(m_pDocument.get());
+    m_pMainFrame->SetCommandHandler(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    m_pMainFrame->SetCommandHandler(ID_REVISION_HISTORY, [this] { OnRevisionHistory(); });
+    m_pMainFrame->UpdateCommandUI();
     m_pMainFrame->resize(1280, 800);
     m_pMainFrame->showMaximized();
 

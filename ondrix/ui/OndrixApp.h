@@ -8,8 +8,8 @@
 class CMainFrame;
 class COndrixDoc;
 
-// The program object: start-up, the record handed over at start, and the
-// state the view and the frame share.
+// The program object: start-up, the record handed over at start and the
+// Help commands.
 class COndrixApp {
 public:
     COndrixApp();
@@ -18,9 +18,6 @@ public:
     // Creates the document, the frame and its views, shows the frame and
     // opens the record the arguments (without the program name) ask for.
     bool InitInstance(const QStringList& arguments);
-
-    QString GetStatusText() const { return m_strStatusText; }
-    void SetStatusText(const QString& text);
 
     void OnAppAbout();
     void OnRevisionHistory();
@@ -35,9 +32,6 @@ public:
     // records with a header file of their own); the user's configuration
     // folder unless set before InitInstance.
     QString m_strConfigFolder;
-
-    bool m_bDataLogger = false;
-    QString m_strStatusText;
 
 private:
     std::unique_ptr<COndrixDoc> m_pDocument;

@@ -12,7 +12,6 @@
 #include "ondrix/ui/DiffAnalysisDlg.h"
 #include "ondrix/ui/GraphSelectDlg.h"
 #include "ondrix/ui/HarmonicListDlg.h"
-#include "ondrix/ui/OndrixApp.h"
 #include "ondrix/ui/OndrixDoc.h"
 #include "ondrix/ui/PreferenceDlg.h"
 
@@ -52,9 +51,9 @@ public:
     explicit Context(const COndrixView& view) : m_view(view) {}
     int PlotLeft() const override { return m_view.m_pDoc->m_frChart.CalcPlotRect().left; }
     int PlotRight() const override { return m_view.m_pDoc->m_frChart.CalcPlotRect().right; }
-    bool Loaded() const override { return m_view.m_pDoc->m_bRecordLoaded != 0; }
+    bool Loaded() const override { return m_view.m_pDoc->record().m_bRecordLoaded != 0; }
     nav::TimeBase Base() const override { return m_view.timeBase(); }
-    double StampMicros(size_t index) const override { return m_view.m_pDoc->m_comtrade.TimeStampMicros(index); }
+    double StampMicros(size_t index) const override { return m_view.m_pDoc->record().m_comtrade.TimeStampMicros(index); }
 
 private:
     const COndrixView& m_view;
@@ -105,8 +104,6 @@ COndrixView::COndrixView(COndrixDoc* doc, QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     m_strRecordLine = ui::str(txt::FileNotLoading).leftJustified(124, u' ');
-    if (theApp())
-        theApp()->SetStatusText(m_strRecordLine);
     m_pHarmonicDlg = std::make_unique<CHarmonicListDlg>(this);
     m_pDiffAnalysisDlg = std::make_unique<CDiffAnalysisDlg>(this);
     m_timerNext->setInterval(PlayInterval);
@@ -133,7 +130,7 @@ bool COndrixView::IsRecordShown() const
 
 nav::TimeBase COndrixView::timeBase() const
 {
-    return TimeBaseOf(m_pDoc->m_comtrade);
+    return TimeBaseOf(m_pDoc->record().m_comtrade);
 }
 
 // ---------------------------------------------------------------------------
@@ -147,24 +144,21 @@ int COndrixView::LoadRecord(const QString& path)
     m_pDiffAnalysisDlg->ClearTables();
     if (!doc.OpenRecord(path))
         return 0;
-    const CCOMTRADE& rec = doc.m_comtrade;
-    if (theApp())
-        theApp()->m_bDataLogger = rec.m_bDataLogger;
+    const CCOMTRADE& rec = doc.record().m_comtrade;
     if (rec.nA == 0)
         ui::messageBox(QStringLiteral("The record %1 has no analog channel: its digital channels are shown, "
                                       "there is nothing to evaluate at the cursor.")
-                           .arg(doc.m_strRecordName),
+                           .arg(doc.record().m_strRecordName),
                        ui::Icon::Information);
 
     const auto& t = rec.trigger_time;
     m_strRecordLine = QStringLiteral("%1 : %2, %3 : %4 %5")
-                          .arg(ui::str(txt::RecordFileName), doc.m_strRecordName, ui::str(txt::RecordTriggerTime),
+                          .arg(ui::str(txt::RecordFileName), doc.record().m_strRecordName, ui::str(txt::RecordTriggerTime),
                                timetext::date(t[2], t[0], t[1]),
                                timetext::clock(t[3], t[4], t[5], QString::fromLatin1(rec.trigger_fraction)));
-    if (theApp())
-        theApp()->SetStatusText(m_strRecordLine);
+    emit statusTextChanged(m_strRecordLine);
 
-    m_cursors.SetRecord(doc.m_nSamples, doc.m_nSampleRate);
+    m_cursors.SetRecord(doc.record().m_nSamples, doc.record().m_nSampleRate);
     const SAMPCFG& rate0 = rec.sampcfg.front();
     if (rec.m_bDataLogger) {
         m_nCycleSamples = 1;
@@ -179,8 +173,8 @@ int COndrixView::LoadRecord(const QString& path)
     } else {
         m_nCycleSamples = std::max(1, m_cursors.SampleRate() / rec.lf);
     }
-    doc.m_eval = {};
-    doc.m_diff = {};
+    doc.m_results.m_eval = {};
+    doc.m_results.m_diff = {};
 
     createCharts();
     stack::FillChartData(doc, m_cursors.Samples());
@@ -197,19 +191,19 @@ int COndrixView::LoadRecord(const QString& path)
     setWindow(1, m_cursors.Samples());
     doc.DetectDevice();
     const int refused = doc.m_nBaseChannelRefused >= 0 ? doc.m_nBaseChannelRefused
-                        : doc.m_nBaseChannel >= doc.m_nAnalogChannels && doc.m_nAnalogChannels > 0 ? doc.m_nBaseChannel
+                        : doc.m_nBaseChannel >= doc.record().m_nAnalogChannels && doc.record().m_nAnalogChannels > 0 ? doc.m_nBaseChannel
                                                                                                    : -1;
-    if (refused >= 0 && doc.m_nAnalogChannels > 0) {
+    if (refused >= 0 && doc.record().m_nAnalogChannels > 0) {
         ui::messageBox(QStringLiteral("BaseCh.ini names the reference channel %1, which this record of %2 analog "
                                       "channels does not have; angles are referred to channel 0.")
                            .arg(refused)
-                           .arg(doc.m_nAnalogChannels),
+                           .arg(doc.record().m_nAnalogChannels),
                        ui::Icon::Warning);
         doc.m_nBaseChannel = 0;
     }
     m_dTriggerSample = TriggerSample(rec, m_cursors.SampleRate(), m_cursors.Samples());
     layoutCharts();
-    emit recordOpened(doc.m_strRecordName);
+    emit recordOpened(doc.record().m_strRecordName);
     updateAllViews();
     return 1;
 }
@@ -226,22 +220,22 @@ void COndrixView::RebuildCharts(bool placeCursors)
     COndrixDoc& doc = *m_pDoc;
     if (!doc.m_bRecordShown)
         return;
-    doc.m_analogSel.resize(size_t(doc.m_nAnalogChannels), 0);
+    doc.m_prefs.m_analogSel.resize(size_t(doc.record().m_nAnalogChannels), 0);
     auto anySelected = [&](const std::vector<int>& channels) {
         for (int m : channels)
-            if (m >= 1 && size_t(m) <= doc.m_analogSel.size() && doc.m_analogSel[size_t(m - 1)])
+            if (m >= 1 && size_t(m) <= doc.m_prefs.m_analogSel.size() && doc.m_prefs.m_analogSel[size_t(m - 1)])
                 return true;
         return false;
     };
-    if (doc.m_nSortMode == 2) {
-        doc.m_groupCheck.resize(size_t(doc.m_nScaleGroups), 0);
-        for (size_t g = 0; g < doc.m_groupCheck.size() && g < doc.m_groupChannels.size(); ++g)
-            if (anySelected(doc.m_groupChannels[g]))
-                doc.m_groupCheck[g] = 1;
+    if (doc.m_prefs.m_nSortMode == 2) {
+        doc.m_prefs.m_groupCheck.resize(size_t(doc.m_prefs.m_nScaleGroups), 0);
+        for (size_t g = 0; g < doc.m_prefs.m_groupCheck.size() && g < doc.m_prefs.m_groupChannels.size(); ++g)
+            if (anySelected(doc.m_prefs.m_groupChannels[g]))
+                doc.m_prefs.m_groupCheck[g] = 1;
     } else {
-        doc.m_groupCheck.resize(1, 0);
-        if (std::find(doc.m_analogSel.begin(), doc.m_analogSel.end(), 1u) != doc.m_analogSel.end())
-            doc.m_groupCheck[0] = 1;
+        doc.m_prefs.m_groupCheck.resize(1, 0);
+        if (std::find(doc.m_prefs.m_analogSel.begin(), doc.m_prefs.m_analogSel.end(), 1u) != doc.m_prefs.m_analogSel.end())
+            doc.m_prefs.m_groupCheck[0] = 1;
     }
 
     createCharts();
@@ -308,10 +302,10 @@ void COndrixView::resizeEvent(QResizeEvent* event)
 void COndrixView::updateAllViews()
 {
     // The document shows the cursors' kept places.
-    m_pDoc->m_dCursor1Sample = m_cursors.Mark1().sample;
-    m_pDoc->m_dCursor1Time = m_cursors.Mark1().time;
-    m_pDoc->m_dCursor2Sample = m_cursors.Mark2().sample;
-    m_pDoc->m_dCursor2Time = m_cursors.Mark2().time;
+    m_pDoc->m_results.m_dCursor1Sample = m_cursors.Mark1().sample;
+    m_pDoc->m_results.m_dCursor1Time = m_cursors.Mark1().time;
+    m_pDoc->m_results.m_dCursor2Sample = m_cursors.Mark2().sample;
+    m_pDoc->m_results.m_dCursor2Time = m_cursors.Mark2().time;
     m_canvas->update();
     emit documentUpdated();
 }
@@ -321,10 +315,10 @@ void COndrixView::updateAllViews()
 
 void COndrixView::SetStep(int samples)
 {
-    if (samples == m_pDoc->m_nStep)
+    if (samples == m_pDoc->m_prefs.m_nStep)
         return;
     m_cursors.ResetStepFraction();
-    m_pDoc->m_nStep = samples;
+    m_pDoc->m_prefs.m_nStep = samples;
     setFocus();
 }
 
@@ -336,7 +330,7 @@ void COndrixView::SetCursor2(QPoint p)
 
 void COndrixView::EvaluateAtCursor(QPoint p)
 {
-    evaluate(m_cursors.MoveCursor1(point(p), m_pDoc->m_nStep));
+    evaluate(m_cursors.MoveCursor1(point(p), m_pDoc->m_prefs.m_nStep));
 }
 
 // Cursor 1 moved to position: the channels are evaluated there.
@@ -353,12 +347,12 @@ void COndrixView::evaluateChannels(long s)
 {
     COndrixDoc& doc = *m_pDoc;
     ondrix::EvaluateAtCursor(doc, s, m_nCycleSamples);
-    if (doc.m_comtrade.m_bDataLogger)
+    if (doc.record().m_comtrade.m_bDataLogger)
         return;
-    const int nA = std::min(doc.m_nAnalogChannels, int(doc.m_comtrade.achcfg.size()));
+    const int nA = std::min(doc.record().m_nAnalogChannels, int(doc.record().m_comtrade.achcfg.size()));
     if (m_pHarmonicDlg->isVisible()) {
         for (int c = 0; c < nA; ++c)
-            m_pHarmonicDlg->SetText(QString::fromStdString(eval::HarmonicText(doc.m_eval.channels[size_t(c)])), c);
+            m_pHarmonicDlg->SetText(QString::fromStdString(eval::HarmonicText(doc.m_results.m_eval.channels[size_t(c)])), c);
         m_pHarmonicDlg->TrimRows();
     }
     if (m_pDiffAnalysisDlg->isVisible()) {
@@ -448,8 +442,8 @@ void COndrixView::OnReversePlay()
 
 void COndrixView::OnTimer(int id)
 {
-    const std::optional<double> pos = id == TimerNext      ? m_cursors.Tick(true, m_pDoc->m_nStep)
-                                      : id == TimerReverse ? m_cursors.Tick(false, m_pDoc->m_nStep)
+    const std::optional<double> pos = id == TimerNext      ? m_cursors.Tick(true, m_pDoc->m_prefs.m_nStep)
+                                      : id == TimerReverse ? m_cursors.Tick(false, m_pDoc->m_prefs.m_nStep)
                                                            : std::nullopt;
     syncTimers();
     evaluate(pos);
@@ -457,14 +451,14 @@ void COndrixView::OnTimer(int id)
 
 void COndrixView::OnNextStep()
 {
-    const std::optional<double> pos = m_cursors.Step(true, m_pDoc->m_nStep);
+    const std::optional<double> pos = m_cursors.Step(true, m_pDoc->m_prefs.m_nStep);
     syncTimers();
     evaluate(pos);
 }
 
 void COndrixView::OnReverseStep()
 {
-    const std::optional<double> pos = m_cursors.Step(false, m_pDoc->m_nStep);
+    const std::optional<double> pos = m_cursors.Step(false, m_pDoc->m_prefs.m_nStep);
     syncTimers();
     evaluate(pos);
 }
@@ -474,7 +468,7 @@ void COndrixView::OnReverseStep()
 
 void COndrixView::OnLButtonDown(QPoint p)
 {
-    evaluate(m_cursors.Press1(point(p), m_pDoc->m_nStep));
+    evaluate(m_cursors.Press1(point(p), m_pDoc->m_prefs.m_nStep));
 }
 
 void COndrixView::OnLButtonUp(QPoint)
@@ -498,7 +492,7 @@ void COndrixView::OnMouseMove(QPoint p)
     if (m_cursors.GetArea().Contains(point(p)))
         m_canvas->setCursor(m_cursors.NearLine(p.x(), CursorGrip) ? Qt::SizeHorCursor : Qt::ArrowCursor);
     if (m_cursors.Dragging1()) {
-        evaluate(m_cursors.Drag1(point(p), m_pDoc->m_nStep));
+        evaluate(m_cursors.Drag1(point(p), m_pDoc->m_prefs.m_nStep));
     } else if (m_cursors.Dragging2()) {
         m_cursors.Drag2(point(p));
         updateAllViews();
@@ -508,7 +502,7 @@ void COndrixView::OnMouseMove(QPoint p)
 void COndrixView::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
-        if (m_pDoc->m_strRecordName.isEmpty()) {
+        if (m_pDoc->record().m_strRecordName.isEmpty()) {
             ui::messageBox(QStringLiteral("Init file not found!"), ui::Icon::Warning);
             return;
         }
@@ -526,18 +520,18 @@ void COndrixView::keyPressEvent(QKeyEvent* event)
 
 void COndrixView::OnSortOneSignal()
 {
-    m_pDoc->m_nSortMode = 1;
-    if (m_pDoc->m_nSortMode != m_pDoc->m_nPrevSortMode)
+    m_pDoc->m_prefs.m_nSortMode = 1;
+    if (m_pDoc->m_prefs.m_nSortMode != m_pDoc->m_prefs.m_nPrevSortMode)
         RebuildCharts(false);
-    m_pDoc->m_nPrevSortMode = m_pDoc->m_nSortMode;
+    m_pDoc->m_prefs.m_nPrevSortMode = m_pDoc->m_prefs.m_nSortMode;
 }
 
 void COndrixView::OnSortGroupSignal()
 {
-    m_pDoc->m_nSortMode = 2;
-    if (m_pDoc->m_nSortMode != m_pDoc->m_nPrevSortMode)
+    m_pDoc->m_prefs.m_nSortMode = 2;
+    if (m_pDoc->m_prefs.m_nSortMode != m_pDoc->m_prefs.m_nPrevSortMode)
         RebuildCharts(false);
-    m_pDoc->m_nPrevSortMode = m_pDoc->m_nSortMode;
+    m_pDoc->m_prefs.m_nPrevSortMode = m_pDoc->m_prefs.m_nSortMode;
 }
 
 void COndrixView::OnHarmonic()
@@ -551,8 +545,8 @@ void COndrixView::On87Analysis()
     if (m_pDiffAnalysisDlg->isVisible())
         return;
     StopPlay();
-    const int n = int(std::count_if(m_pDoc->m_difCur.begin(), m_pDoc->m_difCur.end(), [](int v) { return v != 0; }));
-    if (m_pDoc->m_nAnalogChannels > 0 && n >= 6) {
+    const int n = int(std::count_if(m_pDoc->m_prefs.m_difCur.begin(), m_pDoc->m_prefs.m_difCur.end(), [](int v) { return v != 0; }));
+    if (m_pDoc->record().m_nAnalogChannels > 0 && n >= 6) {
         m_pDiffAnalysisDlg->show();
         RecalcAtCursors();
     } else {
@@ -565,7 +559,7 @@ void COndrixView::OnGraph()
 {
     COndrixDoc& doc = *m_pDoc;
     StopPlay();
-    if (doc.m_strRecordName.isEmpty()) {
+    if (doc.record().m_strRecordName.isEmpty()) {
         ui::messageBox(QStringLiteral("Init file not found!"), ui::Icon::Warning);
         return;
     }
@@ -609,7 +603,7 @@ void COndrixView::OnPreferenceButton()
 void COndrixView::OnPreference()
 {
     COndrixDoc& doc = *m_pDoc;
-    if (doc.m_strRecordName.isEmpty()) {
+    if (doc.record().m_strRecordName.isEmpty()) {
         ui::messageBox(ui::str(txt::FileNotLoading), ui::Icon::Warning);
         return;
     }
@@ -658,13 +652,21 @@ bool COndrixView::OpenRecordFile(const QString& path)
 
 void COndrixView::OnExportCsv()
 {
-    const QString path = m_chooseSaveFile
-                             ? m_chooseSaveFile()
-                             : QFileDialog::getSaveFileName(this, QString(), QStringLiteral("*.csv"),
-                                                            QStringLiteral("*.csv"));
+    const QString csv = QStringLiteral("csv");
+    QString path;
+    if (m_chooseSaveFile) {
+        path = m_chooseSaveFile();
+    } else {
+        // The dialog adds the extension itself, so its overwrite question sees the real name.
+        QFileDialog dialog(this, QString(), QStringLiteral("*.csv"), QStringLiteral("*.csv"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(csv);
+        if (dialog.exec() == QDialog::Accepted)
+            path = dialog.selectedFiles().value(0);
+    }
     if (path.isEmpty())
         return;
-    ExportCsv(path);
+    ExportCsv(ondrix::WithDefaultExtension(path, csv));
 }
 
 bool COndrixView::ExportCsv(const QString& path)

@@ -96,6 +96,7 @@ public:
     std::function<QString()> m_chooseOpenFile;
     std::function<QString()> m_chooseSaveFile;
 
+    // The status bar's record line.
     QString m_strRecordLine;
     int m_nCycleSamples = 64;
     // Sample number of the record's trigger (chart numbering), 0 when unknown.
@@ -110,6 +111,8 @@ signals:
     void documentUpdated();
     // A record was loaded: its name for the window title.
     void recordOpened(const QString& name);
+    // The record line of the status bar changed.
+    void statusTextChanged(const QString& text);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -49,8 +49,30 @@ double CPhasorWnd::GroupMaxMag(int first, double start) const
 {
     double m = start;
     for (int k = first; k < first + 4 && k < 32; ++k)
-        m = std::max(m, m_Vector[size_t(k)].dMag);
+        if (hasValue(m_Vector[size_t(k)]))
+            m = std::max(m, m_Vector[size_t(k)].dMag);
     return m;
+}
+
+bool CPhasorWnd::hasValue(const PHASORVECTOR& v)
+{
+    return std::isfinite(v.dMag) && std::isfinite(v.dAngle);
+}
+
+std::vector<int> CPhasorWnd::drawnVectors() const
+{
+    std::vector<int> drawn;
+    for (int g = 0; g < 8; ++g) {
+        if (!m_bGroupOn[size_t(g)])
+            continue;
+        for (int k = 4 * g; k < 4 * g + 4; ++k) {
+            const PHASORVECTOR& v = m_Vector[size_t(k)];
+            // bShow counts in groups 4 and 5 only.
+            if (hasValue(v) && (g < 4 || g > 5 || v.bShow))
+                drawn.push_back(k);
+        }
+    }
+    return drawn;
 }
 
 void CPhasorWnd::DrawVector(QPainter& p, const PHASORVECTOR& v, COLORREF colour)
@@ -122,15 +144,13 @@ void CPhasorWnd::paintEvent(QPaintEvent*)
         }
     if (any)
         m_dMaxMag = maxMag;
+    const std::vector<int> drawn = drawnVectors();
     m_dScale = 0.9;
-    for (int g = 0; g < 4; ++g)
-        if (m_bGroupOn[size_t(g)])
-            for (int k = 4 * g; k < 4 * g + 4; ++k)
-                DrawVector(p, m_Vector[size_t(k)], m_crVector[size_t(k)]);
+    for (int k : drawn)
+        if (k < 16)
+            DrawVector(p, m_Vector[size_t(k)], m_crVector[size_t(k)]);
     m_dScale = 0.7;
-    for (int g = 4; g < 8; ++g)
-        if (m_bGroupOn[size_t(g)])
-            for (int k = 4 * g; k < 4 * g + 4; ++k)
-                if (g > 5 || m_Vector[size_t(k)].bShow)
-                    DrawVector(p, m_Vector[size_t(k)], m_crVector[size_t(k)]);
+    for (int k : drawn)
+        if (k >= 16)
+            DrawVector(p, m_Vector[size_t(k)], m_crVector[size_t(k)]);
 }

@@ -7,10 +7,13 @@
 #include <QWidget>
 
 #include <array>
+#include <vector>
 
 // A phasor diagram of up to 32 vectors in eight groups of four; the owner
 // writes the public members and repaints. Groups 0-3 are drawn at 0.9 of
-// the radius, groups 4-7 at 0.7, all to one normalisation.
+// the radius, groups 4-7 at 0.7, all to one normalisation. A vector whose
+// magnitude or angle is not a number has no value: it is neither drawn nor
+// labelled, nor counted in the normalisation.
 class CPhasorWnd : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +42,9 @@ public:
     static QPoint PolarOffset(double length, double angleDeg);
     static QPoint LabelOffset(const PHASORVECTOR& v);
     double GroupMaxMag(int first, double start) const;
+    static bool hasValue(const PHASORVECTOR& v);
+    // The vectors a paint draws, in drawing order.
+    std::vector<int> drawnVectors() const;
 
     // Laid out square, so that the diagram's circle fits.
     bool hasHeightForWidth() const override { return true; }

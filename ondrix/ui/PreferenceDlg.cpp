@@ -87,7 +87,7 @@ CPreferenceDlg::CPreferenceDlg(COndrixDoc* doc, QWidget* parent) : QDialog(paren
 void CPreferenceDlg::OnInitDialog()
 {
     const COndrixDoc& doc = *m_pDoc;
-    const int nA = doc.m_nAnalogChannels;
+    const int nA = doc.record().m_nAnalogChannels;
     m_Grid->setHorizontalHeaderLabels({QStringLiteral("CHANNEL IDENTIFIER"), QStringLiteral("COLOR"),
                                        QStringLiteral("SCALE GROUP"), QStringLiteral("DIFF_CUR")});
     m_Grid->verticalHeader()->hide();
@@ -102,12 +102,12 @@ void CPreferenceDlg::OnInitDialog()
                                    .getString(QStringLiteral("Preference"), QStringLiteral("Analog Scale Group"), QStringLiteral("0"))
                                    .split(u',');
     for (int i = 0; i < nA; ++i) {
-        auto* name = new QTableWidgetItem(comtradeText(doc.m_comtrade.achcfg[size_t(i)].ch_id));
+        auto* name = new QTableWidgetItem(comtradeText(doc.record().m_comtrade.achcfg[size_t(i)].ch_id));
         name->setFlags(name->flags() & ~Qt::ItemIsEditable);
         name->setBackground(QColor(0xE8, 0xE8, 0xE8));
         m_Grid->setItem(i, 0, name);
         auto* colour = new CGridCellColor(m_Grid);
-        colour->SetColor(size_t(i) < doc.m_colors.size() ? COLORREF(doc.m_colors[size_t(i)]) : 0u);
+        colour->SetColor(size_t(i) < doc.m_prefs.m_colors.size() ? COLORREF(doc.m_prefs.m_colors[size_t(i)]) : 0u);
         m_Grid->setCellWidget(i, 1, colour);
         auto* combo = new QComboBox(m_Grid);
         combo->addItems(m_arrGroupNames);
@@ -119,7 +119,7 @@ void CPreferenceDlg::OnInitDialog()
         combo->setCurrentIndex(n >= 0 && n < nA ? n : 0);
         m_Grid->setCellWidget(i, 2, combo);
         auto* check = new QCheckBox(m_Grid);
-        check->setChecked(size_t(i) < doc.m_difCur.size() && doc.m_difCur[size_t(i)] != 0);
+        check->setChecked(size_t(i) < doc.m_prefs.m_difCur.size() && doc.m_prefs.m_difCur[size_t(i)] != 0);
         m_Grid->setCellWidget(i, 3, check);
     }
     m_Grid->setColumnWidth(0, 150);
@@ -131,23 +131,23 @@ void CPreferenceDlg::OnInitDialog()
 void CPreferenceDlg::OnOK()
 {
     COndrixDoc& doc = *m_pDoc;
-    const int nA = doc.m_nAnalogChannels;
+    const int nA = doc.record().m_nAnalogChannels;
     IniFile ini(doc.m_strPrefPath);
     const bool writable = doc.PreferencesWritable();
-    doc.m_colors.resize(size_t(nA), 0);
-    doc.m_scaleGroup.resize(size_t(nA), 0);
-    doc.m_difCur.resize(size_t(nA), 0);
+    doc.m_prefs.m_colors.resize(size_t(nA), 0);
+    doc.m_prefs.m_scaleGroup.resize(size_t(nA), 0);
+    doc.m_prefs.m_difCur.resize(size_t(nA), 0);
     QStringList groups;
     for (int i = 0; i < nA; ++i) {
         if (auto* colour = qobject_cast<CGridCellColor*>(m_Grid->cellWidget(i, 1))) {
-            doc.m_colors[size_t(i)] = int(colour->GetColor());
+            doc.m_prefs.m_colors[size_t(i)] = int(colour->GetColor());
             ini.setString(QStringLiteral("COLOR"), QString::number(i), QString::number(int(colour->GetColor())));
         }
         if (auto* combo = qobject_cast<QComboBox*>(m_Grid->cellWidget(i, 2)))
-            doc.m_scaleGroup[size_t(i)] = combo->currentText().remove(QStringLiteral("Group")).toInt() - 1;
-        groups << QString::number(doc.m_scaleGroup[size_t(i)]);
+            doc.m_prefs.m_scaleGroup[size_t(i)] = combo->currentText().remove(QStringLiteral("Group")).toInt() - 1;
+        groups << QString::number(doc.m_prefs.m_scaleGroup[size_t(i)]);
         if (auto* check = qobject_cast<QCheckBox*>(m_Grid->cellWidget(i, 3)))
-            doc.m_difCur[size_t(i)] = check->isChecked() ? 1 : 0;
+            doc.m_prefs.m_difCur[size_t(i)] = check->isChecked() ? 1 : 0;
     }
     ini.setString(QStringLiteral("Preference"), QStringLiteral("Analog Scale Group"), groups.join(u','));
     if (writable)
@@ -160,9 +160,9 @@ void CPreferenceDlg::OnOK()
 void CPreferenceDlg::OnSettingDifCur()
 {
     CSettingDlg dlg(this);
-    dlg.CopyFrom(*m_pDoc);
+    dlg.CopyFrom(m_pDoc->m_prefs);
     dlg.OnInitDialog();
     const int result = m_runSetting ? m_runSetting(dlg) : dlg.exec();
     if (result == QDialog::Accepted)
-        dlg.CopyTo(*m_pDoc);
+        dlg.CopyTo(m_pDoc->m_prefs);
 }

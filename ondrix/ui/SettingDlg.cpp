@@ -129,7 +129,7 @@ CSettingDlg::CSettingDlg(QWidget* parent) : QDialog(parent)
     layout->addWidget(buttons);
 }
 
-void CSettingDlg::CopyFrom(const COndrixDocData& d)
+void CSettingDlg::CopyFrom(const OndrixPreferences& d)
 {
     m_nTransType = d.m_nTransType;
     m_nW1W2Phase = d.m_nW1W2Phase;
@@ -152,7 +152,7 @@ void CSettingDlg::CopyFrom(const COndrixDocData& d)
     m_dKneePoint = d.m_dKneePoint;
 }
 
-void CSettingDlg::CopyTo(COndrixDocData& d) const
+void CSettingDlg::CopyTo(OndrixPreferences& d) const
 {
     d.m_nTransType = m_nTransType;
     d.m_nW1W2Phase = m_nW1W2Phase;

@@ -5,7 +5,7 @@
 
 #include <array>
 
-class COndrixDocData;
+struct OndrixPreferences;
 class QTableWidget;
 class QTableWidgetItem;
 
@@ -18,8 +18,8 @@ public:
     explicit CSettingDlg(QWidget* parent = nullptr);
 
     // Copies the 19 settings from and back into the document.
-    void CopyFrom(const COndrixDocData& doc);
-    void CopyTo(COndrixDocData& doc) const;
+    void CopyFrom(const OndrixPreferences& prefs);
+    void CopyTo(OndrixPreferences& prefs) const;
     void OnInitDialog();
     // Stores a finished edit of the VALUE cell of a table row (what the table reports).
     void StoreEdit(int table, int row, const QString& text);

@@ -1,3 +1,4 @@
+#include "ondrix/core/CsvExport.h"
 #include "ondrix/core/OndrixDocData.h"
 
 #include "common/IniFile.h"
@@ -77,7 +78,7 @@ protected:
     {
         testrec::write(dir.filePath(name), r);
         auto doc = makeDoc();
-        EXPECT_EQ(doc->OpenRecord(dir.filePath(name) + ".dat"), 1) << doc->m_comtrade.m_strError.toStdString();
+        EXPECT_EQ(doc->OpenRecord(dir.filePath(name) + ".dat"), 1) << doc->record().m_comtrade.m_strError.toStdString();
         return doc;
     }
     QString hdr(const char* name = "rec") const { return dir.filePath(name) + ".hdr"; }
@@ -121,11 +122,11 @@ TEST_F(DocumentTest, NewPreferenceFileLayout)
               "[POWER SYSTEM(SRC1)]\r\nPHS CT PRI=1200\r\nPHS CT SEC=5\r\nGND CT PRI=5\r\nGND CT SEC=5\r\n"
               "[POWER SYSTEM(SRC2)]\r\nPHS CT PRI=2000\r\nPHS CT SEC=5\r\nGND CT PRI=2000\r\nGND CT SEC=5\r\n"
               "[PHS DIFF(87)]\r\n50/87 PICKUP=456\r\n87 PICKUP=25\r\nSLOPE1=40\r\nSLOPE2=40\r\nKNEE POINT=1125\r\n");
-    EXPECT_EQ(doc->m_strRecordName, "rec");
+    EXPECT_EQ(doc->record().m_strRecordName, "rec");
     EXPECT_EQ(doc->m_strTitle, "rec");
-    EXPECT_EQ(doc->m_nSamples, 1);
-    EXPECT_EQ(doc->m_nSampleRate, 3840);
-    EXPECT_EQ(doc->m_strRecordPS, "S");
+    EXPECT_EQ(doc->record().m_nSamples, 1);
+    EXPECT_EQ(doc->record().m_nSampleRate, 3840);
+    EXPECT_EQ(doc->record().m_strRecordPS, "S");
 }
 
 TEST_F(DocumentTest, NewPreferenceDefaults)
@@ -140,11 +141,11 @@ TEST_F(DocumentTest, NewPreferenceDefaults)
                               {"Q", "Hz", ""},
                               {"I1", "Hz", ""},
                               {"I2", "Hz", ""}}));
-    EXPECT_EQ(doc->m_scaleGroup, (std::vector<int>{0, 0, 0, 1, 1, 1, 2, 2, 2}));
-    EXPECT_EQ(doc->m_analogShown, std::vector<int>(9, 1));
-    EXPECT_EQ(doc->m_difCur, (std::vector<int>{1, 1, 1, 1, 1, 1, 0, 0, 0}));
-    EXPECT_EQ(doc->m_scaleWindow, std::vector<int>(9, 20));
-    EXPECT_EQ(doc->m_colors, (std::vector<int>{Red, Yellow, Blue, Green, Green, Blue, Green, Red, Yellow}));
+    EXPECT_EQ(doc->m_prefs.m_scaleGroup, (std::vector<int>{0, 0, 0, 1, 1, 1, 2, 2, 2}));
+    EXPECT_EQ(doc->m_prefs.m_analogShown, std::vector<int>(9, 1));
+    EXPECT_EQ(doc->m_prefs.m_difCur, (std::vector<int>{1, 1, 1, 1, 1, 1, 0, 0, 0}));
+    EXPECT_EQ(doc->m_prefs.m_scaleWindow, std::vector<int>(9, 20));
+    EXPECT_EQ(doc->m_prefs.m_colors, (std::vector<int>{Red, Yellow, Blue, Green, Green, Blue, Green, Red, Yellow}));
     const IniFile ini(hdr());
     EXPECT_EQ(ini.getString("Preference", "Analog Scale Group"), "0,0,0,1,1,1,2,2,2");
     EXPECT_EQ(ini.getString("Preference", "DIF_CUR"), "1,1,1,1,1,1,0,0,0");
@@ -152,7 +153,7 @@ TEST_F(DocumentTest, NewPreferenceDefaults)
     EXPECT_EQ(ini.getString("COLOR", "1"), "65535");
 
     auto four = open(unitsRecord({"Hz", "Hz", "Hz", "Hz"}), "four");
-    EXPECT_EQ(four->m_difCur, std::vector<int>(4, 0));
+    EXPECT_EQ(four->m_prefs.m_difCur, std::vector<int>(4, 0));
 }
 
 TEST_F(DocumentTest, ExistingPreferenceFile)
@@ -162,21 +163,21 @@ TEST_F(DocumentTest, ExistingPreferenceFile)
                               "[POWER SYSTEM(TRANSFORMER)]\r\nW2 RATE VOLT=2290\r\nW1 RATE VOLT=-1\r\n"
                               "[POWER SYSTEM(SRC1)]\r\nPHS CT SEC=1\r\n[PHS DIFF(87)]\r\n87 PICKUP=31\r\n");
     auto doc = open(unitsRecord(std::vector<std::string>(7, "Hz")));
-    EXPECT_EQ(doc->m_scaleGroup, (std::vector<int>{2, 1, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(doc->m_analogShown, (std::vector<int>{0, 1, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(doc->m_prefs.m_scaleGroup, (std::vector<int>{2, 1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(doc->m_prefs.m_analogShown, (std::vector<int>{0, 1, 1, 0, 0, 0, 0}));
     // The stored entries win over the defaults: a stored 0 clears a default 1.
-    EXPECT_EQ(doc->m_difCur, (std::vector<int>{0, 0, 0, 0, 0, 0, 1}));
-    EXPECT_EQ(doc->m_colors[0], Blue);
-    EXPECT_EQ(doc->m_colors[1], 0);
-    EXPECT_EQ(doc->m_scaleWindow[0], 20);
-    EXPECT_EQ(doc->m_scaleWindow[1], 35);
-    EXPECT_EQ(doc->m_nStep, 1);
-    EXPECT_DOUBLE_EQ(doc->m_dW2RateVolt, 22.9);
-    EXPECT_DOUBLE_EQ(doc->m_dW1RateVolt, 154.0);
-    EXPECT_EQ(doc->m_nSrc1PhsCtPri, 1200);
-    EXPECT_EQ(doc->m_nSrc1PhsCtSec, 1);
-    EXPECT_DOUBLE_EQ(doc->m_d87Pickup, 0.31);
-    EXPECT_DOUBLE_EQ(doc->m_dKneePoint, 11.25);
+    EXPECT_EQ(doc->m_prefs.m_difCur, (std::vector<int>{0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(doc->m_prefs.m_colors[0], Blue);
+    EXPECT_EQ(doc->m_prefs.m_colors[1], 0);
+    EXPECT_EQ(doc->m_prefs.m_scaleWindow[0], 20);
+    EXPECT_EQ(doc->m_prefs.m_scaleWindow[1], 35);
+    EXPECT_EQ(doc->m_prefs.m_nStep, 1);
+    EXPECT_DOUBLE_EQ(doc->m_prefs.m_dW2RateVolt, 22.9);
+    EXPECT_DOUBLE_EQ(doc->m_prefs.m_dW1RateVolt, 154.0);
+    EXPECT_EQ(doc->m_prefs.m_nSrc1PhsCtPri, 1200);
+    EXPECT_EQ(doc->m_prefs.m_nSrc1PhsCtSec, 1);
+    EXPECT_DOUBLE_EQ(doc->m_prefs.m_d87Pickup, 0.31);
+    EXPECT_DOUBLE_EQ(doc->m_prefs.m_dKneePoint, 11.25);
 }
 
 TEST_F(DocumentTest, StoredValuesOutsideWhatTheProgramUsesReadAsDefaults)
@@ -190,18 +191,18 @@ TEST_F(DocumentTest, StoredValuesOutsideWhatTheProgramUsesReadAsDefaults)
         std::function<void(const COndrixDocData&)> check;
     };
     const Case cases[] = {
-        {"[Preference]\r\nSAMPLE RATE=2147483647\r\n", [](auto& d) { EXPECT_EQ(d.m_nStep, 1); }},
-        {"[Preference]\r\nSAMPLE RATE=65\r\n", [](auto& d) { EXPECT_EQ(d.m_nStep, 1); }},
-        {"[Preference]\r\nSAMPLE RATE=-4\r\n", [](auto& d) { EXPECT_EQ(d.m_nStep, 1); }},
-        {"[Preference]\r\nSAMPLE RATE=64\r\n", [](auto& d) { EXPECT_EQ(d.m_nStep, 64); }},
+        {"[Preference]\r\nSAMPLE RATE=2147483647\r\n", [](auto& d) { EXPECT_EQ(d.m_prefs.m_nStep, 1); }},
+        {"[Preference]\r\nSAMPLE RATE=65\r\n", [](auto& d) { EXPECT_EQ(d.m_prefs.m_nStep, 1); }},
+        {"[Preference]\r\nSAMPLE RATE=-4\r\n", [](auto& d) { EXPECT_EQ(d.m_prefs.m_nStep, 1); }},
+        {"[Preference]\r\nSAMPLE RATE=64\r\n", [](auto& d) { EXPECT_EQ(d.m_prefs.m_nStep, 64); }},
         {"[SCALE WINDOW]\r\n0=2147483647\r\n1=-20\r\n",
-         [](auto& d) { EXPECT_EQ(d.m_scaleWindow, (std::vector<int>{20, 20})); }},
-        {"[COLOR]\r\n0=-1\r\n1=16777216\r\n", [](auto& d) { EXPECT_EQ(d.m_colors, (std::vector<int>{0xFFFFFF, 0})); }},
+         [](auto& d) { EXPECT_EQ(d.m_prefs.m_scaleWindow, (std::vector<int>{20, 20})); }},
+        {"[COLOR]\r\n0=-1\r\n1=16777216\r\n", [](auto& d) { EXPECT_EQ(d.m_prefs.m_colors, (std::vector<int>{0xFFFFFF, 0})); }},
         {"[Preference]\r\nAnalog Channel=7,0\r\n[DISPLAY TITLE]\r\n0=9\r\n[DISPLAY LEGEND]\r\n1=-3\r\n",
          [](auto& d) {
-             EXPECT_EQ(d.m_analogShown, (std::vector<int>{1, 0}));
-             EXPECT_EQ(d.m_displayTitle, (std::vector<int>{1, 0}));
-             EXPECT_EQ(d.m_displayLegend, (std::vector<int>{0, 1}));
+             EXPECT_EQ(d.m_prefs.m_analogShown, (std::vector<int>{1, 0}));
+             EXPECT_EQ(d.m_prefs.m_displayTitle, (std::vector<int>{1, 0}));
+             EXPECT_EQ(d.m_prefs.m_displayLegend, (std::vector<int>{0, 1}));
          }},
     };
     int n = 0;
@@ -227,48 +228,48 @@ TEST_F(DocumentTest, PreferencesRoundTrip)
     const testrec::Record r = unitsRecord({"Hz", "Hz", "Hz"});
     {
         auto doc = open(r);
-        doc->m_scaleGroup = {2, 0, 1};
-        doc->m_analogShown = {1, 0, 1};
-        doc->m_difCur = {0, 1, 0};
-        doc->m_colors = {colorRef(1, 2, 3), Green, 0};
-        doc->m_displayTitle = {1, 0, 0};
-        doc->m_displayLegend = {0, 0, 1};
-        doc->m_scaleWindow = {0, 40, 10};
-        doc->m_nStep = 16;
-        doc->m_nTransType = 3;
-        doc->m_dW1RateVolt = 345.0;
-        doc->m_d5087Pickup = 4.56;
-        doc->m_d87Pickup = 0.29;
-        doc->m_dKneePoint = 2.5;
-        doc->m_nSlope2 = 70;
-        doc->m_nSrc2GndCtPri = 600;
+        doc->m_prefs.m_scaleGroup = {2, 0, 1};
+        doc->m_prefs.m_analogShown = {1, 0, 1};
+        doc->m_prefs.m_difCur = {0, 1, 0};
+        doc->m_prefs.m_colors = {colorRef(1, 2, 3), Green, 0};
+        doc->m_prefs.m_displayTitle = {1, 0, 0};
+        doc->m_prefs.m_displayLegend = {0, 0, 1};
+        doc->m_prefs.m_scaleWindow = {0, 40, 10};
+        doc->m_prefs.m_nStep = 16;
+        doc->m_prefs.m_nTransType = 3;
+        doc->m_prefs.m_dW1RateVolt = 345.0;
+        doc->m_prefs.m_d5087Pickup = 4.56;
+        doc->m_prefs.m_d87Pickup = 0.29;
+        doc->m_prefs.m_dKneePoint = 2.5;
+        doc->m_prefs.m_nSlope2 = 70;
+        doc->m_prefs.m_nSrc2GndCtPri = 600;
         doc->WritePreferences();
-        EXPECT_EQ(doc->m_scaleWindow[0], 20);
+        EXPECT_EQ(doc->m_prefs.m_scaleWindow[0], 20);
     }
     const IniFile ini(hdr());
     EXPECT_EQ(ini.getString("COLOR", "0"), "197121");  // 0x030201
     EXPECT_EQ(ini.getString("PHS DIFF(87)", "50/87 PICKUP"), "456");
     EXPECT_EQ(ini.getString("PHS DIFF(87)", "87 PICKUP"), "29");
     auto doc = open(r);
-    EXPECT_EQ(doc->m_scaleGroup, (std::vector<int>{2, 0, 1}));
-    EXPECT_EQ(doc->m_analogShown, (std::vector<int>{1, 0, 1}));
-    EXPECT_EQ(doc->m_difCur, (std::vector<int>{0, 1, 0}));
-    EXPECT_EQ(doc->m_colors, (std::vector<int>{colorRef(1, 2, 3), Green, 0}));
-    EXPECT_EQ(doc->m_displayTitle, (std::vector<int>{1, 0, 0}));
-    EXPECT_EQ(doc->m_displayLegend, (std::vector<int>{0, 0, 1}));
-    EXPECT_EQ(doc->m_scaleWindow, (std::vector<int>{20, 40, 10}));
-    EXPECT_EQ(doc->m_nStep, 16);
-    EXPECT_EQ(doc->m_nTransType, 3);
-    EXPECT_DOUBLE_EQ(doc->m_dW1RateVolt, 345.0);
-    EXPECT_DOUBLE_EQ(doc->m_d5087Pickup, 4.56);
-    EXPECT_DOUBLE_EQ(doc->m_d87Pickup, 0.29);
-    EXPECT_DOUBLE_EQ(doc->m_dKneePoint, 2.5);
-    EXPECT_EQ(doc->m_nSlope2, 70);
-    EXPECT_EQ(doc->m_nSrc2GndCtPri, 600);
-    EXPECT_EQ(doc->m_scaleGroup, (std::vector<int>{2, 0, 1}));
-    ASSERT_EQ(doc->m_nScaleGroups, 3);
-    EXPECT_EQ(doc->m_groupChannels[0], std::vector<int>{2});
-    EXPECT_EQ(doc->m_groupChannels[2], std::vector<int>{1});
+    EXPECT_EQ(doc->m_prefs.m_scaleGroup, (std::vector<int>{2, 0, 1}));
+    EXPECT_EQ(doc->m_prefs.m_analogShown, (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(doc->m_prefs.m_difCur, (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(doc->m_prefs.m_colors, (std::vector<int>{colorRef(1, 2, 3), Green, 0}));
+    EXPECT_EQ(doc->m_prefs.m_displayTitle, (std::vector<int>{1, 0, 0}));
+    EXPECT_EQ(doc->m_prefs.m_displayLegend, (std::vector<int>{0, 0, 1}));
+    EXPECT_EQ(doc->m_prefs.m_scaleWindow, (std::vector<int>{20, 40, 10}));
+    EXPECT_EQ(doc->m_prefs.m_nStep, 16);
+    EXPECT_EQ(doc->m_prefs.m_nTransType, 3);
+    EXPECT_DOUBLE_EQ(doc->m_prefs.m_dW1RateVolt, 345.0);
+    EXPECT_DOUBLE_EQ(doc->m_prefs.m_d5087Pickup, 4.56);
+    EXPECT_DOUBLE_EQ(doc->m_prefs.m_d87Pickup, 0.29);
+    EXPECT_DOUBLE_EQ(doc->m_prefs.m_dKneePoint, 2.5);
+    EXPECT_EQ(doc->m_prefs.m_nSlope2, 70);
+    EXPECT_EQ(doc->m_prefs.m_nSrc2GndCtPri, 600);
+    EXPECT_EQ(doc->m_prefs.m_scaleGroup, (std::vector<int>{2, 0, 1}));
+    ASSERT_EQ(doc->m_prefs.m_nScaleGroups, 3);
+    EXPECT_EQ(doc->m_prefs.m_groupChannels[0], std::vector<int>{2});
+    EXPECT_EQ(doc->m_prefs.m_groupChannels[2], std::vector<int>{1});
 }
 
 TEST_F(DocumentTest, ForeignHeaderFileIsNeverTouched)
@@ -277,10 +278,10 @@ TEST_F(DocumentTest, ForeignHeaderFileIsNeverTouched)
     testrec::writeFile(hdr(), header);
     {
         auto doc = open(unitsRecord({"A", "A"}));
-        EXPECT_EQ(doc->m_analogShown, (std::vector<int>{1, 1}));  // defaults in memory
+        EXPECT_EQ(doc->m_prefs.m_analogShown, (std::vector<int>{1, 1}));  // defaults in memory
         EXPECT_NE(doc->m_strPrefPath, hdr());  // the header is the record's, not ours
         EXPECT_TRUE(doc->PreferencesWritable());
-        doc->m_nStep = 8;
+        doc->m_prefs.m_nStep = 8;
         doc->WritePreferences();
         EXPECT_FALSE(ondrix::RemoveOwnPreferenceFile(hdr()));
     }
@@ -289,12 +290,12 @@ TEST_F(DocumentTest, ForeignHeaderFileIsNeverTouched)
     // The record's preferences live in a file of Ondrix's own and come back at the next load.
     {
         auto again = open(unitsRecord({"A", "A"}));
-        EXPECT_EQ(again->m_nStep, 8);
+        EXPECT_EQ(again->m_prefs.m_nStep, 8);
         EXPECT_TRUE(again->m_strPrefPath.startsWith(dir.filePath("config")));
-        again->m_nStep = 4;
+        again->m_prefs.m_nStep = 4;
         again->WritePreferences();
     }
-    EXPECT_EQ(open(unitsRecord({"A", "A"}))->m_nStep, 4);
+    EXPECT_EQ(open(unitsRecord({"A", "A"}))->m_prefs.m_nStep, 4);
     EXPECT_EQ(readAll(hdr()), QByteArray::fromStdString(header));
 
     // The file Ondrix wrote itself is recognised and may go.
@@ -321,26 +322,26 @@ TEST_F(DocumentTest, AutomaticScaleGroups)
     for (const Case& c : cases) {
         const std::string name = "auto" + std::to_string(n++);
         auto doc = open(unitsRecord(c.units), name.c_str());
-        ASSERT_EQ(doc->m_nScaleGroups, int(c.groups.size())) << name;
-        EXPECT_EQ(doc->m_groupChannels, c.groups) << name;
-        EXPECT_EQ(doc->m_groupChannelsCopy, c.groups) << name;
+        ASSERT_EQ(doc->m_prefs.m_nScaleGroups, int(c.groups.size())) << name;
+        EXPECT_EQ(doc->m_prefs.m_groupChannels, c.groups) << name;
+        EXPECT_EQ(doc->m_prefs.m_groupChannelsCopy, c.groups) << name;
         QStringList stored;
         for (size_t g = 0; g < c.groups.size(); ++g) {
-            EXPECT_EQ(doc->m_groupSize[g], int(c.groups[g].size()));
+            EXPECT_EQ(doc->m_prefs.m_groupSize[g], int(c.groups[g].size()));
             QStringList names, members;
             for (int ch : c.groups[g]) {
                 names << QString("C%1").arg(ch);
                 members << QString::number(ch) + ",";
-                EXPECT_EQ(doc->m_scaleGroup[size_t(ch - 1)], int(g)) << name;
+                EXPECT_EQ(doc->m_prefs.m_scaleGroup[size_t(ch - 1)], int(g)) << name;
             }
-            EXPECT_EQ(doc->m_groupNames[g], names.join(','));
-            EXPECT_EQ(doc->m_groupNamesCopy[g], names.join(','));
-            EXPECT_EQ(doc->m_groupMembers[g], members.join(""));
+            EXPECT_EQ(doc->m_prefs.m_groupNames[g], names.join(','));
+            EXPECT_EQ(doc->m_prefs.m_groupNamesCopy[g], names.join(','));
+            EXPECT_EQ(doc->m_prefs.m_groupMembers[g], members.join(""));
         }
-        for (int g : doc->m_scaleGroup)
+        for (int g : doc->m_prefs.m_scaleGroup)
             stored << QString::number(g);
         EXPECT_EQ(IniFile(hdr(name.c_str())).getString("Preference", "Analog Scale Group"), stored.join(','));
-        EXPECT_TRUE(doc->m_digitalGroupSize.empty());
+        EXPECT_TRUE(doc->m_prefs.m_digitalGroupSize.empty());
     }
 }
 
@@ -351,13 +352,13 @@ TEST_F(DocumentTest, StoredScaleGroupsAndDigitalGroup)
     r.digital = {"D1", "D2", "D3"};
     r.samples[0].digital = {0, 1, 0};
     auto doc = open(r);
-    ASSERT_EQ(doc->m_nScaleGroups, 4);
-    EXPECT_EQ(doc->m_groupChannels, (std::vector<std::vector<int>>{{3}, {1, 2}, {}, {}}));
-    EXPECT_EQ(doc->m_groupSize, (std::vector<int>{1, 2, 0, 0}));
-    EXPECT_EQ(doc->m_groupMembers, (std::vector<QString>{"3", "1,2", "", ""}));
-    EXPECT_EQ(doc->m_groupNames, (std::vector<QString>{"C3", "C1,C2", "", ""}));
-    EXPECT_EQ(doc->m_digitalGroupSize, std::vector<int>{3});
-    EXPECT_EQ(doc->m_digitalGroupName, std::vector<QString>{"Digital"});
+    ASSERT_EQ(doc->m_prefs.m_nScaleGroups, 4);
+    EXPECT_EQ(doc->m_prefs.m_groupChannels, (std::vector<std::vector<int>>{{3}, {1, 2}, {}, {}}));
+    EXPECT_EQ(doc->m_prefs.m_groupSize, (std::vector<int>{1, 2, 0, 0}));
+    EXPECT_EQ(doc->m_prefs.m_groupMembers, (std::vector<QString>{"3", "1,2", "", ""}));
+    EXPECT_EQ(doc->m_prefs.m_groupNames, (std::vector<QString>{"C3", "C1,C2", "", ""}));
+    EXPECT_EQ(doc->m_prefs.m_digitalGroupSize, std::vector<int>{3});
+    EXPECT_EQ(doc->m_prefs.m_digitalGroupName, std::vector<QString>{"Digital"});
 }
 
 TEST_F(DocumentTest, ReferenceChannel)
@@ -400,12 +401,12 @@ TEST_F(DocumentTest, UserConfiguration)
         auto doc = open(eight, "first");
         doc->m_bRecordShown = 1;
         doc->m_nUserConfig = 1;
-        doc->m_colors.assign(8, Blue);
-        doc->m_analogShown = {1, 0, 1, 0, 1, 0, 1, 0};
-        doc->m_scaleGroup = {0, 0, 0, 0, 1, 1, 1, 1};
-        doc->m_scaleWindow.assign(8, 50);
-        doc->m_nStep = 4;
-        doc->m_dW1RateLoad = 75.5;
+        doc->m_prefs.m_colors.assign(8, Blue);
+        doc->m_prefs.m_analogShown = {1, 0, 1, 0, 1, 0, 1, 0};
+        doc->m_prefs.m_scaleGroup = {0, 0, 0, 0, 1, 1, 1, 1};
+        doc->m_prefs.m_scaleWindow.assign(8, 50);
+        doc->m_prefs.m_nStep = 4;
+        doc->m_prefs.m_dW1RateLoad = 75.5;
         doc->WritePreferences();  // as the program does when it ends
     }
     const IniFile ini(userConfig);
@@ -418,25 +419,25 @@ TEST_F(DocumentTest, UserConfiguration)
     auto same = open(eight, "second");
     EXPECT_EQ(same->m_nUserConfig, 1);
     EXPECT_EQ(same->m_bOwnPreferences, 0);
-    EXPECT_EQ(same->m_colors, std::vector<int>(8, Blue));
-    EXPECT_EQ(same->m_analogShown, (std::vector<int>{1, 0, 1, 0, 1, 0, 1, 0}));
-    EXPECT_EQ(same->m_scaleGroup, (std::vector<int>{0, 0, 0, 0, 1, 1, 1, 1}));
-    EXPECT_EQ(same->m_nScaleGroups, 0);  // a new file groups automatically: Hz channels join none
-    EXPECT_EQ(same->m_nStep, 4);
-    EXPECT_DOUBLE_EQ(same->m_dW1RateLoad, 75.5);
+    EXPECT_EQ(same->m_prefs.m_colors, std::vector<int>(8, Blue));
+    EXPECT_EQ(same->m_prefs.m_analogShown, (std::vector<int>{1, 0, 1, 0, 1, 0, 1, 0}));
+    EXPECT_EQ(same->m_prefs.m_scaleGroup, (std::vector<int>{0, 0, 0, 0, 1, 1, 1, 1}));
+    EXPECT_EQ(same->m_prefs.m_nScaleGroups, 0);  // a new file groups automatically: Hz channels join none
+    EXPECT_EQ(same->m_prefs.m_nStep, 4);
+    EXPECT_DOUBLE_EQ(same->m_prefs.m_dW1RateLoad, 75.5);
 
     // Not applied to a record of 9 channels.
     auto nine = open(unitsRecord(std::vector<std::string>(9, "Hz")), "third");
     EXPECT_EQ(nine->m_bOwnPreferences, 1);
-    EXPECT_EQ(nine->m_analogShown, std::vector<int>(9, 1));
+    EXPECT_EQ(nine->m_prefs.m_analogShown, std::vector<int>(9, 1));
 
     // Absent keys take their own defaults.
     testrec::writeFile(userConfig, "[CONFIG]\r\nSET USER CONFIG=1\r\n[CHANNEL]\r\nCH=8,8,0\r\n");
     auto bare = open(eight, "fourth");
-    EXPECT_EQ(bare->m_colors, std::vector<int>(8, 1));
-    EXPECT_EQ(bare->m_analogShown, std::vector<int>(8, 1));
-    EXPECT_EQ(bare->m_scaleWindow, std::vector<int>(8, 20));
-    EXPECT_EQ(bare->m_difCur, (std::vector<int>{1, 1, 1, 1, 1, 1, 0, 0}));
+    EXPECT_EQ(bare->m_prefs.m_colors, std::vector<int>(8, 1));
+    EXPECT_EQ(bare->m_prefs.m_analogShown, std::vector<int>(8, 1));
+    EXPECT_EQ(bare->m_prefs.m_scaleWindow, std::vector<int>(8, 20));
+    EXPECT_EQ(bare->m_prefs.m_difCur, (std::vector<int>{1, 1, 1, 1, 1, 1, 0, 0}));
 
     // Without a file of the user's own, the one beside the program is read; writing goes to the user's folder.
     QFile::remove(userConfig);
@@ -445,7 +446,7 @@ TEST_F(DocumentTest, UserConfiguration)
     {
         auto fallback = open(eight, "sixth");
         EXPECT_EQ(fallback->m_nUserConfig, 1);
-        EXPECT_EQ(fallback->m_colors[0], 255);
+        EXPECT_EQ(fallback->m_prefs.m_colors[0], 255);
         fallback->m_bRecordShown = 1;
         fallback->WritePreferences();
     }
@@ -483,4 +484,26 @@ TEST(PreferenceFile, AFileThatCannotBeSavedIsReported)
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains(QStringLiteral("record.hdr"))) << boxes[0].toStdString();
     EXPECT_TRUE(QFileInfo(fifo).isFile() == false && QFileInfo(fifo).exists());
+}
+
+// Save As Excel's name rule: a name typed without an extension is saved as CSV.
+TEST(CsvExportName, BareNamesGetTheCsvExtension)
+{
+    const struct {
+        const char* typed;
+        const char* saved;
+    } cases[] = {
+        {"/tmp/wave1_export", "/tmp/wave1_export.csv"},
+        {"/tmp/x.csv", "/tmp/x.csv"},
+        {"/tmp/x.CSV", "/tmp/x.CSV"},
+        {"/tmp/x.txt", "/tmp/x.txt"},
+        {"/tmp/records.v2/wave1", "/tmp/records.v2/wave1.csv"},
+        {"/tmp/wave1.", "/tmp/wave1.csv"},
+        {"wave1", "wave1.csv"},
+        {"/tmp/x.tar.gz", "/tmp/x.tar.gz"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ondrix::WithDefaultExtension(QString::fromUtf8(c.typed), QStringLiteral("csv")),
+                  QString::fromUtf8(c.saved))
+            << c.typed;
 }

@@ -283,14 +283,16 @@ TEST(Channels, ReferenceAnglesSkewAndWrap)
     EXPECT_EQ(WrapOnce(-0.5), 359.5);
     EXPECT_EQ(WrapOnce(370.0), 10.0);
 
-    // Values from a previous cursor never stay: a channel on a gap reads 0.
+    // Values from a previous cursor never stay: a channel on a gap has no value.
     std::vector<double> gapped = a;
     gapped[90] = std::numeric_limits<double>::quiet_NaN();
     in[0].samples = gapped;
     rules = {};
     r = EvaluateChannels(in, 100, rules);
     EXPECT_EQ(r.channels[0].status, PhasorStatus::Gap);
-    EXPECT_EQ(r.rms[0], 0.0);
+    EXPECT_FALSE(HasValue(r.rms[0]));
+    EXPECT_FALSE(HasValue(r.angle[0]));
+    EXPECT_FALSE(HasValue(r.thd[0]));
     EXPECT_EQ(r.referenceChannel, -1);
 }
 

@@ -28,9 +28,9 @@ TEST(Navigation, MoveCommands)
 TEST(Navigation, WindowsStayInsideTheRecord)
 {
     // Limits: samples 0 .. N; a zoom may start the window at 0.
-    EXPECT_EQ(ClampWindow(-108, 146, 512).start, 0);
-    EXPECT_EQ(ClampWindow(-108, 146, 512).end, 146);
-    EXPECT_EQ(ClampWindow(100, 9000, 5400).end, 5400);
+    EXPECT_EQ(clampWindow(-108, 146, 512).start, 0);
+    EXPECT_EQ(clampWindow(-108, 146, 512).end, 146);
+    EXPECT_EQ(clampWindow(100, 9000, 5400).end, 5400);
     // A shift keeps the width where it meets sample 1 or N.
     struct Case {
         Window w;
@@ -42,7 +42,7 @@ TEST(Navigation, WindowsStayInsideTheRecord)
         {{4201, 5200}, -300, {3901, 4900}},
     };
     for (const Case& c : cases) {
-        const Window w = ShiftWindow(c.w, c.delta, 5400);
+        const Window w = shiftWindow(c.w, c.delta, 5400);
         EXPECT_EQ(w.start, c.expect.start) << c.w.start << " " << c.delta;
         EXPECT_EQ(w.end, c.expect.end) << c.w.start << " " << c.delta;
     }

@@ -9,6 +9,7 @@
 #include "ondrix/ui/OndrixApp.h"
 #include "ondrix/ui/OndrixDoc.h"
 #include "ondrix/ui/OndrixView.h"
+#include "ondrix/ui/PhasorWnd.h"
 
 #include "common/Numbers.h"
 #include "common/SafeSave.h"
@@ -100,22 +101,22 @@ TEST_F(AnalysisTest, CursorsMeterViewAnalysisAndCsv)
     const int x1 = nav::XFromPosition(3 * N, g);
     view->OnLButtonDown({x1, plot.top + 5});
     view->OnLButtonUp({x1, plot.top + 5});
-    const double pos1 = doc->m_dCursor1Sample;
+    const double pos1 = doc->m_results.m_dCursor1Sample;
     EXPECT_GT(pos1, 2 * N);
     const int x2 = nav::XFromPosition(4 * N, g);
     view->OnRButtonDown({x2, plot.top + 5});
     view->OnRButtonUp({x2, plot.top + 5});
-    EXPECT_NEAR(doc->m_dCursor2Time - doc->m_dCursor1Time, (doc->m_dCursor2Sample - pos1) * 1000.0 / 3840, 1e-9);
+    EXPECT_NEAR(doc->m_results.m_dCursor2Time - doc->m_results.m_dCursor1Time, (doc->m_results.m_dCursor2Sample - pos1) * 1000.0 / 3840, 1e-9);
 
     // RMS of the whole-cycle sines, balanced angles referred to IA1.
-    ASSERT_EQ(doc->m_arrRms.size(), 9u);
-    EXPECT_NEAR(doc->m_arrRms[0], 100 / std::sqrt(2.0), 0.01);
-    EXPECT_NEAR(doc->m_arrRms[3], 50 / std::sqrt(2.0), 0.01);
-    EXPECT_NEAR(doc->m_arrRms[6], 200 / std::sqrt(2.0), 0.01);
-    EXPECT_NEAR(doc->m_arrAngle[0], 0.0, 0.05);
-    EXPECT_NEAR(doc->m_arrAngle[1], 240.0, 0.05);
-    EXPECT_NEAR(doc->m_arrAngle[2], 120.0, 0.05);
-    EXPECT_LT(doc->m_arrThd[0], 0.1);
+    ASSERT_EQ(doc->m_results.m_arrRms.size(), 9u);
+    EXPECT_NEAR(doc->m_results.m_arrRms[0], 100 / std::sqrt(2.0), 0.01);
+    EXPECT_NEAR(doc->m_results.m_arrRms[3], 50 / std::sqrt(2.0), 0.01);
+    EXPECT_NEAR(doc->m_results.m_arrRms[6], 200 / std::sqrt(2.0), 0.01);
+    EXPECT_NEAR(doc->m_results.m_arrAngle[0], 0.0, 0.05);
+    EXPECT_NEAR(doc->m_results.m_arrAngle[1], 240.0, 0.05);
+    EXPECT_NEAR(doc->m_results.m_arrAngle[2], 120.0, 0.05);
+    EXPECT_LT(doc->m_results.m_arrThd[0], 0.1);
 
     // The meter view lists every channel with its value, and draws its phasors.
     CMeterView* meter = frame->findChild<CMeterView*>("meterView");
@@ -125,20 +126,20 @@ TEST_F(AnalysisTest, CursorsMeterViewAnalysisAndCsv)
     EXPECT_TRUE(meter->m_arrRmsText[0].contains("70.71")) << meter->m_arrRmsText[0].toStdString();
     EXPECT_EQ(meter->m_lstMeter->GetGroupCount(), 2);
     EXPECT_EQ(meter->m_lstMeter->count(), 2 + 2 * 9);
-    EXPECT_EQ(meter->m_strT1, num::format("%.03f", doc->m_dCursor1Time));
+    EXPECT_EQ(meter->m_strT1, num::format("%.03f", doc->m_results.m_dCursor1Time));
 
     // 87 Analysis: the default DIF_CUR marks the six currents.
     frame->OnCommand(ID_ANALYSIS_87);
     CDiffAnalysisDlg* diff = view->diffAnalysisDialog();
     ASSERT_TRUE(diff->isVisible()) << boxes().join('\n').toStdString();
-    EXPECT_EQ(doc->m_diff.nCurrent, 6);
-    EXPECT_EQ(doc->m_diff.nVoltage, 3);
+    EXPECT_EQ(doc->m_results.m_diff.nCurrent, 6);
+    EXPECT_EQ(doc->m_results.m_diff.nVoltage, 3);
     EXPECT_EQ(diff->m_listValues->rowCount(), 9);  // six currents and the three voltages
     EXPECT_EQ(diff->m_listValues->item(6, 0)->text(), "VA");
     EXPECT_EQ(diff->m_listSequence->rowCount(), 9);
     // Balanced sets: the positive sequence carries all, the negative none.
-    EXPECT_NEAR(doc->m_diff.seqMag[0], 100 / std::sqrt(2.0), 0.01);
-    EXPECT_NEAR(doc->m_diff.seqMag[1], 0.0, 0.01);
+    EXPECT_NEAR(doc->m_results.m_diff.seqMag[0], 100 / std::sqrt(2.0), 0.01);
+    EXPECT_NEAR(doc->m_results.m_diff.seqMag[1], 0.0, 0.01);
     EXPECT_EQ(diff->m_wndIdIrPlot->m_nPoints, 1);
     if (const QByteArray png = qgetenv("ONDRIX_TEST_87_PNG"); !png.isEmpty())
         diff->grab().save(QString::fromLocal8Bit(png));
@@ -159,14 +160,14 @@ TEST_F(AnalysisTest, CursorsMeterViewAnalysisAndCsv)
     EXPECT_EQ(harm->m_lstHarmonic->item(0, 1)->text(), "100.00 ");
     frame->OnCommand(ID_NEXT_STEP);
     EXPECT_EQ(harm->m_lstHarmonic->rowCount(), 9);
-    EXPECT_DOUBLE_EQ(doc->m_dCursor1Sample, pos1 + 1);
+    EXPECT_DOUBLE_EQ(doc->m_results.m_dCursor1Sample, pos1 + 1);
 
     // Move keeps each cursor's time.
-    const double t1 = doc->m_dCursor1Time;
+    const double t1 = doc->m_results.m_dCursor1Time;
     frame->OnCommand(ID_ZOOM_IN);
     EXPECT_LT(doc->m_frChart.GetWindowWidth(), 8 * N);
     frame->OnCommand(ID_MOVE_FIRST);
-    EXPECT_DOUBLE_EQ(doc->m_dCursor1Time, t1);
+    EXPECT_DOUBLE_EQ(doc->m_results.m_dCursor1Time, t1);
     frame->OnCommand(ID_ZOOM_ALL);
     EXPECT_EQ(doc->m_frChart.GetWindowWidth(), 8 * N);
 
@@ -180,6 +181,13 @@ TEST_F(AnalysisTest, CursorsMeterViewAnalysisAndCsv)
     EXPECT_EQ(lines[0], "Sampling,time,IA1,IB1,IC1,IA2,IB2,IC2,VA,VB,VC,");
     EXPECT_EQ(lines[2], "2,260,9952,-4127,-5825,4976,-2064,-2912,19904,-8254,-11650");
     EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
+    // A name typed without an extension is saved as CSV.
+    view->m_chooseSaveFile = [&] { return dir.filePath("wave1_export"); };
+    frame->OnCommand(ID_FILE_SAVE_EXCEL);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("wave1_export")));
+    QFile bare(dir.filePath("wave1_export.csv"));
+    ASSERT_TRUE(bare.open(QIODevice::ReadOnly)) << boxes().join('\n').toStdString();
+    EXPECT_EQ(bare.readAll().split('\n'), lines);
 
     // A file that cannot be written is reported.
     EXPECT_FALSE(view->ExportCsv(dir.filePath("no/such/folder/out.csv")));
@@ -209,10 +217,10 @@ TEST_F(AnalysisTest, GapsAndAsciiRecords)
     const int x = nav::XFromPosition(3 * N + 5, g);
     view->OnLButtonDown({x, plot.top + 5});
     view->OnLButtonUp({x, plot.top + 5});
-    ASSERT_EQ(doc->m_eval.channels.size(), 9u);
-    EXPECT_EQ(doc->m_eval.channels[1].status, eval::PhasorStatus::Gap);
-    EXPECT_EQ(doc->m_arrRms[1], 0.0);
-    EXPECT_NEAR(doc->m_arrRms[0], 100 / std::sqrt(2.0), 0.01);
+    ASSERT_EQ(doc->m_results.m_eval.channels.size(), 9u);
+    EXPECT_EQ(doc->m_results.m_eval.channels[1].status, eval::PhasorStatus::Gap);
+    EXPECT_FALSE(eval::HasValue(doc->m_results.m_arrRms[1]));
+    EXPECT_NEAR(doc->m_results.m_arrRms[0], 100 / std::sqrt(2.0), 0.01);
     CMeterView* meter = frame->findChild<CMeterView*>("meterView");
     EXPECT_TRUE(meter->m_arrRmsText[1].contains("gap")) << meter->m_arrRmsText[1].toStdString();
 
@@ -224,6 +232,64 @@ TEST_F(AnalysisTest, GapsAndAsciiRecords)
     EXPECT_EQ(lines[1], "1,0,10000,-5000,-5000,5000,-2500,-2500,20000,-10000,-10000");
     EXPECT_TRUE(lines[2 * N + 11].startsWith(QByteArray::number(2 * N + 11) + "," + QByteArray::number((2 * N + 10) * 260) + ",")) ;
     EXPECT_TRUE(lines[2 * N + 11].contains(",99999,"));
+}
+
+// Whether a phasor window shows anything but its grey background and black axes.
+bool showsAColour(CPhasorWnd& w)
+{
+    const QImage image = w.grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() != c.green() || c.green() != c.blue())
+                return true;
+        }
+    return false;
+}
+
+// A channel without a value at the cursor draws no phasor and no label, in the
+// meter view and in the 87 analysis; channels with values still draw theirs.
+TEST_F(AnalysisTest, PhasorsOnlyForChannelsWithAValue)
+{
+    const struct Case {
+        const char* name;
+        int samples;   // half a cycle: no full cycle anywhere
+        std::vector<int> meter, diff;
+    } cases[] = {
+        {"half", N / 2, {}, {}},
+        {"whole", 8 * N, {0, 1, 2, 16, 17, 18, 19, 20, 21}, {16, 17, 18, 20, 21, 22}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testrec::Record r = record("BINARY");
+        r.samples.resize(size_t(c.samples));
+        testrec::write(dir.filePath(c.name), r);
+        auto app = start(dir.filePath(QString(c.name) + ".dat"));
+        CMainFrame* frame = app->GetMainFrame();
+        COndrixDoc* doc = app->GetDocument();
+        ASSERT_TRUE(doc->m_bRecordShown) << boxes().join('\n').toStdString();
+        ASSERT_EQ(doc->m_results.m_eval.channels.size(), 9u);
+        const bool values = !c.meter.empty();
+        EXPECT_EQ(doc->m_results.m_eval.channels[0].ok(), values);
+
+        CMeterView* meter = frame->findChild<CMeterView*>("meterView");
+        ASSERT_NE(meter, nullptr);
+        EXPECT_EQ(meter->m_arrRmsText[6].contains("no value"), !values) << meter->m_arrRmsText[6].toStdString();
+        CPhasorWnd& ph = *meter->m_wndPhasor;
+        ph.resize(240, 240);
+        EXPECT_EQ(ph.drawnVectors(), c.meter);
+        EXPECT_EQ(showsAColour(ph), values);
+
+        frame->OnCommand(ID_ANALYSIS_87);
+        CDiffAnalysisDlg* diff = frame->GetView()->diffAnalysisDialog();
+        ASSERT_TRUE(diff->isVisible()) << boxes().join('\n').toStdString();
+        for (CPhasorWnd* w : {diff->m_wndPhasorInput, diff->m_wndPhasorComp}) {
+            EXPECT_EQ(w->drawnVectors(), c.diff) << w->objectName().toStdString();
+            EXPECT_EQ(showsAColour(*w), values);
+        }
+        (void)diff->m_wndIdIrPlot->grab();
+        diff->hide();
+    }
 }
 
 TEST_F(AnalysisTest, WindowCommandsKeepTheCursorsSample)
@@ -245,7 +311,7 @@ TEST_F(AnalysisTest, WindowCommandsKeepTheCursorsSample)
         COndrixDoc* doc = app->GetDocument();
         COndrixView* view = frame->GetView();
         ASSERT_TRUE(doc->m_bRecordShown) << boxes().join('\n').toStdString();
-        ASSERT_EQ(doc->m_comtrade.nrates, stamps ? 0 : 1);
+        ASSERT_EQ(doc->record().m_comtrade.nrates, stamps ? 0 : 1);
 
         const CRect plot = doc->m_frChart.CalcPlotRect();
         int moved = 0;
@@ -253,22 +319,22 @@ TEST_F(AnalysisTest, WindowCommandsKeepTheCursorsSample)
             frame->OnCommand(ID_ZOOM_ALL);
             view->OnLButtonDown({x, plot.top + 5});
             view->OnLButtonUp({x, plot.top + 5});
-            const double pos = doc->m_dCursor1Sample;
-            const double time = doc->m_dCursor1Time;
+            const double pos = doc->m_results.m_dCursor1Sample;
+            const double time = doc->m_results.m_dCursor1Time;
             frame->OnCommand(ID_MOVE_FIRST);
             frame->OnCommand(ID_HARMONIC);
             frame->OnCommand(ID_ZOOM_IN);
             frame->OnCommand(ID_HARMONIC);
-            moved += doc->m_dCursor1Sample != pos || doc->m_dCursor1Time != time;
-            if (doc->m_dCursor1Sample != pos || doc->m_dCursor1Time != time)
-                ADD_FAILURE() << "x " << x << ": sample " << pos << " -> " << doc->m_dCursor1Sample << ", time "
-                              << time << " -> " << doc->m_dCursor1Time;
+            moved += doc->m_results.m_dCursor1Sample != pos || doc->m_results.m_dCursor1Time != time;
+            if (doc->m_results.m_dCursor1Sample != pos || doc->m_results.m_dCursor1Time != time)
+                ADD_FAILURE() << "x " << x << ": sample " << pos << " -> " << doc->m_results.m_dCursor1Sample << ", time "
+                              << time << " -> " << doc->m_results.m_dCursor1Time;
             if (moved > 3)
                 break;
             // A step goes on from the cursor's own sample.
             if (pos + 1 < 8 * N && view->cursors().Cursor1().x + 1 <= plot.right) {
                 frame->OnCommand(ID_NEXT_STEP);
-                EXPECT_EQ(doc->m_dCursor1Sample, pos + 1) << "x " << x;
+                EXPECT_EQ(doc->m_results.m_dCursor1Sample, pos + 1) << "x " << x;
             }
         }
     }
@@ -281,15 +347,15 @@ TEST_F(AnalysisTest, PlayStopsAtThePlotEdge)
     CMainFrame* frame = app->GetMainFrame();
     COndrixView* view = frame->GetView();
     ASSERT_TRUE(app->GetDocument()->m_bRecordShown);
-    app->GetDocument()->m_nStep = 64;
+    app->GetDocument()->m_prefs.m_nStep = 64;
     frame->OnCommand(ID_NEXT_PLAY);
     EXPECT_TRUE(view->cursors().PlayingNext());
     frame->UpdateCommandUI();
     EXPECT_TRUE(frame->action(ID_NEXT_PLAY)->isChecked());
     // Ticks run without waiting for the timer; each moves cursor 1 by 64 samples.
-    const double before = app->GetDocument()->m_dCursor1Sample;
+    const double before = app->GetDocument()->m_results.m_dCursor1Sample;
     view->OnTimer(COndrixView::TimerNext);
-    EXPECT_DOUBLE_EQ(app->GetDocument()->m_dCursor1Sample, before + 64);
+    EXPECT_DOUBLE_EQ(app->GetDocument()->m_results.m_dCursor1Sample, before + 64);
     for (int i = 0; i < 100 && view->cursors().PlayingNext(); ++i)
         view->OnTimer(COndrixView::TimerNext);
     EXPECT_FALSE(view->cursors().PlayingNext());
@@ -343,7 +409,7 @@ TEST_F(AnalysisTest, BadIndexesFromFilesAreRefusedClearly)
         // The cursors and the evaluation still work.
         COndrixView* view = app->GetMainFrame()->GetView();
         view->OnNextStep();
-        EXPECT_EQ(doc->m_arrRms.size(), size_t(doc->m_nAnalogChannels));
+        EXPECT_EQ(doc->m_results.m_arrRms.size(), size_t(doc->record().m_nAnalogChannels));
         EXPECT_TRUE(view->ExportCsv(dir.filePath(QString(c.name) + ".csv")));
     }
 }

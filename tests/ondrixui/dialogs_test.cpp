@@ -256,9 +256,9 @@ TEST(SettingDlg, OpensShowingEveryRowAndColumn)
 TEST(SettingDlg, EditsAreStoredByRow)
 {
     COndrixDocData doc;
-    doc.m_nSrc1GndCtSec = 7;
+    doc.m_prefs.m_nSrc1GndCtSec = 7;
     CSettingDlg dlg;
-    dlg.CopyFrom(doc);
+    dlg.CopyFrom(doc.m_prefs);
     dlg.OnInitDialog();
     EXPECT_EQ(dlg.table(1)->item(3, 1)->text(), "7");
     EXPECT_EQ(dlg.table(0)->item(2, 1)->text(), "154.00");
@@ -286,9 +286,9 @@ TEST(SettingDlg, EditsAreStoredByRow)
     dlg.table(2)->item(0, 1)->setText("abc");
     EXPECT_EQ(dlg.m_nSrc2PhsCtPri, 0);
 
-    dlg.CopyTo(doc);
-    EXPECT_EQ(doc.m_nTransType, 0);
-    EXPECT_EQ(doc.m_nSrc1GndCtSec, 7);
+    dlg.CopyTo(doc.m_prefs);
+    EXPECT_EQ(doc.m_prefs.m_nTransType, 0);
+    EXPECT_EQ(doc.m_prefs.m_nSrc1GndCtSec, 7);
 }
 
 class DialogTest : public ::testing::Test {
@@ -340,13 +340,13 @@ TEST_F(DialogTest, PreferenceGridAndSettings)
         return int(QDialog::Rejected);
     };
     dlg.OnSettingDifCur();
-    EXPECT_EQ(doc->m_nSlope1, 40);
+    EXPECT_EQ(doc->m_prefs.m_nSlope1, 40);
     dlg.m_runSetting = [](CSettingDlg& s) {
         s.StoreEdit(3, 2, "55");
         return int(QDialog::Accepted);
     };
     dlg.OnSettingDifCur();
-    EXPECT_EQ(doc->m_nSlope1, 55);
+    EXPECT_EQ(doc->m_prefs.m_nSlope1, 55);
 
     // OK stores colours, groups and DIF_CUR and writes the two keys.
     CGridCellColor::s_chooser = [](COLORREF& c) {
@@ -366,9 +366,9 @@ TEST_F(DialogTest, PreferenceGridAndSettings)
     QSignalSpy groupsChanged(&dlg, &CPreferenceDlg::groupsChanged);
     dlg.OnOK();
     EXPECT_EQ(groupsChanged.count(), 1);
-    EXPECT_EQ(doc->m_scaleGroup, (std::vector<int>{0, 0, 1, 2}));
-    EXPECT_EQ(doc->m_difCur[3], 1);
-    EXPECT_EQ(doc->m_colors[0], int(RGB(1, 2, 3)));
+    EXPECT_EQ(doc->m_prefs.m_scaleGroup, (std::vector<int>{0, 0, 1, 2}));
+    EXPECT_EQ(doc->m_prefs.m_difCur[3], 1);
+    EXPECT_EQ(doc->m_prefs.m_colors[0], int(RGB(1, 2, 3)));
     const IniFile ini(dir.filePath("rec.hdr"));
     EXPECT_EQ(ini.getString("Preference", "Analog Scale Group"), "0,0,1,2");
     EXPECT_EQ(ini.getString("COLOR", "0"), QString::number(RGB(1, 2, 3)));
@@ -401,9 +401,9 @@ TEST_F(DialogTest, GroupSignalChartsAndGraphSelect)
     dlg.m_lstAnalog->SetGroupCheck("IA,IB,IC,VA", 0);
     dlg.m_lstDigital->SetGroupCheck("Digital", 0);
     dlg.OnOK();
-    EXPECT_EQ(doc->m_analogSel, (std::vector<unsigned>{1, 1, 1, 1}));
-    EXPECT_EQ(doc->m_groupCheck[0], 1u);
-    EXPECT_TRUE(doc->m_bUserSelection);
+    EXPECT_EQ(doc->m_prefs.m_analogSel, (std::vector<unsigned>{1, 1, 1, 1}));
+    EXPECT_EQ(doc->m_prefs.m_groupCheck[0], 1u);
+    EXPECT_TRUE(doc->m_prefs.m_bUserSelection);
 
     // One signal again: four analog charts.
     view->OnSortOneSignal();

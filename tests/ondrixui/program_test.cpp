@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QScrollBar>
+#include <QStyle>
 #include <QComboBox>
 #include <QDir>
 #include <QMenu>
@@ -59,6 +60,19 @@ protected:
     QStringList boxes() const { return recorder.boxTexts(); }
     UiRecorder recorder;
 };
+
+// The frame and its view need no program object: the record line reaches the
+// status bar from the view.
+TEST_F(ProgramTest, FrameWithoutProgramShowsTheRecordLine)
+{
+    COndrixDoc doc;
+    doc.m_strProgramFolder = doc.m_strSystemFolder = prog();
+    doc.m_strConfigFolder = config();
+    CMainFrame frame(&doc);
+    EXPECT_TRUE(frame.statusPaneText().startsWith("File not loading!"));
+    ASSERT_TRUE(frame.GetView()->OpenRecordFile(dir.filePath("rec.cfg"))) << boxes().join('\n').toStdString();
+    EXPECT_EQ(frame.statusPaneText(), "File Name : rec, Trigger Time : 2023/02/01 10:11:12.100250");
+}
 
 TEST_F(ProgramTest, CommandLineRecordIsShownOnCharts)
 {
@@ -110,7 +124,7 @@ TEST_F(ProgramTest, CommandLineRecordIsShownOnCharts)
 
         frame->stepCombo()->setCurrentIndex(4);
         emit frame->stepCombo()->activated(4);
-        EXPECT_EQ(doc->m_nStep, 16);
+        EXPECT_EQ(doc->m_prefs.m_nStep, 16);
         frame->SelectStep(5);
         EXPECT_EQ(frame->stepCombo()->currentIndex(), 0);
         frame->SelectStep(64);
@@ -171,7 +185,7 @@ TEST_F(ProgramTest, HandOverFileAndForeignHeader)
         app.m_strConfigFolder = config();
         app.InitInstance({dir.filePath("missing.dat")});
         EXPECT_TRUE(app.GetDocument()->m_bRecordShown);
-        EXPECT_EQ(app.GetDocument()->m_strRecordName, "rec");
+        EXPECT_EQ(app.GetDocument()->record().m_strRecordName, "rec");
     }
     QFile f(dir.filePath("rec.hdr"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -324,6 +338,19 @@ TEST_F(ProgramTest, StartsEmptyWithoutRecord)
     EXPECT_TRUE(boxes()[0].contains("ends before the channel counts"));
 }
 
+// Whether the whole text of a row can be seen: its cell is not narrower than
+// the text, and a column wider than the list is reached by its scroll bar.
+bool wholeLineReachable(QTableWidget& list, int row)
+{
+    const QString text = list.item(row, 0)->text();
+    const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+    if (list.columnWidth(0) < QFontMetrics(list.font()).horizontalAdvance(text) + 2 * margin)
+        return false;
+    const int hidden = list.columnWidth(0) - list.viewport()->width();
+    const QScrollBar* bar = list.horizontalScrollBar();
+    return hidden <= 0 || (bar->isVisible() && bar->maximum() >= hidden);
+}
+
 TEST_F(ProgramTest, RevisionHistory)
 {
     CRevisionHistoryDlg missing(prog());
@@ -335,6 +362,20 @@ TEST_F(ProgramTest, RevisionHistory)
     ASSERT_TRUE(dlg.OnInitDialog());
     ASSERT_EQ(dlg.list()->rowCount(), 2);
     EXPECT_EQ(dlg.list()->item(1, 0)->text(), "1.1.5 second");
+
+    // A line longer than the dialog is cut neither at the dialog's edge nor at the column's.
+    QByteArray longLine = "1.1.4";
+    while (longLine.size() < 250)
+        longLine += " fixed the meter";
+    testrec::writeFile(QDir(prog()).filePath("Ondrix RevisionHistory.txt"), ("1.1.6 first\r\n" + longLine + "\r\n").toStdString());
+    CRevisionHistoryDlg wide(prog());
+    ASSERT_TRUE(wide.OnInitDialog());
+    wide.show();
+    QApplication::processEvents();
+    ASSERT_EQ(wide.list()->rowCount(), 2);
+    EXPECT_LT(wide.width(), QFontMetrics(wide.list()->font()).horizontalAdvance(QString::fromLatin1(longLine)));
+    EXPECT_TRUE(wholeLineReachable(*wide.list(), 0));
+    EXPECT_TRUE(wholeLineReachable(*wide.list(), 1));
 
     // The build puts the program's own history beside it.
     CRevisionHistoryDlg shipped(QString::fromUtf8(ONDRIX_PROGRAM_DIR));

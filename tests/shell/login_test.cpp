@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -181,6 +183,19 @@ QStringList rows(const QTableWidget& list)
     return out;
 }
 
+// Whether the whole text of a row can be seen: its cell is not narrower than
+// the text, and a column wider than the list is reached by its scroll bar.
+bool wholeLineReachable(QTableWidget& list, int row)
+{
+    const QString text = list.item(row, 0)->text();
+    const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+    if (list.columnWidth(0) < QFontMetrics(list.font()).horizontalAdvance(text) + 2 * margin)
+        return false;
+    const int hidden = list.columnWidth(0) - list.viewport()->width();
+    const QScrollBar* bar = list.horizontalScrollBar();
+    return hidden <= 0 || (bar->isVisible() && bar->maximum() >= hidden);
+}
+
 TEST_F(Login, RevisionHistoryListsTheFileOrSaysItIsMissing)
 {
     QTemporaryDir folder;
@@ -203,6 +218,12 @@ TEST_F(Login, RevisionHistoryListsTheFileOrSaysItIsMissing)
         EXPECT_EQ(rows(*dlg.List()), (QStringList{"1.5.0 first", "", "1.4.9 second", QString(255, u'x'),
                                                    QString(45, u'x'), "last"}));
         EXPECT_EQ(dlg.List()->horizontalHeaderItem(0)->text(), "Revision History");
+        // The 255 characters of a long line are wider than the dialog: none is cut.
+        dlg.show();
+        QApplication::processEvents();
+        EXPECT_LT(dlg.width(), QFontMetrics(dlg.List()->font()).horizontalAdvance(QString(255, u'x')));
+        for (int row = 0; row < dlg.List()->rowCount(); ++row)
+            EXPECT_TRUE(wholeLineReachable(*dlg.List(), row)) << row;
     }
 
     writeFile(path, "");
