@@ -3,9 +3,11 @@
 #include "monitor/MonitorModel.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 #include <array>
+#include <vector>
 
 // Where the phasor diagrams put things: pure arithmetic on the control's
 // size, shared by the two diagram widgets and tested without a display.
@@ -40,5 +42,43 @@ std::array<QPoint, 2> Barbs(QPoint tip, double angleDeg, double barb);
 QPoint LevelInset(QSize client, double level);
 // Inset of the grey disc of the synchro-check diagram (f = 1.1 - 1.0).
 QPoint DiscInset(QSize client);
+
+// One phasor a diagram is asked to draw.
+struct PhasorInput {
+    PhasorFrame frame;
+    double magnitude = 0.0;
+    double angle = 0.0;
+    double barb = 10.0;  // length of the arrowhead's sides
+    QSize label;         // the label's text box; empty: no label
+};
+
+// Where a phasor goes. A phasor shorter than its arrowhead is a bare shaft:
+// no head and no label.
+struct PhasorPlace {
+    bool shaft = false;  // finite and at least a pixel long
+    bool head = false;
+    QPoint centre;
+    QPoint tip;
+    std::array<QPoint, 2> barbs{};
+    QRect headBox;       // bounding box of the arrowhead
+    QRect label;         // null: no label
+};
+
+struct DiagramLayout {
+    std::vector<PhasorPlace> phasors;  // in the order asked
+    std::vector<QRect> axisLabels;     // "0", "90", "180", "270", as asked
+};
+
+// The axis labels a diagram has: "0", "90", "180", "270".
+constexpr int kAxisLabelCount = 4;
+
+// Lays out a diagram of the given client size. Each axis label keeps its
+// usual place beside its axis unless an arrowhead (or, where it can, a
+// shaft) is there, and then moves the least it can. Each phasor label then takes the place nearest its tip,
+// preferably beyond it, that stays inside the client and clears every
+// arrowhead, axis label and earlier label, avoiding shafts where it can.
+// A label with no such place is left out.
+DiagramLayout LayOutDiagram(QSize client, const std::vector<PhasorInput>& phasors,
+                            const std::vector<QSize>& axisLabels);
 
 } // namespace monitor

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygon>
@@ -22,30 +23,112 @@ std::array<PhasorValue, 3> valuesOf(const std::array<V, 3>& triad)
     return out;
 }
 
-// Shaft, filled head and (when asked) the label at the tip.
-void drawPhasor(QPainter& p, const PhasorFrame& frame, double magnitude, double angle, const QColor& colour,
-                const QString& label, bool withLabel, double barb, int width)
+QFont labelFont()
 {
-    if (!Drawable(magnitude, angle))
-        return;
-    const QPoint centre(frame.centerX, frame.centerY);
-    const QPoint tip = ToPoint(frame, magnitude, angle);
-    p.setPen(QPen(colour, width));
-    p.drawLine(centre, tip);
-    const auto barbs = Barbs(tip, angle, barb);
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
-    p.drawPolygon(QPolygon({tip, barbs[0], barbs[1]}), Qt::OddEvenFill);
-    p.setBrush(Qt::NoBrush);
-    if (withLabel && !label.isEmpty()) {
-        QFont f(QStringLiteral("Arial"));
-        f.setPixelSize(15);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        const int w = p.fontMetrics().horizontalAdvance(label);
-        p.drawText(QRect(tip.x() - w / 2, tip.y(), w + 2, 18), Qt::AlignLeft | Qt::AlignTop, label);
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(15);
+    f.setBold(true);
+    return f;
+}
+
+QFont markFont()
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(15);
+    f.setWeight(QFont::Light);
+    return f;
+}
+
+const QString kMarks[kAxisLabelCount] = {QStringLiteral("0"), QStringLiteral("90"), QStringLiteral("180"),
+                                         QStringLiteral("270")};
+
+QSize textBox(const QFontMetrics& fm, const QString& text)
+{
+    return {fm.horizontalAdvance(text) + 2, fm.height()};
+}
+
+// A phasor as painted: where the layout puts it, and how it looks.
+struct Painted {
+    QColor colour;
+    QString label;
+    int width = 2;
+};
+
+// The phasors of a control and how each looks, in layout order.
+struct Scene {
+    std::vector<PhasorInput> inputs;
+    std::vector<Painted> looks;
+    std::vector<QSize> marks;
+};
+
+Scene sceneOf(const CVectorCtrl& c)
+{
+    Scene scene;
+    const QFontMetrics fm(labelFont(), &c);
+    const struct {
+        bool show;
+        const std::array<CVectorCtrl::Vector, 3>& triad;
+        QColor colour;
+        double scale;
+    } triads[2] = {{c.m_bShow1, c.m_vec1, c.m_crColor1, 1.0}, {c.m_bShow2, c.m_vec2, c.m_crColor2, 0.7}};
+    for (const auto& t : triads) {
+        if (!t.show)
+            continue;
+        const PhasorFrame frame = FrameOf(c.size(), MaxMagnitude(valuesOf(t.triad)), t.scale);
+        for (const CVectorCtrl::Vector& v : t.triad) {
+            const QSize box = v.label.isEmpty() ? QSize() : textBox(fm, v.label);
+            scene.inputs.push_back({frame, v.magnitude, v.angle, 10.0, box});
+            scene.looks.push_back({t.colour, v.label, 2});
+        }
     }
+    const QFontMetrics marks(markFont(), &c);
+    for (const QString& m : kMarks)
+        scene.marks.push_back(textBox(marks, m));
+    return scene;
+}
+
+Scene sceneOf(const CVectorCtrl_VANTE& c)
+{
+    Scene scene;
+    if (!c.m_bShow1)
+        return scene;
+    const QFontMetrics fm(labelFont(), &c);
+    const PhasorFrame frame = FrameOf(c.size(), MaxMagnitude(valuesOf(c.m_vec1)), 1.0);
+    for (const CVectorCtrl_VANTE::Vector& v : c.m_vec1) {
+        if (!v.visible)
+            continue;
+        const QSize box = v.showLabel && !v.label.isEmpty() ? textBox(fm, v.label) : QSize();
+        scene.inputs.push_back({frame, v.magnitude, v.angle, 20.0, box});
+        scene.looks.push_back({v.colour, v.label, 4});
+    }
+    return scene;
+}
+
+// Shafts and filled heads.
+void drawPhasors(QPainter& p, const DiagramLayout& layout, const std::vector<Painted>& looks)
+{
+    for (std::size_t i = 0; i < layout.phasors.size(); ++i) {
+        const PhasorPlace& ph = layout.phasors[i];
+        if (!ph.shaft)
+            continue;
+        p.setPen(QPen(looks[i].colour, looks[i].width));
+        p.drawLine(ph.centre, ph.tip);
+        if (!ph.head)
+            continue;
+        p.setPen(Qt::NoPen);
+        p.setBrush(looks[i].colour);
+        p.drawPolygon(QPolygon({ph.tip, ph.barbs[0], ph.barbs[1]}), Qt::OddEvenFill);
+        p.setBrush(Qt::NoBrush);
+    }
+}
+
+void drawLabels(QPainter& p, const DiagramLayout& layout, const std::vector<Painted>& looks)
+{
+    p.setFont(labelFont());
+    p.setPen(Qt::white);
+    for (std::size_t i = 0; i < layout.phasors.size(); ++i)
+        if (!layout.phasors[i].label.isNull())
+            p.drawText(layout.phasors[i].label, Qt::AlignCenter, looks[i].label);
 }
 
 // Diagonals from the centre to the rim.
@@ -68,8 +151,16 @@ CVectorCtrl::CVectorCtrl(QWidget* parent) : QWidget(parent)
     }
 }
 
+DiagramLayout CVectorCtrl::Layout() const
+{
+    const Scene scene = sceneOf(*this);
+    return LayOutDiagram(size(), scene.inputs, scene.marks);
+}
+
 void CVectorCtrl::paintEvent(QPaintEvent*)
 {
+    const Scene scene = sceneOf(*this);
+    const DiagramLayout layout = LayOutDiagram(size(), scene.inputs, scene.marks);
     QPainter p(this);
     const QRect r = rect();
     const int cx = r.width() / 2;
@@ -80,38 +171,13 @@ void CVectorCtrl::paintEvent(QPaintEvent*)
     p.drawLine(cx, 0, cx, r.bottom());
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(r.adjusted(0, 0, -1, -1));
-
-    const struct {
-        bool show;
-        const std::array<Vector, 3>& triad;
-        QColor colour;
-        double scale;
-    } triads[2] = {{m_bShow1, m_vec1, m_crColor1, 1.0}, {m_bShow2, m_vec2, m_crColor2, 0.7}};
-    for (const auto& t : triads) {
-        if (!t.show)
-            continue;
-        const double max = MaxMagnitude(valuesOf(t.triad));
-        if (max <= 0.0)
-            continue;
-        const PhasorFrame frame = FrameOf(r.size(), max, t.scale);
-        for (const Vector& v : t.triad)
-            drawPhasor(p, frame, v.magnitude, v.angle, t.colour, v.label, true, 10.0, 2);
-    }
+    drawPhasors(p, layout, scene.looks);
     drawGrid(p, r.size(), QPen(Qt::white, 0, Qt::DotLine));
-
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(15);
-    f.setWeight(QFont::Light);
-    p.setFont(f);
+    p.setFont(markFont());
     p.setPen(Qt::white);
-    auto mark = [&](const QString& text, int x, int y) {
-        const int w = p.fontMetrics().horizontalAdvance(text);
-        p.drawText(QRect(x - w / 2, y, w + 2, 18), Qt::AlignLeft | Qt::AlignTop, text);
-    };
-    mark(QStringLiteral("0"), r.right() - 10, cy + 5);
-    mark(QStringLiteral("90"), cx + 10, r.top() + 5);
-    mark(QStringLiteral("180"), r.left() + 15, cy - 15);
-    mark(QStringLiteral("270"), cx - 15, r.bottom() - 20);
+    for (std::size_t i = 0; i < layout.axisLabels.size(); ++i)
+        p.drawText(layout.axisLabels[i], Qt::AlignCenter, kMarks[i]);
+    drawLabels(p, layout, scene.looks);
 }
 
 CVectorCtrl_VANTE::CVectorCtrl_VANTE(QWidget* parent) : QWidget(parent)
@@ -119,6 +185,12 @@ CVectorCtrl_VANTE::CVectorCtrl_VANTE(QWidget* parent) : QWidget(parent)
     const char* const labels[3] = {"A", "B", "C"};
     for (int i = 0; i < 3; ++i)
         m_vec1[i] = {1.0, 120.0 * i, QString::fromLatin1(labels[i]), QColor(0, 255, 0), true, true};
+}
+
+DiagramLayout CVectorCtrl_VANTE::Layout() const
+{
+    const Scene scene = sceneOf(*this);
+    return LayOutDiagram(size(), scene.inputs, scene.marks);
 }
 
 void CVectorCtrl_VANTE::paintEvent(QPaintEvent*)
@@ -149,15 +221,10 @@ void CVectorCtrl_VANTE::paintEvent(QPaintEvent*)
         p.setPen(gridPen);
         p.drawLine(0, size.height() / 2, r.right(), size.height() / 2);
         p.drawLine(size.width() / 2, 0, size.width() / 2, r.bottom());
-        if (m_bShow1) {
-            const double max = MaxMagnitude(valuesOf(m_vec1));
-            if (max > 0.0) {
-                const PhasorFrame frame = FrameOf(size, max, 1.0);
-                for (const Vector& v : m_vec1)
-                    if (v.visible)
-                        drawPhasor(p, frame, v.magnitude, v.angle, v.colour, v.label, v.showLabel, 20.0, 4);
-            }
-        }
+        const Scene scene = sceneOf(*this);
+        const DiagramLayout layout = LayOutDiagram(size, scene.inputs, scene.marks);
+        drawPhasors(p, layout, scene.looks);
+        drawLabels(p, layout, scene.looks);
     }
     QPainter(this).drawPixmap(0, 0, buffer);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "monitor/MonitorModel.h"
+#include "monitor/PhasorGeometry.h"
 
 #include <QColor>
 #include <QString>
@@ -11,7 +12,8 @@
 // Phasor diagram of two triads on a black disc with axes, a dotted grid and
 // angle marks. Each shown triad is scaled to its own largest magnitude: the
 // first to the rim, the second to 0.7 of it. A triad whose magnitudes are
-// all 0 is not drawn.
+// all 0 is not drawn; a phasor shorter than its arrowhead is a bare shaft.
+// Labels go where they clear every arrowhead, axis label and other label.
 class CVectorCtrl : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +33,11 @@ public:
     QColor m_crColor2{0, 255, 0};
     bool m_bShow1 = true;
     bool m_bShow2 = true;
+
+    // What a paint at the present size draws: the shown triads' phasors
+    // (first triad A, B, C, then the second) and the axis labels "0", "90",
+    // "180", "270". A hidden or all-zero triad gives no phasors.
+    monitor::DiagramLayout Layout() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -67,6 +74,10 @@ public:
     double m_dLiveLevel = 0.8;
     double m_dDeadLevel = 0.2;
     double m_dRatedVolt = 50.0;
+
+    // What a paint at the present size draws: the visible phasors of m_vec1
+    // in order (none while m_bShow1 is off or all are 0).
+    monitor::DiagramLayout Layout() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -54,4 +54,75 @@ TEST(PhasorGeometry, PhasorsThatAreNotFiniteAreLeftOut)
     EXPECT_EQ(MaxMagnitude(triad), 0.25);
 }
 
+// Text boxes near those of the diagram's fonts: "0", "90", "180", "270".
+const std::vector<QSize> kAxisBoxes{{10, 17}, {19, 17}, {28, 17}, {28, 17}};
+
+// With nothing in their way the axis labels stand where they always did:
+// "0" under the axis at the right, "90" right of it at the top, "180"
+// above it at the left, "270" left of it at the bottom. A head in the
+// way moves a label only as far as it must.
+TEST(PhasorLayout, AxisLabelsMoveOnlyForAnArrowhead)
+{
+    const QSize size(210, 210);
+    const DiagramLayout empty = LayOutDiagram(size, {}, kAxisBoxes);
+    ASSERT_EQ(empty.axisLabels.size(), 4u);
+    EXPECT_EQ(empty.axisLabels[0], QRect(209 - 10 - 5, 105 + 5, 10, 17));
+    EXPECT_EQ(empty.axisLabels[1], QRect(105 + 10 - 9, 5, 19, 17));
+    EXPECT_EQ(empty.axisLabels[2], QRect(15 - 14, 105 - 15, 28, 17));
+    EXPECT_EQ(empty.axisLabels[3], QRect(105 - 15 - 14, 209 - 20, 28, 17));
+
+    // A full-length phasor on each axis.
+    const PhasorFrame frame = FrameOf(size, 1.0, 1.0);
+    std::vector<PhasorInput> onAxes;
+    for (double a : {0.0, 90.0, 180.0, 270.0})
+        onAxes.push_back({frame, 1.0, a, 10.0, {}});
+    const DiagramLayout moved = LayOutDiagram(size, onAxes, kAxisBoxes);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const QRect& r = moved.axisLabels[i];
+        for (const PhasorPlace& p : moved.phasors)
+            EXPECT_FALSE(r.intersects(p.headBox));
+        EXPECT_TRUE(QRect(QPoint(0, 0), size).contains(r));
+        // Still beside its own axis end, not wandered off.
+        const QPoint shift = r.center() - empty.axisLabels[i].center();
+        EXPECT_LE(shift.manhattanLength(), 40);
+    }
+}
+
+// The head and the label go with a shaft at least as long as the head; a
+// shorter phasor is a bare shaft, and one without length or without a
+// finite value is nothing at all.
+TEST(PhasorLayout, PhasorsShorterThanTheirHeadHaveNeitherHeadNorLabel)
+{
+    const QSize size(210, 210);
+    const PhasorFrame frame = FrameOf(size, 1.0, 0.7);  // the rim of 0.7 is 73 pixels out
+    struct Case {
+        double magnitude;
+        double barb;
+        bool shaft;
+        bool head;
+    };
+    const Case cases[] = {
+        {1.0, 10.0, true, true},
+        {10.0 / 73.0, 10.0, true, true},
+        {9.5 / 73.0, 10.0, true, false},
+        {1.5 / 73.0, 10.0, true, false},
+        {0.5 / 73.0, 10.0, false, false},
+        {0.0, 10.0, false, false},
+        {0.25, 20.0, true, false},  // 18 pixels, head of 20
+        {0.3, 20.0, true, true},
+        {std::numeric_limits<double>::quiet_NaN(), 10.0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.magnitude);
+        const DiagramLayout l = LayOutDiagram(size, {{frame, c.magnitude, 0.0, c.barb, QSize(12, 17)}}, {});
+        ASSERT_EQ(l.phasors.size(), 1u);
+        const PhasorPlace& p = l.phasors[0];
+        EXPECT_EQ(p.shaft, c.shaft);
+        EXPECT_EQ(p.head, c.head);
+        EXPECT_EQ(!p.label.isNull(), c.head);
+        EXPECT_EQ(p.headBox.isNull(), !c.head);
+    }
+}
+
 } // namespace
