@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace settings {
 
@@ -144,15 +145,50 @@ bool SettingTransfer::ReadCtSecondaryIfSelectable(const ModelContext& ctx)
     return true;
 }
 
+bool SettingTransfer::Run(const std::function<bool()>& job)
+{
+    m_outcome = TransferOutcome();
+    const bool ok = m_onLink ? m_onLink(job) : job();
+    const TransferOutcome outcome = std::exchange(m_outcome, TransferOutcome());
+    Apply(outcome);
+    return ok;
+}
+
+void SettingTransfer::Apply(const TransferOutcome& outcome)
+{
+    // The views show what the job changed before a box covers them.
+    CKVZSetDoc* doc = outcome.m_doc;
+    if (doc && outcome.m_rebind)
+        doc->UpdateAllViews(CKVZSetDoc::kHintRebind);
+    if (doc && outcome.m_refresh)
+        doc->UpdateAllViews(CKVZSetDoc::kHintRefresh);
+    if (outcome.m_repaint)
+        m_host.InvalidateView();
+    if (doc && outcome.m_reloadPage)
+        doc->UpdateActivePage(false);
+    for (const TransferOutcome::Box& box : outcome.m_boxes)
+        ui::messageBox(box.m_text, box.m_icon);
+}
+
+void SettingTransfer::Box(const QString& text, ui::Icon icon)
+{
+    m_outcome.m_boxes.push_back({text, icon});
+}
+
 bool SettingTransfer::ReadFailed()
 {
     ui::log(ui::str(txt::SettingReadFail), true);
     if (m_host.IsStopOnError() && m_host.ShowMessageBoxes())
-        ui::messageBox(ui::str(txt::SettingReadFail), ui::Icon::Stop);
+        Box(ui::str(txt::SettingReadFail), ui::Icon::Stop);
     return false;
 }
 
 bool SettingTransfer::ReadSettings()
+{
+    return Run([this] { return ReadJob(); });
+}
+
+bool SettingTransfer::ReadJob()
 {
     ui::log(joined(txt::Setting, txt::Read));
     if (!m_host.IsProductionMode())
@@ -182,17 +218,15 @@ bool SettingTransfer::ReadSettings()
         return ReadFailed();
 
     ui::log(ui::str(txt::SettingReadSuccess));
-    const bool interactive = !m_host.IsProductionMode();
-    if (interactive) {
-        doc->UpdateAllViews(CKVZSetDoc::kHintRebind);
-        doc->UpdateAllViews(CKVZSetDoc::kHintRefresh);
-        m_host.InvalidateView();
-    }
     doc->ClearModifiedBits();
-    if (interactive) {
-        doc->UpdateActivePage(false);
+    if (!m_host.IsProductionMode()) {
+        m_outcome.m_doc = doc;
+        m_outcome.m_rebind = true;
+        m_outcome.m_refresh = true;
+        m_outcome.m_repaint = true;
+        m_outcome.m_reloadPage = true;
         if (m_host.ShowMessageBoxes())
-            ui::messageBox(ui::str(txt::SettingReadSuccess), ui::Icon::Information);
+            Box(ui::str(txt::SettingReadSuccess), ui::Icon::Information);
     }
     return true;
 }
@@ -214,25 +248,41 @@ void SettingTransfer::StampClock(CKVZSetDoc& doc)
     s->m_nMillisecond = t.msec();
 }
 
-bool SettingTransfer::WriteSettings()
+CKVZSetDoc* SettingTransfer::PrepareWrite(PageExchange& page)
 {
     if (!m_host.IsProductionMode())
         m_pSettingDoc = m_pViewDoc;
     ui::log(joined(txt::Setting, txt::Write));
     CKVZSetDoc* doc = m_pSettingDoc;
     if (!doc || !doc->m_pInfoSetting)
-        return false;
+        return nullptr;
+    // What the page shows when Write is chosen is what goes out.
+    if (!m_host.IsProductionMode())
+        page = doc->UpdateActivePage(true);
+    return doc;
+}
 
+bool SettingTransfer::WriteSettings()
+{
+    PageExchange page;
+    CKVZSetDoc* doc = PrepareWrite(page);
+    if (!doc)
+        return false;
+    return Run([&] { return WriteJob(doc, page); });
+}
+
+bool SettingTransfer::WriteJob(CKVZSetDoc* doc, const PageExchange& page)
+{
     if (!m_host.IsProductionMode()) {
         // The check shows its own messages.
         if (!doc->VerifyDeviceType(m_relay)) {
             ui::log(ui::str(txt::SettingWriteFail), true);
-            doc->UpdateAllViews(CKVZSetDoc::kHintRefresh);
+            m_outcome.m_doc = doc;
+            m_outcome.m_refresh = true;
             return false;
         }
         // A value the page refused stops the write before anything is sent;
         // the page has told the user and keeps the focus on it.
-        const PageExchange page = doc->UpdateActivePage(true);
         if (!page.taken) {
             const QString fail = ui::str(txt::SettingWriteFail);
             ui::log(page.refusal.isEmpty() ? fail : QStringLiteral("%1 (%2)").arg(fail, page.refusal), true);
@@ -259,10 +309,10 @@ bool SettingTransfer::WriteSingleGroup(CKVZSetDoc& doc)
     if (!ok) {
         ui::log(ui::str(txt::CommunicationError), true);
         if (m_host.ShowMessageBoxes())
-            ui::messageBox(ui::str(txt::CommunicationError), ui::Icon::Stop);
+            Box(ui::str(txt::CommunicationError), ui::Icon::Stop);
         return false;
     }
-    return CommitSettings(0);
+    return CommitJob(0);
 }
 
 bool SettingTransfer::WriteFourGroups(CKVZSetDoc& doc)
@@ -278,7 +328,7 @@ bool SettingTransfer::WriteFourGroups(CKVZSetDoc& doc)
 
     auto failBox = [this] {
         if (m_host.ShowMessageBoxes())
-            ui::messageBox(ui::str(txt::SettingWriteFail), ui::Icon::Stop);
+            Box(ui::str(txt::SettingWriteFail), ui::Icon::Stop);
     };
 
     // A part that is not chosen counts as written.
@@ -298,14 +348,14 @@ bool SettingTransfer::WriteFourGroups(CKVZSetDoc& doc)
         groupsOk = groupsOk && written;
         if (!written || !commonOk)
             continue;
-        if (!CommitSettings(g)) {
+        if (!CommitJob(g)) {
             doc.ClearModifiedBits();
             failBox();
             return false;
         }
     }
     if (!choice.anyGroup() && (choice.system || choice.easyLogic) && commonOk) {
-        if (!CommitSettings(0)) {
+        if (!CommitJob(0)) {
             doc.ClearModifiedBits();
             failBox();
             return false;
@@ -329,18 +379,23 @@ bool SettingTransfer::WriteFourGroups(CKVZSetDoc& doc)
                 tags += QStringLiteral(" [P%1]").arg(g + 1);
         ui::log(tags + QLatin1Char(' ') + ui::str(txt::SettingWriteSuccess));
         if (!AskNothing())
-            ui::messageBox(ui::str(txt::SettingWriteSuccess), ui::Icon::Information);
+            Box(ui::str(txt::SettingWriteSuccess), ui::Icon::Information);
     }
     return true;
 }
 
 bool SettingTransfer::CommitSettings(int group)
 {
+    return Run([=, this] { return CommitJob(group); });
+}
+
+bool SettingTransfer::CommitJob(int group)
+{
     CKVZSetDoc* doc = m_pSettingDoc;
     auto fail = [this] {
         ui::log(ui::str(txt::SettingWriteFail), true);
         if (m_host.IsStopOnError() && m_host.ShowMessageBoxes())
-            ui::messageBox(ui::str(txt::SettingWriteFail), ui::Icon::Stop);
+            Box(ui::str(txt::SettingWriteFail), ui::Icon::Stop);
         return false;
     };
     if (!doc)
@@ -369,7 +424,7 @@ bool SettingTransfer::CommitSettings(int group)
         // An automatic write reports through the log and the exit status:
         // nobody is there to close a box.
         if (!AskNothing() && m_host.ShowMessageBoxes())
-            ui::messageBox(ui::str(txt::SettingWriteSuccess), ui::Icon::Information);
+            Box(ui::str(txt::SettingWriteSuccess), ui::Icon::Information);
     }
     return true;
 }
@@ -381,11 +436,16 @@ bool SettingTransfer::WriteCommSettings(CKVZSetDoc* given)
     CKVZSetDoc* doc = m_pSettingDoc;
     if (!doc || !doc->m_pInfoSetting)
         return false;
-    doc->SetCommModifiedBit();
+    return Run([doc, this] { return WriteCommJob(*doc); });
+}
+
+bool SettingTransfer::WriteCommJob(CKVZSetDoc& doc)
+{
+    doc.SetCommModifiedBit();
 
     // The words go to the registers the model's map gives them (2522-2525
     // on every model but VANTE, whose port settings lie at 2520-2521).
-    CInfoSetting& s = *doc->m_pInfoSetting;
+    CInfoSetting& s = *doc.m_pInfoSetting;
     const void* fields[] = {&s.m_nComFunction, &s.m_nComSlaveAddress, &s.m_nComBaudRate, &s.m_nComProtocol};
     std::vector<std::pair<int, std::uint16_t>> words;
     for (const void* f : fields)
@@ -407,13 +467,17 @@ bool SettingTransfer::WriteCommSettings(CKVZSetDoc* given)
             return false;
         i = j;
     }
-    return CommitSettings(0);
+    return CommitJob(0);
 }
 
-bool SettingTransfer::WriteAndVerifySettings(CKVZSetDoc* doc)
+bool SettingTransfer::WriteAndVerifySettings(CKVZSetDoc* given)
 {
-    m_pSettingDoc = doc;
-    return WriteSettings() && UploadSettings();
+    m_pSettingDoc = given;
+    PageExchange page;
+    CKVZSetDoc* doc = PrepareWrite(page);
+    if (!doc)
+        return false;
+    return Run([&] { return WriteJob(doc, page) && ReadJob(); });
 }
 
 bool SettingTransfer::RunAutomaticJob()

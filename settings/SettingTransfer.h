@@ -1,16 +1,20 @@
 #pragma once
 
+#include "common/UserMessages.h"
 #include "settings/SheetLayout.h"
 
 #include <QDateTime>
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 class CKVZSetDoc;
 class CInfoProtection;
 class CRegEntry;
 class RelayAccess;
 struct ModelContext;
+struct PageExchange;
 
 namespace settings {
 
@@ -39,8 +43,25 @@ public:
     virtual QDateTime Now() const { return QDateTime::currentDateTime(); }
     // The relay needs the mask in place before the command.
     virtual void Pause(int ms);
-    // The view repaints after a read.
+    // The view repaints after a read; called on the thread that started
+    // the transfer, after its job.
     virtual void InvalidateView() {}
+};
+
+// What a transfer's job leaves for the thread that started it: the view
+// updates due and the boxes that report the transfer. Applied once after the
+// job, in this order: rebind, refresh, repaint, the active page, the boxes.
+struct TransferOutcome {
+    struct Box {
+        QString m_text;
+        ui::Icon m_icon;
+    };
+    CKVZSetDoc* m_doc = nullptr;   // whose views
+    bool m_rebind = false;         // UpdateAllViews(kHintRebind)
+    bool m_refresh = false;        // UpdateAllViews(kHintRefresh)
+    bool m_repaint = false;        // the host's InvalidateView
+    bool m_reloadPage = false;     // UpdateActivePage(false)
+    std::vector<Box> m_boxes;
 };
 
 // Moves the offsets between the values the protection pages show (signed
@@ -67,10 +88,16 @@ private:
 };
 
 // Reading, writing and committing the settings of one document: the
-// operations of the setting view, without widgets.
+// operations of the setting view, without widgets. Each public operation is
+// one job run through m_onLink: a Write takes the active page's values
+// before it, and what the job leaves for the views and the user is applied
+// on the calling thread after it.
 class SettingTransfer {
 public:
     SettingTransfer(RelayAccess& relay, SettingTransferHost& host);
+
+    // Runs a job and returns its result; empty runs it in place.
+    std::function<bool(const std::function<bool()>& job)> m_onLink;
 
     // The document of the view that runs the transfers; outside production
     // mode every read and write acts on it. It is also the document of a
@@ -109,6 +136,18 @@ public:
     bool CtSecondaryChanged(const ModelContext& ctx) const;
 
 private:
+    // Runs job through m_onLink, then applies its outcome.
+    bool Run(const std::function<bool()>& job);
+    void Apply(const TransferOutcome& outcome);
+    // The calling thread's part of a Write: binds and checks the document
+    // and takes the active page's values. Null when there is nothing to write.
+    CKVZSetDoc* PrepareWrite(PageExchange& page);
+    // The parts that run inside the job.
+    bool ReadJob();
+    bool WriteJob(CKVZSetDoc* doc, const PageExchange& page);
+    bool CommitJob(int group);
+    bool WriteCommJob(CKVZSetDoc& doc);
+    void Box(const QString& text, ui::Icon icon);
     bool ReadFailed();
     bool WriteSingleGroup(CKVZSetDoc& doc);
     bool WriteFourGroups(CKVZSetDoc& doc);
@@ -122,6 +161,8 @@ private:
     CKVZSetDoc* m_pViewDoc = nullptr;
     CKVZSetDoc* m_pSettingDoc = nullptr;
     bool m_bAutomaticJob = false;
+    // The running job's outcome.
+    TransferOutcome m_outcome;
 };
 
 } // namespace settings

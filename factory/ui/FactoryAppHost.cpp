@@ -91,12 +91,12 @@ void FactoryAppHost::SetSerialTimeouts(std::uint32_t constantMs)
 
 bool FactoryAppHost::OnSettingTransfer(const std::function<bool(settings::SettingTransfer&)>& run)
 {
-    // The setting view's transfer without its widgets; it runs here, inside
-    // the step's job.
+    // The setting view's transfer without its widgets: one job on the link
+    // (inside the step's job when the step runs on the link).
     CAppTransferHost host(m_ctx);
     settings::SettingTransfer transfer(m_ctx.link.Access(), host);
     host.Serve(transfer);
-    return m_ctx.link.Run([&](CJob&) { return run(transfer); });
+    return run(transfer);
 }
 
 bool FactoryAppHost::WriteAndVerifySettings(CKVZSetDoc& doc)

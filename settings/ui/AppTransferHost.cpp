@@ -20,6 +20,15 @@ public:
 
 } // namespace
 
+void CAppTransferHost::Serve(settings::SettingTransfer& transfer)
+{
+    m_transfer = &transfer;
+    CRelayLink& link = m_ctx.link;
+    transfer.m_onLink = [&link](const std::function<bool()>& job) {
+        return link.Run([&](CJob&) { return job(); });
+    };
+}
+
 bool CAppTransferHost::IsProductionMode() const { return m_ctx.host.IsProductionMode(); }
 
 bool CAppTransferHost::ShowMessageBoxes() const { return m_ctx.host.ShowMessageBoxes(); }

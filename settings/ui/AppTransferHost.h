@@ -13,8 +13,9 @@ class CAppTransferHost : public settings::SettingTransferHost {
 public:
     explicit CAppTransferHost(const ViewContext& ctx) : m_ctx(ctx) {}
 
-    // The transfer served: the CT secondary goes to its setting document.
-    void Serve(const settings::SettingTransfer& transfer) { m_transfer = &transfer; }
+    // The transfer served: each of its transfers runs as one job on the
+    // relay link, and the CT secondary goes to its setting document.
+    void Serve(settings::SettingTransfer& transfer);
 
     bool IsProductionMode() const override;
     bool ShowMessageBoxes() const override;

@@ -20,10 +20,7 @@ public:
         else
             SettingTransferHost::Pause(ms);
     }
-    void InvalidateView() override
-    {
-        CallOnThreadOf(&m_view, [this] { m_view.update(); });
-    }
+    void InvalidateView() override { m_view.update(); }
 
 private:
     CKVZSetView& m_view;
@@ -151,11 +148,6 @@ void CKVZSetView::RefreshProtectionGroup(int group)
 {
     if (m_wndSheet.GetPageIndex(&m_wndSheet.m_pageProtectGroup) >= 0)
         m_wndSheet.m_pageProtectGroup.RefreshGroup(group);
-}
-
-bool CKVZSetView::OnLink(const std::function<bool()>& transfer)
-{
-    return m_ctx.link.Run([&](CJob&) { return transfer(); });
 }
 
 void CKVZSetView::paintEvent(QPaintEvent*)

@@ -38,20 +38,18 @@ public:
     void OnActivateView(bool activate) override;
     QString ViewClassName() const override { return QStringLiteral("CKVZSetView"); }
 
-    // The transfers run as jobs on the relay link while the window waits;
-    // their boxes and page exchanges come back to the GUI thread.
-    bool ReadSettings() { return OnLink([this] { return m_transfer.ReadSettings(); }); }
-    bool UploadSettings() { return OnLink([this] { return m_transfer.UploadSettings(); }); }
-    bool WriteSettings() { return OnLink([this] { return m_transfer.WriteSettings(); }); }
-    bool CommitSettings(int group) { return OnLink([=, this] { return m_transfer.CommitSettings(group); }); }
-    bool WriteCommSettings(CKVZSetDoc* doc) { return OnLink([=, this] { return m_transfer.WriteCommSettings(doc); }); }
-    bool WriteAndVerifySettings(CKVZSetDoc* doc)
-    {
-        return OnLink([=, this] { return m_transfer.WriteAndVerifySettings(doc); });
-    }
+    // Each transfer runs as one job on the relay link while the window
+    // waits; a Write takes the active page's values before it, the views
+    // are updated and the boxes shown after it.
+    bool ReadSettings() { return m_transfer.ReadSettings(); }
+    bool UploadSettings() { return m_transfer.UploadSettings(); }
+    bool WriteSettings() { return m_transfer.WriteSettings(); }
+    bool CommitSettings(int group) { return m_transfer.CommitSettings(group); }
+    bool WriteCommSettings(CKVZSetDoc* doc) { return m_transfer.WriteCommSettings(doc); }
+    bool WriteAndVerifySettings(CKVZSetDoc* doc) { return m_transfer.WriteAndVerifySettings(doc); }
     // The automatic download (/a) and upload (/asup) of the command line.
-    bool RunAutomaticJob() { return OnLink([this] { return m_transfer.RunAutomaticJob(); }); }
-    bool RunAutomaticUpload() { return OnLink([this] { return m_transfer.RunAutomaticUpload(); }); }
+    bool RunAutomaticJob() { return m_transfer.RunAutomaticJob(); }
+    bool RunAutomaticUpload() { return m_transfer.RunAutomaticUpload(); }
     // After a group copy: the group's pages show the copied values.
     void RefreshProtectionGroup(int group);
     // The document's exchange with the active page: save takes the controls
@@ -79,7 +77,6 @@ protected:
 
 private:
     std::function<void(int ms)> m_commitPause;
-    bool OnLink(const std::function<bool()>& transfer);
     class AppHost;
 
     void BindPages();

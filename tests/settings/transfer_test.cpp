@@ -491,4 +491,46 @@ TEST(SettingsCt, ChangeOfTheCtSecondaryIsNoticed)
     EXPECT_TRUE(rec2.logged("CT Secondary read failed!!", false));
 }
 
+// The job touches neither the views nor the active page and shows no report:
+// a Write takes the page's values before it, the views are updated and the
+// boxes shown after it, each once.
+TEST(SettingsOutcome, ViewsPageAndBoxesStayOutOfTheJob)
+{
+    struct Case {
+        const char* name;
+        bool write;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {"read", false, {"job", "hint 1", "hint 0", "page reload", "box Setting Read Success."}},
+        {"write", true, {"page save", "job", "box Setting Write Success."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiRecorder rec;
+        Transfer t(6);
+        QStringList calls;
+        bool inJob = false;
+        auto note = [&](const QString& what) { calls << (inJob ? QStringLiteral("in job: ") + what : what); };
+        QObject::connect(t.m_doc.get(), &CKVZSetDoc::viewUpdate,
+                         [&](int hint) { note(QStringLiteral("hint %1").arg(hint)); });
+        QObject::connect(t.m_doc.get(), &CKVZSetDoc::activePageExchange,
+                         [&](bool save) { note(save ? QStringLiteral("page save") : QStringLiteral("page reload")); });
+        rec.answerWith([&](const QString& text, ui::Icon, ui::Buttons) {
+            note(QStringLiteral("box ") + text);
+            return int(ui::IdOk);
+        });
+        t.m_transfer.m_onLink = [&](const std::function<bool()>& job) {
+            calls << QStringLiteral("job");
+            inJob = true;
+            const bool ok = job();
+            inJob = false;
+            return ok;
+        };
+        ASSERT_TRUE(c.write ? t.m_transfer.WriteSettings() : t.m_transfer.ReadSettings());
+        EXPECT_EQ(calls, c.calls) << calls.join(u'|').toStdString();
+        EXPECT_EQ(t.m_host.m_nInvalidated, c.write ? 0 : 1);
+    }
+}
+
 } // namespace transfer_test
