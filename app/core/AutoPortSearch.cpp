@@ -112,8 +112,8 @@ PortSearchResult CAutoSearch::Run(CKVZSetApp& app, const QString& configuredPort
                                           cancel);
     if (r.answered && r.outcome == PortSearchResult::Found)
         ApplyCommTimeouts(app.m_link.Port(), app.m_link.Modbus(),
-                          CommLineTimes{app.m_bRtuMode, std::uint32_t(app.m_nCharInterval),
-                                        std::uint32_t(app.m_nCharTimeout)},
+                          CommLineTimes{app.Line().m_bRtuMode, std::uint32_t(app.Line().m_nCharInterval),
+                                        std::uint32_t(app.Line().m_nCharTimeout)},
                           kWorkingTimeoutMs);
     return r;
 }

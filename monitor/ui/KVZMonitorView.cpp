@@ -11,7 +11,7 @@
 using namespace monitor;
 
 CKVZMonitorView::CKVZMonitorView(CKVZSetDoc* doc, const MonitorEnv& env, ViewHost* host, QWidget* parent)
-    : CView(parent), m_pDoc(doc), m_pHost(host), m_wndMonitorSheet(new CMonitorSheet(env)),
+    : CView(parent), m_pDoc(doc), m_pHost(host), m_wndMonitorSheet(new CMonitorSheet(env, host)),
       m_connected(env.connected)
 {
     setObjectName(QStringLiteral("CKVZMonitorView"));

@@ -11,16 +11,17 @@ using namespace monitor;
 namespace {
 
 template <class Page>
-CMonitorPage* recordTab(Page*& page, CKVZSetDoc* doc)
+CMonitorPage* recordTab(Page*& page, CKVZSetDoc* doc, ViewHost* host)
 {
     page = new Page;
     page->SetDocument(doc);
+    page->SetHost(host);
     return new CMonitorRecordTab(page);
 }
 
 } // namespace
 
-CMonitorSheet::CMonitorSheet(const MonitorEnv& env, QWidget* parent)
+CMonitorSheet::CMonitorSheet(const MonitorEnv& env, ViewHost* host, QWidget* parent)
     : QTabWidget(parent), m_kinds(MonitorSheetTabs(env.model.m_nDeviceCode)), m_bFourGroup(env.model.IsTOVK())
 {
     setObjectName(QStringLiteral("CMonitorSheet"));
@@ -30,10 +31,10 @@ CMonitorSheet::CMonitorSheet(const MonitorEnv& env, QWidget* parent)
         case TabKind::Model: page = m_model = new CMonitorModelPage(env); break;
         case TabKind::Harmonic: page = m_harmonic = new CHarmonicPage(env); break;
         case TabKind::Command: page = m_command = new CMonitorCommandPage(env); break;
-        case TabKind::Event: page = recordTab(m_event, env.doc); break;
-        case TabKind::Fault: page = recordTab(m_fault, env.doc); break;
-        case TabKind::Waveform: page = recordTab(m_wave, env.doc); break;
-        case TabKind::DataLogger: page = recordTab(m_datalogger, env.doc); break;
+        case TabKind::Event: page = recordTab(m_event, env.doc, host); break;
+        case TabKind::Fault: page = recordTab(m_fault, env.doc, host); break;
+        case TabKind::Waveform: page = recordTab(m_wave, env.doc, host); break;
+        case TabKind::DataLogger: page = recordTab(m_datalogger, env.doc, host); break;
         }
         m_pages.push_back(page);
         addTab(page, QString());

@@ -5,6 +5,8 @@
 
 #include <QTabWidget>
 
+class ViewHost;
+
 namespace recordsui {
 class CMonitorDataloggerPage;
 class CMonitorEventPage;
@@ -22,7 +24,9 @@ struct PanelServices;
 class CMonitorSheet : public QTabWidget {
     Q_OBJECT
 public:
-    CMonitorSheet(const monitor::MonitorEnv& env, QWidget* parent = nullptr);
+    // host: the program's record-list sort order for the record pages (none:
+    // their own).
+    CMonitorSheet(const monitor::MonitorEnv& env, ViewHost* host = nullptr, QWidget* parent = nullptr);
     ~CMonitorSheet() override;
 
     // Tab captions in the language in force.

@@ -1,6 +1,6 @@
 #include "records/ui/RecordPages.h"
 
-#include "app/core/KVZSetApp.h"
+#include "app/framework/ViewContext.h"
 #include "model/KVZSetDoc.h"
 
 #include <QVBoxLayout>
@@ -9,11 +9,11 @@ namespace recordsui {
 
 namespace {
 
-std::array<bool, 7>& SortFlags()
+// The sort order of a page without a host.
+std::array<bool, 7>& OwnSortFlags()
 {
     static std::array<bool, 7> flags{true, true, true, true, true, true, true};
-    CKVZSetApp* app = appInstance();
-    return app ? app->m_abSortAscending : flags;
+    return flags;
 }
 
 } // namespace
@@ -25,7 +25,9 @@ CRecordPage::CRecordPage(QWidget* parent) : CPropertyPage(parent)
 
 PanelServices CRecordPage::Services() const
 {
-    return m_bServicesSet ? m_services : DefaultServices(SortFlags());
+    if (m_bServicesSet)
+        return m_services;
+    return DefaultServices(m_pHost ? m_pHost->SortAscending() : OwnSortFlags());
 }
 
 void CRecordPage::OnInitDialog()

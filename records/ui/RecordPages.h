@@ -4,6 +4,7 @@
 #include "settings/ui/PropertySheet.h"
 
 class CKVZSetDoc;
+class ViewHost;
 
 // The record pages of the monitor sheet: twins of the record views over the
 // same panels. The sheet gives each page its document before the page is
@@ -17,6 +18,8 @@ public:
     explicit CRecordPage(QWidget* parent = nullptr);
 
     void SetDocument(CKVZSetDoc* doc) { m_pDoc = doc; }
+    // Whose record-list sort order the program's services use.
+    void SetHost(ViewHost* host) { m_pHost = host; }
     // The services the panel is built with; the program's by default.
     void SetServices(PanelServices services) { m_services = std::move(services); m_bServicesSet = true; }
 
@@ -35,6 +38,7 @@ protected:
     CRecordPanel* m_pPanel = nullptr;
 
 private:
+    ViewHost* m_pHost = nullptr;
     PanelServices m_services;
     bool m_bServicesSet = false;
 };

@@ -40,7 +40,7 @@ protected:
             m_app.m_link.Modbus().SetTcpPortHandle(std::move(port));
             return true;
         });
-        m_app.m_bConnected = true;
+        m_app.m_link.m_bConnected = true;
     }
 
     UiRecorder m_ui;
@@ -75,7 +75,7 @@ TEST_F(AppRelay, NotConnectedIsRefusedWithoutAnExchange)
 TEST_F(AppRelay, CallsGoToTheRelayAtTheUnitAddress)
 {
     connectTcp();
-    m_app.m_nUnitAddress = 257;  // only the low 8 bits go out
+    m_app.m_link.m_nUnitAddress = 257;  // only the low 8 bits go out
     CWordArray out(14, 0);
     ASSERT_TRUE(relayAccess()->ReadRegisters(2510, 2, out, 10));
     EXPECT_EQ(out[10], 0x1234);

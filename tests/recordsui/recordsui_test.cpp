@@ -255,6 +255,24 @@ TEST_F(RecordViewsTest, EventPageCountsOnActivation)
     EXPECT_EQ(page.Panel()->Grid()->topLevelItemCount(), 5);
 }
 
+TEST_F(RecordViewsTest, APageWithoutServicesSortsByItsHostsFlags)
+{
+    open(42);
+    CPropertySheet sheet;
+    recordsui::CMonitorEventPage page;
+    page.SetDocument(m_doc.get());
+    page.SetHost(m_app.get());
+    sheet.AddPage(&page, QStringLiteral("EVENT"));
+    sheet.Create();
+    sheet.show();
+    ASSERT_TRUE(page.HasWindow());
+    EXPECT_TRUE(kvztest::waitFor([&] { return page.Panel()->CountEdit()->text() == "5"; }));
+    ASSERT_TRUE(page.ReadEvents());
+    page.Panel()->Grid()->OnColumnClick(1);
+    EXPECT_FALSE(m_app->m_abSortAscending[1]);
+    EXPECT_TRUE(m_app->m_abSortAscending[4]);
+}
+
 TEST_F(RecordViewsTest, WindowlessPagesServeTheProductionTest)
 {
     open(6);

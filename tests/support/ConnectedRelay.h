@@ -51,8 +51,8 @@ protected:
             modbus.SetTcpPortHandle(std::move(port));
             return true;
         });
-        m_app->m_bConnected = true;
-        m_app->m_nUnitAddress = 1;
+        m_app->m_link.m_bConnected = true;
+        m_app->m_link.m_nUnitAddress = 1;
         m_state.m_bConnected = true;
         m_doc = std::make_unique<CKVZSetDoc>(*m_app, m_state);
     }
@@ -67,7 +67,7 @@ protected:
                 m_app->m_link.Modbus().ClearPortHandle();
                 return true;
             });
-            m_app->m_bConnected = false;
+            m_app->m_link.m_bConnected = false;
         }
         if (m_link)
             m_link->stop();
