@@ -145,11 +145,8 @@ public:
     AutoRunSwitches m_autoRun;
 
     // The application's own state; the model fields are in ModelContext.
-    int m_nWinVerMajor = 0;
-    int m_nWinVerMinor = 0;
     bool m_bDocumentLoaded = false;          // a setting file is open
     QString m_strDeviceText;                 // device type text of a loaded file
-    bool m_bSelectForWrite = false;
     QStringList m_arrVersionTexts{QString(), QString(), QString(), QString()};
     bool m_bAutoLanguage = false;
     int m_nLanguage = 0;                     // 0 English, 1 Turkish
@@ -161,7 +158,6 @@ public:
     bool m_bDocumentCreated = false;
     bool m_bSuppressNewDocument = true;      // File New does nothing while set
     QString m_strDefaultSettingFile;
-    std::array<bool, 7> m_abSortAscending{true, true, true, true, true, true, true};
     int m_nScreenWidth = 0;
     int m_nScreenHeight = 0;
     bool m_bProductionMode = false;          // a factory view is active
@@ -169,6 +165,12 @@ public:
     CRecentFileList m_recentFileList;
 
 private:
+    // Reached through the ViewHost accessors.
+    bool m_bSelectForWrite = false;
+    std::array<bool, 7> m_abSortAscending{true, true, true, true, true, true, true};
+    // The system's version as InitInstance read it.
+    int m_nWinVerMajor = 0;
+    int m_nWinVerMinor = 0;
     FrameHooks m_frameHooks;
     std::unique_ptr<CConnectionController> m_pConnection;
 

@@ -59,7 +59,7 @@ TEST_F(AppProfile, ConstructorStartValues)
     EXPECT_EQ(app.m_nTestCount, 1);
     EXPECT_TRUE(app.m_bSuppressNewDocument);
     EXPECT_EQ(app.m_arrVersionTexts.size(), 4);
-    for (bool ascending : app.m_abSortAscending)
+    for (bool ascending : app.SortAscending())
         EXPECT_TRUE(ascending);
     // Model fields start with the application's own values.
     EXPECT_EQ(app.m_strOptionCode, "L0E1T2D1P0O1");
