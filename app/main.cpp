@@ -13,8 +13,8 @@ int main(int argc, char** argv)
     CKVZSetApp app;
     installUiHooks();
     if (!app.InitInstance(QCoreApplication::arguments().mid(1)))
-        return app.m_nExitCode;
+        return app.m_autoRun.m_nExitCode;
     const int code = qapp.exec();
     app.ExitInstance();
-    return code != 0 ? code : app.m_nExitCode;
+    return code != 0 ? code : app.m_autoRun.m_nExitCode;
 }

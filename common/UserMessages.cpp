@@ -45,6 +45,13 @@ void log(const QString& text, bool error)
         qDebug().noquote() << (error ? "[error] " : "") << text;
 }
 
+void clearLog()
+{
+    const Hooks h = hooks();
+    if (h.clearLog)
+        h.clearLog();
+}
+
 QString str(TextId t)
 {
     if (t.id != 0) {

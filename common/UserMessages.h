@@ -27,6 +27,8 @@ enum Answer { IdOk = 1, IdCancel = 2, IdRetry = 4, IdYes = 6, IdNo = 7 };
 struct Hooks {
     // Appends one line to the message log; must not block.
     std::function<void(const QString& text, bool error)> log;
+    // Removes every line of the message log; must not block.
+    std::function<void()> clearLog;
     // Text of a string-table id, or an empty string when unknown.
     std::function<QString(int id)> text;
     // Shows a modal box and returns the answer.
@@ -37,6 +39,8 @@ void setHooks(Hooks hooks);
 Hooks hooks();
 
 void log(const QString& text, bool error = false);
+// Does nothing while no log is installed.
+void clearLog();
 // The text in force for t (the language file's), or its English text when
 // the table has none.
 QString str(TextId t);

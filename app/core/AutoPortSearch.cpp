@@ -111,8 +111,8 @@ PortSearchResult CAutoSearch::Run(CKVZSetApp& app, const QString& configuredPort
     PortSearchResult r = CPortSearch::Run(configuredPort, configuredBaud, &CAutoSearch::ListPorts, probe, progress,
                                           cancel);
     if (r.answered && r.outcome == PortSearchResult::Found)
-        app.m_link.ApplyTimeouts(CommLineTimes{app.m_bRtuMode, std::uint32_t(app.m_nCharInterval),
-                                               std::uint32_t(app.m_nCharTimeout)},
+        app.m_link.ApplyTimeouts(CommLineTimes{app.Line().m_bRtuMode, std::uint32_t(app.Line().m_nCharInterval),
+                                               std::uint32_t(app.Line().m_nCharTimeout)},
                                  kWorkingTimeoutMs);
     return r;
 }

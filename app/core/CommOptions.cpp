@@ -8,23 +8,24 @@
 
 CommOptions CommOptionsFromApp(const CKVZSetApp& app)
 {
+    const LineSettings& settings = app.Line();
     CommOptions o;
-    o.portName = app.m_strPortName;
-    o.baudRate = app.m_nBaudRate;
-    o.unitAddress = app.m_nUnitAddress;
-    o.useModem = app.m_bUseModem;
-    o.autoConnect = app.m_bAutoConnect;
-    o.phoneNumber = app.m_strPhoneNumber;
-    o.modemResponseTime = app.m_nModemResponseTime;
-    o.hangUpCommand = app.m_strHangUpCommand;
-    o.dialCommand = app.m_strDialCommand;
-    o.modemInit = app.m_strModemInit;
-    o.charInterval = app.m_nCharInterval;
-    o.charTimeout = app.m_nCharTimeout;
-    o.tcpAddress = app.m_strTcpAddress;
-    o.tcpResponseTimeout = app.m_nTcpResponseTimeout;
-    o.useTcp = app.m_bUseTcp;
-    const LineOptions line = ParseLineOptions(app.m_strLineOptions);
+    o.portName = settings.m_strPortName;
+    o.baudRate = settings.m_nBaudRate;
+    o.unitAddress = app.m_link.m_nUnitAddress;
+    o.useModem = settings.m_bUseModem;
+    o.autoConnect = app.m_link.m_bAutoConnect;
+    o.phoneNumber = settings.m_strPhoneNumber;
+    o.modemResponseTime = settings.m_nModemResponseTime;
+    o.hangUpCommand = settings.m_strHangUpCommand;
+    o.dialCommand = settings.m_strDialCommand;
+    o.modemInit = settings.m_strModemInit;
+    o.charInterval = settings.m_nCharInterval;
+    o.charTimeout = settings.m_nCharTimeout;
+    o.tcpAddress = settings.m_strTcpAddress;
+    o.tcpResponseTimeout = settings.m_nTcpResponseTimeout;
+    o.useTcp = settings.m_bUseTcp;
+    const LineOptions line = ParseLineOptions(settings.m_strLineOptions);
     o.ctsRts = line.ctsRts != 0;
     o.dcd = line.dcd != 0;
     o.lineDelay = line.delay;
@@ -33,25 +34,26 @@ CommOptions CommOptionsFromApp(const CKVZSetApp& app)
 
 void StoreCommOptions(CKVZSetApp& app, const CommOptions& o)
 {
-    app.m_strPortName = o.portName;
-    app.m_nBaudRate = o.baudRate;
-    app.m_nUnitAddress = o.unitAddress;
-    app.m_bUseModem = o.useModem;
-    app.m_bAutoConnect = o.autoConnect;
-    app.m_strPhoneNumber = o.phoneNumber;
-    app.m_strModemInit = o.modemInit;
-    app.m_strDialCommand = o.dialCommand;
-    app.m_strHangUpCommand = o.hangUpCommand;
-    app.m_nModemResponseTime = o.modemResponseTime;
-    app.m_nCharInterval = o.charInterval;
-    app.m_nCharTimeout = o.charTimeout;
-    app.m_strTcpAddress = o.tcpAddress;
-    app.m_nTcpResponseTimeout = o.tcpResponseTimeout;
-    app.m_bUseTcp = o.useTcp;
-    app.m_strLineOptions = QStringLiteral("fCTSRTS=%1 fDCD=%2 delay=%3")
-                               .arg(int(o.ctsRts))
-                               .arg(int(o.dcd))
-                               .arg(o.lineDelay);
+    LineSettings& line = app.Line();
+    line.m_strPortName = o.portName;
+    line.m_nBaudRate = o.baudRate;
+    app.m_link.m_nUnitAddress = o.unitAddress;
+    line.m_bUseModem = o.useModem;
+    app.m_link.m_bAutoConnect = o.autoConnect;
+    line.m_strPhoneNumber = o.phoneNumber;
+    line.m_strModemInit = o.modemInit;
+    line.m_strDialCommand = o.dialCommand;
+    line.m_strHangUpCommand = o.hangUpCommand;
+    line.m_nModemResponseTime = o.modemResponseTime;
+    line.m_nCharInterval = o.charInterval;
+    line.m_nCharTimeout = o.charTimeout;
+    line.m_strTcpAddress = o.tcpAddress;
+    line.m_nTcpResponseTimeout = o.tcpResponseTimeout;
+    line.m_bUseTcp = o.useTcp;
+    line.m_strLineOptions = QStringLiteral("fCTSRTS=%1 fDCD=%2 delay=%3")
+                                .arg(int(o.ctsRts))
+                                .arg(int(o.dcd))
+                                .arg(o.lineDelay);
     if (app.m_bProductionMode)
         app.m_nTestCount = o.testCount;
 }

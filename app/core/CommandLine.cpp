@@ -12,25 +12,25 @@ void CMyCommandLineInfo::ParseParam(const QString& param, bool isFlag, bool isLa
     Q_UNUSED(isLast);
     if (isFlag) {
         if (param == QLatin1String("a"))
-            m_app.m_bAutoDownload = true;
+            m_switches.m_bAutoDownload = true;
         else if (param == QLatin1String("asup"))
-            m_app.m_bAutoUpload = true;
+            m_switches.m_bAutoUpload = true;
         else if (param == QLatin1String("aevt"))
-            m_app.m_bAutoEvent = true;
+            m_switches.m_bAutoEvent = true;
         else if (param == QLatin1String("awav"))
-            m_app.m_bAutoWaveform = true;
+            m_switches.m_bAutoWaveform = true;
         else if (param.endsWith(QLatin1String("ini"), Qt::CaseSensitive)) {
             // Read from the program folder only: a bare file name.
             if (param.contains(u'/') || param.contains(u'\\') || param == QLatin1String("ini"))
                 m_strRefusedIni = param;
             else
-                m_app.m_strIniFile = param;
+                m_switches.m_strIniFile = param;
         } else if (param == QLatin1String("NOT_BT_OK"))
-            m_app.m_bShowMessageBoxes = false;
+            m_switches.m_bShowMessageBoxes = false;
         else if (param == QLatin1String("KVZSet"))
-            m_app.m_bImportManagerSettings = true;
+            m_switches.m_bImportManagerSettings = true;
         else if (param == QLatin1String("Connect"))
-            m_app.m_bConnectAtStart = true;
+            m_switches.m_bConnectAtStart = true;
         return;
     }
     if (m_strFileName.isEmpty())
@@ -85,24 +85,25 @@ void CKVZSetApp::ReadSettingIni(const QString& path)
         field = n != 0;
     };
 
+    LineSettings& line = Line();
     QString port;
     text("Serial", "PortNum", port);
     if (!port.isEmpty())
-        m_strPortName = port.startsWith(u'/') ? port : QStringLiteral("COM") + port;
-    number("Serial", "BPS", m_nBaudRate);
-    int unit = m_nUnitAddress;
+        line.m_strPortName = port.startsWith(u'/') ? port : QStringLiteral("COM") + port;
+    number("Serial", "BPS", line.m_nBaudRate);
+    int unit = m_link.m_nUnitAddress;
     number("Serial", "Address", unit);
-    m_nUnitAddress = unit;
-    flag("TCPIP", "Use", m_bUseTcp);
-    text("TCPIP", "IP", m_strTcpAddress);
-    flag("Modem", "Use", m_bUseModem);
-    text("Modem", "PhoneNum", m_strPhoneNumber);
-    number("Modem", "ResponseTime", m_nModemResponseTime);
-    text("Modem", "ModemInit", m_strModemInit);
-    text("Modem", "DialCommand", m_strDialCommand);
+    m_link.m_nUnitAddress = unit;
+    flag("TCPIP", "Use", line.m_bUseTcp);
+    text("TCPIP", "IP", line.m_strTcpAddress);
+    flag("Modem", "Use", line.m_bUseModem);
+    text("Modem", "PhoneNum", line.m_strPhoneNumber);
+    number("Modem", "ResponseTime", line.m_nModemResponseTime);
+    text("Modem", "ModemInit", line.m_strModemInit);
+    text("Modem", "DialCommand", line.m_strDialCommand);
 }
 
 void CKVZSetApp::ReadSettingIni()
 {
-    ReadSettingIni(QDir(QCoreApplication::applicationDirPath()).filePath(m_strIniFile));
+    ReadSettingIni(QDir(QCoreApplication::applicationDirPath()).filePath(m_autoRun.m_strIniFile));
 }

@@ -3,16 +3,27 @@
 #include <QString>
 #include <QStringList>
 
-class CKVZSetApp;
+// What the command line asks of a run, and how an automatic run ended.
+struct AutoRunSwitches {
+    bool m_bAutoDownload = false;            // /a
+    bool m_bAutoUpload = false;              // /asup
+    bool m_bAutoEvent = false;               // /aevt
+    bool m_bAutoWaveform = false;            // /awav
+    bool m_bConnectAtStart = false;          // /Connect
+    bool m_bImportManagerSettings = false;   // /KVZSet
+    bool m_bShowMessageBoxes = true;         // failure boxes; /NOT_BT_OK clears it
+    QString m_strIniFile = QStringLiteral("Setting.ini");  // /name.ini
+    int m_nExitCode = 0;                     // exit status of an automatic run
+};
 
 // The command line of KVZSet. A switch is a word after "/" or "-", compared
 // case-sensitively; the first matching switch sets one field of the
-// application. A word that is not a switch names the document to open (the
+// switches. A word that is not a switch names the document to open (the
 // first one counts). On this system a word starting with "/" that holds
 // another "/" is a path, not a switch.
 class CMyCommandLineInfo {
 public:
-    explicit CMyCommandLineInfo(CKVZSetApp& app) : m_app(app) {}
+    explicit CMyCommandLineInfo(AutoRunSwitches& switches) : m_switches(switches) {}
 
     // param without its mark when isFlag.
     void ParseParam(const QString& param, bool isFlag, bool isLast);
@@ -24,7 +35,7 @@ public:
     QString m_strRefusedIni;
 
 private:
-    CKVZSetApp& m_app;
+    AutoRunSwitches& m_switches;
 };
 
 // The path of a document named on the command line: the name loses its

@@ -69,11 +69,11 @@ void CConnectionController::ShowLine(Line line, const QString& text)
 ModemSettings CConnectionController::ModemSettingsOf() const
 {
     ModemSettings s;
-    s.initCommand = m_app.m_strModemInit;
-    s.dialCommand = m_app.m_strDialCommand;
-    s.phoneNumber = m_app.m_strPhoneNumber;
-    s.hangUpCommand = m_app.m_strHangUpCommand;
-    s.responseTime = m_app.m_nModemResponseTime;
+    s.initCommand = m_settings.m_strModemInit;
+    s.dialCommand = m_settings.m_strDialCommand;
+    s.phoneNumber = m_settings.m_strPhoneNumber;
+    s.hangUpCommand = m_settings.m_strHangUpCommand;
+    s.responseTime = m_settings.m_nModemResponseTime;
     return s;
 }
 
@@ -94,15 +94,15 @@ ModemSleep CConnectionController::CancellableSleep() const
 bool CConnectionController::OpenSerialLine(CKVZSetApp& app, const QString& portName, int baud,
                                            std::uint32_t timeoutMs)
 {
-    const bool rtu = !app.m_bUseModem;
+    const bool rtu = !app.Line().m_bUseModem;
     SerialLine line;
     line.portName = portName;
     line.baud = baud;
-    line.times = CommLineTimes{rtu, std::uint32_t(app.m_nCharInterval), std::uint32_t(app.m_nCharTimeout)};
+    line.times = CommLineTimes{rtu, std::uint32_t(app.Line().m_nCharInterval), std::uint32_t(app.Line().m_nCharTimeout)};
     line.timeoutMs = timeoutMs;
     if (!app.m_link.OpenSerial(line))
         return false;
-    app.m_bRtuMode = rtu;
+    app.Line().m_bRtuMode = rtu;
     return true;
 }
 
@@ -112,13 +112,13 @@ bool CConnectionController::ProbeSerialLine(CKVZSetApp& app, const QString& port
     if (!OpenSerialLine(app, portName, baud, timeoutMs))
         return false;
     const ProbingScope probing(app.m_link.m_bProbing);
-    app.m_bConnected = true;
+    app.m_link.m_bConnected = true;
     // The application's flags as they stand; a failed CT read drops only
     // this probe's connection.
     DocumentState host;
     host.m_bProbing = true;
     host.m_bDocumentLoaded = app.m_bDocumentLoaded;
-    host.m_bShowMessageBoxes = app.m_bShowMessageBoxes;
+    host.m_bShowMessageBoxes = app.m_autoRun.m_bShowMessageBoxes;
     host.m_bAutoConnect = true;
     host.m_bProductionMode = app.m_bProductionMode;
     host.m_bStopOnError = app.m_bStopOnError;
@@ -126,7 +126,7 @@ bool CConnectionController::ProbeSerialLine(CKVZSetApp& app, const QString& port
     host.m_nLanguage = app.m_nLanguage;
     if (model::VerifyDeviceType(model, host, app.m_link.Access()) && host.m_bConnected)
         return true;
-    app.m_bConnected = false;
+    app.m_link.m_bConnected = false;
     app.m_link.CloseLine();
     return false;
 }
@@ -164,13 +164,13 @@ std::shared_ptr<CConnectionController::Search> CConnectionController::StartPortS
 bool CConnectionController::OpenSerialPort()
 {
     ui::log(ui::str(txt::SerialPortInit));
-    if (!IsOpenablePortName(m_app.m_strPortName))
+    if (!IsOpenablePortName(m_settings.m_strPortName))
         return false;
-    if (m_app.m_bAutoConnect) {
+    if (m_app.m_link.m_bAutoConnect) {
         // The search dialog posts the job once it listens to its progress.
-        const std::shared_ptr<Search> search = MakePortSearch(m_app.m_strPortName, m_app.m_nBaudRate);
+        const std::shared_ptr<Search> search = MakePortSearch(m_settings.m_strPortName, m_settings.m_nBaudRate);
         if (m_view.showPortSearch && IsGuiThread())
-            m_view.showPortSearch(search, m_app.m_strPortName, m_app.m_nBaudRate);
+            m_view.showPortSearch(search, m_settings.m_strPortName, m_settings.m_nBaudRate);
         m_app.m_link.Post(search->job);
         AwaitJob(*search->job);
         CAutoSearch::Apply(m_app, search->result, search->model);
@@ -183,13 +183,13 @@ bool CConnectionController::OpenSerialPort()
                 true);
         return false;
     }
-    return OpenAndProbe(m_app.m_strPortName, m_app.m_nBaudRate, 3000);
+    return OpenAndProbe(m_settings.m_strPortName, m_settings.m_nBaudRate, 3000);
 }
 
 bool CConnectionController::OpenAndProbe(const QString& portName, int baud, std::uint32_t timeoutMs)
 {
     CKVZSetApp& app = m_app;
-    const bool search = app.m_bAutoConnect;
+    const bool search = app.m_link.m_bAutoConnect;
     const bool opened = app.m_link.Run([&](CJob&) { return OpenSerialLine(app, portName, baud, timeoutMs); });
     if (!opened) {
         if (!search)
@@ -200,7 +200,7 @@ bool CConnectionController::OpenAndProbe(const QString& portName, int baud, std:
         ui::log(SerialOpenedLogText(portName, baud));
         return true;
     }
-    app.m_bConnected = true;
+    app.m_link.m_bConnected = true;
     if (identifyOnLink(app, [&](ModelContext& model) {
             const ProbingScope probing(app.m_link.m_bProbing);
             return model::VerifyDeviceType(model, app, app.m_link.Access());
@@ -213,13 +213,13 @@ bool CConnectionController::OpenAndProbe(const QString& portName, int baud, std:
 bool CConnectionController::ConnectTcp()
 {
     CKVZSetApp& app = m_app;
-    const std::optional<TcpAddress> address = ParseTcpAddress(app.m_strTcpAddress);
+    const std::optional<TcpAddress> address = ParseTcpAddress(app.Line().m_strTcpAddress);
     const bool connected =
         address && app.m_link.OpenTcp(TcpLine{address->host, address->port,
-                                              std::uint32_t(qMax(0, app.m_nTcpResponseTimeout))});
+                                              std::uint32_t(qMax(0, app.Line().m_nTcpResponseTimeout))});
     if (!connected) {
-        app.m_bConnected = false;
-        ui::log(QStringLiteral("<= TCP/IP Port initialize Fail. (IP:%1)").arg(app.m_strTcpAddress), true);
+        app.m_link.m_bConnected = false;
+        ui::log(QStringLiteral("<= TCP/IP Port initialize Fail. (IP:%1)").arg(m_settings.m_strTcpAddress), true);
         ui::messageBox(ui::str(txt::CommPortInitFail), ui::Icon::Stop);
         return false;
     }
@@ -254,12 +254,12 @@ bool CConnectionController::Identify()
 bool CConnectionController::Connect()
 {
     CKVZSetApp& app = m_app;
-    if (app.m_bUseModem)
+    if (m_settings.m_bUseModem)
         Disconnect();
     ui::log(ui::str(txt::CommStart));
 
-    const LineOptions options = ParseLineOptions(app.m_strLineOptions);
-    if (app.m_bUseTcp) {
+    const LineOptions options = ParseLineOptions(m_settings.m_strLineOptions);
+    if (m_settings.m_bUseTcp) {
         if (!ConnectTcp())
             return false;
     } else {
@@ -268,7 +268,7 @@ bool CConnectionController::Connect()
             ui::messageBox(ui::str(txt::CommPortInitFail), ui::Icon::Stop);
             return false;
         }
-        const bool modem = app.m_bUseModem;
+        const bool modem = app.Line().m_bUseModem;
         app.m_link.SetSerialControl(
             SerialControl{options.dcd != 0, options.ctsRts != 0, std::uint32_t(qMax(0, options.delay)), modem});
         if (modem && !DialModem()) {
@@ -277,15 +277,16 @@ bool CConnectionController::Connect()
         }
     }
 
-    if (app.m_bUseModem)
-        ShowLine(Line::Modem, ModemConnectionText(app.m_strPhoneNumber, app.m_strPortName, app.m_nBaudRate));
-    else if (!app.m_bUseTcp)
-        ShowLine(Line::Serial, SerialConnectionText(app.m_strPortName, app.m_nBaudRate));
+    if (m_settings.m_bUseModem)
+        ShowLine(Line::Modem,
+                 ModemConnectionText(m_settings.m_strPhoneNumber, m_settings.m_strPortName, m_settings.m_nBaudRate));
+    else if (!m_settings.m_bUseTcp)
+        ShowLine(Line::Serial, SerialConnectionText(m_settings.m_strPortName, m_settings.m_nBaudRate));
 
     const bool wasProduction = app.m_bProductionMode;
-    app.m_bConnected = true;
+    app.m_link.m_bConnected = true;
     if (!Identify()) {
-        if (app.m_bConnected)
+        if (app.m_link.m_bConnected)
             Disconnect();
         return false;
     }
@@ -333,9 +334,10 @@ bool CConnectionController::CheckAfterIdentification()
         }
     }
 
-    const bool automaticRun = app.m_bAutoDownload || app.m_bAutoUpload || app.m_bAutoEvent ||
-                              app.m_bAutoWaveform || app.m_bConnectAtStart;
-    if (!automaticRun && app.m_bConnected && !app.m_bDocumentLoaded && m_view.startAutoRead)
+    const AutoRunSwitches& run = app.m_autoRun;
+    const bool automaticRun = run.m_bAutoDownload || run.m_bAutoUpload || run.m_bAutoEvent || run.m_bAutoWaveform ||
+                              run.m_bConnectAtStart;
+    if (!automaticRun && app.m_link.m_bConnected && !app.m_bDocumentLoaded && m_view.startAutoRead)
         m_view.startAutoRead();
     return true;
 }
@@ -344,26 +346,26 @@ void CConnectionController::Disconnect()
 {
     CKVZSetApp& app = m_app;
     ShowLine(Line::None, m_strConnectionText);
-    if (!app.m_bAutoConnect)
+    if (!app.m_link.m_bAutoConnect)
         ui::log(ui::str(txt::Disconnected));
-    if (app.m_bUseModem) {
+    if (m_settings.m_bUseModem) {
         // The port must be open to hang up; one still open from a failed
         // dial is used as it is.
         const bool open = app.m_link.IsSerialOpen();
-        if (!app.m_bConnected && !open) {
+        if (!app.m_link.m_bConnected && !open) {
             if (IsGuiThread())
                 OpenSerialPort();
             else
-                OpenAndProbe(app.m_strPortName, app.m_nBaudRate, 3000);
+                OpenAndProbe(m_settings.m_strPortName, m_settings.m_nBaudRate, 3000);
         }
         HangUpModem(false);
     }
-    if (app.m_bUseTcp)
+    if (app.Line().m_bUseTcp)
         app.m_link.DetachLine();
     else
         app.m_link.CloseLine();
-    if (!app.m_bAutoConnect)
+    if (!app.m_link.m_bAutoConnect)
         ui::log(ui::str(txt::CloseSerialPort));
-    app.m_bConnected = false;
+    app.m_link.m_bConnected = false;
     ShowLine(Line::None, DisconnectedText());
 }

@@ -13,6 +13,26 @@
 
 class CKVZSetApp;
 
+// The stored settings of the line to the relay: the serial port, Modbus TCP
+// and the modem. Defaults are those before the profile is read.
+struct LineSettings {
+    QString m_strPortName;                   // "COM%d" or a device path
+    int m_nBaudRate = 0;
+    bool m_bRtuMode = true;
+    QString m_strLineOptions = QStringLiteral("fCTSRTS=0 fDCD=0 delay=50");
+    int m_nCharInterval = 1000;              // ms
+    int m_nCharTimeout = 5000;               // ms
+    bool m_bUseTcp = false;
+    QString m_strTcpAddress;
+    int m_nTcpResponseTimeout = 0;           // ms
+    bool m_bUseModem = false;
+    QString m_strPhoneNumber = QStringLiteral("0");
+    QString m_strDialCommand = QStringLiteral("ATDT");
+    QString m_strHangUpCommand = QStringLiteral("ATH0");
+    QString m_strModemInit = QStringLiteral("ATZ");
+    int m_nModemResponseTime = 60;
+};
+
 // Connect and disconnect without widgets: the line (Modbus TCP, a serial
 // cable with or without the port search, a modem), the relay's
 // identification, the firmware, language and file-version checks, and the
@@ -72,6 +92,10 @@ public:
     // The same, not yet posted: the caller posts search->job to the link.
     std::shared_ptr<Search> MakePortSearch(const QString& portName, int baud);
 
+    // The line's settings; the application loads and stores them.
+    LineSettings& Settings() { return m_settings; }
+    const LineSettings& Settings() const { return m_settings; }
+
     QString ConnectionText() const { return m_strConnectionText; }
     Line CurrentLine() const { return m_line; }
 
@@ -90,6 +114,7 @@ private:
     ModemSleep CancellableSleep() const;
 
     CKVZSetApp& m_app;
+    LineSettings m_settings;
     View m_view;
     ModemSleep m_modemSleep;
     Line m_line = Line::None;

@@ -23,15 +23,11 @@ namespace {
     concept hasField_##name = requires(T t) { t.name; };             \
     static_assert(!hasField_##name<ModelContext>, #name " is already a ModelContext field")
 KVZ_NOT_A_MODEL_FIELD(m_nWinVerMajor);
-KVZ_NOT_A_MODEL_FIELD(m_bShowMessageBoxes);
 KVZ_NOT_A_MODEL_FIELD(m_bDocumentLoaded);
 KVZ_NOT_A_MODEL_FIELD(m_strDeviceText);
 KVZ_NOT_A_MODEL_FIELD(m_arrVersionTexts);
 KVZ_NOT_A_MODEL_FIELD(m_nLanguage);
 KVZ_NOT_A_MODEL_FIELD(m_bStopOnError);
-KVZ_NOT_A_MODEL_FIELD(m_bConnected);
-KVZ_NOT_A_MODEL_FIELD(m_nUnitAddress);
-KVZ_NOT_A_MODEL_FIELD(m_bAutoConnect);
 KVZ_NOT_A_MODEL_FIELD(m_bDocumentCreated);
 KVZ_NOT_A_MODEL_FIELD(m_abSortAscending);
 KVZ_NOT_A_MODEL_FIELD(m_bProductionMode);
@@ -104,23 +100,6 @@ QVariant registryValue(const QString& keyPath, const QString& valueName)
     return s->value(valueName);
 }
 
-// Windows font heights here are cell heights; Tahoma's em is 2048 of its
-// 2472-unit cell, and Qt sizes fonts by the em.
-QFont tahoma(int cellHeight, int averageWidth)
-{
-    Q_UNUSED(averageWidth);  // Tahoma's own average width at that size
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(qMax(1, (cellHeight * 2048 + 1236) / 2472));
-    // The weight asked for is 1; the font mapper gives Tahoma's regular face
-    // for it, which is what we ask for so a substitute family's thin face is
-    // not taken instead.
-    f.setWeight(QFont::Normal);
-    f.setItalic(false);
-    f.setUnderline(false);
-    f.setStrikeOut(false);
-    return f;
-}
-
 } // namespace
 
 CKVZSetApp::CKVZSetApp()
@@ -137,7 +116,6 @@ CKVZSetApp::CKVZSetApp()
     m_nDeviceCode = 0;
     m_nCtSecondary = 0;
     ResetLayoutFlags();
-    CreateFonts();
 
     m_link.Post([this](CJob&) {
         m_link.SetRetries(3);
@@ -183,6 +161,22 @@ void CKVZSetApp::UpdateToolbarState()
         CallOnThreadOf(QCoreApplication::instance(), m_frameHooks.updateToolbarState);
 }
 
+LineSettings& CKVZSetApp::Line()
+{
+    return m_pConnection->Settings();
+}
+
+const LineSettings& CKVZSetApp::Line() const
+{
+    return m_pConnection->Settings();
+}
+
+bool CKVZSetApp::IsDirectRtu() const
+{
+    const LineSettings& line = Line();
+    return line.m_bRtuMode && !line.m_bUseTcp && !line.m_bUseModem;
+}
+
 CKVZSetApp& theApp()
 {
     CKVZSetApp* app = g_app.load();
@@ -197,26 +191,27 @@ CKVZSetApp* appInstance()
 
 void CKVZSetApp::LoadSettings()
 {
+    LineSettings& line = Line();
     const auto s = openProfile(kProfileOrganization, kProfileApplication);
     m_recentFileList.ReadList(*s);
-    m_strPortName = profileString(*s, "COMM/sPort", QStringLiteral("COM1"));
-    m_nUnitAddress = profileInt(*s, "COMM/UnitAddr", 1);
-    m_bRtuMode = profileInt(*s, "COMM/RTUMode", 0) != 0;
-    m_nBaudRate = profileInt(*s, "COMM/BPS", 19200);
-    m_bAutoConnect = profileInt(*s, "COMM/AutoConnect", 1) != 0;
+    line.m_strPortName = profileString(*s, "COMM/sPort", QStringLiteral("COM1"));
+    m_link.m_nUnitAddress = profileInt(*s, "COMM/UnitAddr", 1);
+    line.m_bRtuMode = profileInt(*s, "COMM/RTUMode", 0) != 0;
+    line.m_nBaudRate = profileInt(*s, "COMM/BPS", 19200);
+    m_link.m_bAutoConnect = profileInt(*s, "COMM/AutoConnect", 1) != 0;
 
-    m_bUseModem = profileInt(*s, "MODEM/Enable", 0) != 0;
-    m_strModemInit = profileString(*s, "MODEM/InitCommand", QStringLiteral("ATZ"));
-    m_strDialCommand = profileString(*s, "MODEM/DialCommand", QStringLiteral("ATDT"));
-    m_strPhoneNumber = profileString(*s, "MODEM/PhoneNum", QStringLiteral("0"));
-    m_strHangUpCommand = profileString(*s, "MODEM/HangUpCommand", QStringLiteral("ATH0"));
-    m_nModemResponseTime = profileInt(*s, "MODEM/RespTIme", 60);
+    line.m_bUseModem = profileInt(*s, "MODEM/Enable", 0) != 0;
+    line.m_strModemInit = profileString(*s, "MODEM/InitCommand", QStringLiteral("ATZ"));
+    line.m_strDialCommand = profileString(*s, "MODEM/DialCommand", QStringLiteral("ATDT"));
+    line.m_strPhoneNumber = profileString(*s, "MODEM/PhoneNum", QStringLiteral("0"));
+    line.m_strHangUpCommand = profileString(*s, "MODEM/HangUpCommand", QStringLiteral("ATH0"));
+    line.m_nModemResponseTime = profileInt(*s, "MODEM/RespTIme", 60);
 
-    m_bUseTcp = profileInt(*s, "TCPIP/Enable", 0) != 0;
-    m_strTcpAddress = profileString(*s, "TCPIP/Address", QStringLiteral("0.0.0.0"));
-    m_nTcpResponseTimeout = profileInt(*s, "TCPIP/RespTimeout", 300);
+    line.m_bUseTcp = profileInt(*s, "TCPIP/Enable", 0) != 0;
+    line.m_strTcpAddress = profileString(*s, "TCPIP/Address", QStringLiteral("0.0.0.0"));
+    line.m_nTcpResponseTimeout = profileInt(*s, "TCPIP/RespTimeout", 300);
 
-    m_strLineOptions =
+    line.m_strLineOptions =
         profileString(*s, "COMM/scadaBaud", QStringLiteral("fCTSRTS=0 fDCD=0 delay=50"));
 
     m_nDeviceCode = profileInt(*s, "DEVICE/Device", 1);
@@ -233,24 +228,25 @@ void CKVZSetApp::LoadSettings()
 
 bool CKVZSetApp::SaveSettings()
 {
+    LineSettings& line = Line();
     const auto s = openProfile(kProfileOrganization, kProfileApplication);
-    s->setValue("COMM/sPort", m_strPortName);
+    s->setValue("COMM/sPort", line.m_strPortName);
     s->setValue("COMM/UnitAddr", 1);  // every run starts with unit address 1
-    s->setValue("COMM/RTUMode", int(m_bRtuMode));
+    s->setValue("COMM/RTUMode", int(line.m_bRtuMode));
     s->setValue("DEVICE/Device", m_nDeviceCode);
     s->setValue("DEVICE/SWVer", m_strFirmwareVersion);
-    s->setValue("COMM/BPS", m_nBaudRate);
-    s->setValue("COMM/scadaBaud", m_strLineOptions);
-    s->setValue("COMM/AutoConnect", int(m_bAutoConnect));
-    s->setValue("MODEM/Enable", int(m_bUseModem));
-    s->setValue("MODEM/InitCommand", m_strModemInit);
-    s->setValue("MODEM/DialCommand", m_strDialCommand);
-    s->setValue("MODEM/PhoneNum", m_strPhoneNumber);
-    s->setValue("MODEM/HangUpCommand", m_strHangUpCommand);
-    s->setValue("MODEM/RespTIme", m_nModemResponseTime);
-    s->setValue("TCPIP/Address", m_strTcpAddress);
-    s->setValue("TCPIP/RespTimeout", m_nTcpResponseTimeout);
-    s->setValue("TCPIP/Enable", int(m_bUseTcp));
+    s->setValue("COMM/BPS", line.m_nBaudRate);
+    s->setValue("COMM/scadaBaud", line.m_strLineOptions);
+    s->setValue("COMM/AutoConnect", int(m_link.m_bAutoConnect));
+    s->setValue("MODEM/Enable", int(line.m_bUseModem));
+    s->setValue("MODEM/InitCommand", line.m_strModemInit);
+    s->setValue("MODEM/DialCommand", line.m_strDialCommand);
+    s->setValue("MODEM/PhoneNum", line.m_strPhoneNumber);
+    s->setValue("MODEM/HangUpCommand", line.m_strHangUpCommand);
+    s->setValue("MODEM/RespTIme", line.m_nModemResponseTime);
+    s->setValue("TCPIP/Address", line.m_strTcpAddress);
+    s->setValue("TCPIP/RespTimeout", line.m_nTcpResponseTimeout);
+    s->setValue("TCPIP/Enable", int(line.m_bUseTcp));
     s->setValue("LANGUAGE/Language", m_nLanguage);
     s->setValue("LANGUAGE/AutoLang", int(m_bAutoLanguage));
     s->sync();
@@ -294,6 +290,7 @@ void CKVZSetApp::ImportManagerSettings()
     static const QString comm = QStringLiteral("Software\\Zentrova\\VQXMan\\VQXManager\\COMM");
     static const QString modem = QStringLiteral("Software\\Zentrova\\VQXMan\\VQXManager\\MODEM");
     constexpr int kTextBuffer = 20;
+    LineSettings& line = Line();
 
     // A value the other program has not stored leaves ours as it is.
     const auto number = [](const QString& key, const char* name, auto&& assign) {
@@ -304,32 +301,31 @@ void CKVZSetApp::ImportManagerSettings()
         if (registryValue(key, QLatin1String(name)).isValid())
             field = ReadRegistryString(key, QLatin1String(name), kTextBuffer);
     };
-    number(comm, "Port", [this](int n) { m_strPortName = QStringLiteral("COM%1").arg(n); });
-    number(comm, "UnitAddr", [this](int n) { m_nUnitAddress = n; });
-    number(comm, "RTUMode", [this](int n) { m_bRtuMode = n != 0; });
-    number(comm, "BPS", [this](int n) { m_nBaudRate = n; });
-    number(comm, "AutoConnect", [this](int n) { m_bAutoConnect = n != 0; });
-    number(modem, "Enable", [this](int n) { m_bUseModem = n != 0; });
-    text(modem, "InitCommand", m_strModemInit);
-    text(modem, "DialCommand", m_strDialCommand);
-    text(modem, "PhoneNum", m_strPhoneNumber);
-    text(modem, "HangUpCommand", m_strHangUpCommand);
-    number(modem, "RespTIme", [this](int n) { m_nModemResponseTime = n; });
-    number(comm, "UseTCP", [this](int n) { m_bUseTcp = n != 0; });
-    text(comm, "IP", m_strTcpAddress);
+    number(comm, "Port", [&line](int n) { line.m_strPortName = QStringLiteral("COM%1").arg(n); });
+    number(comm, "UnitAddr", [this](int n) { m_link.m_nUnitAddress = n; });
+    number(comm, "RTUMode", [&line](int n) { line.m_bRtuMode = n != 0; });
+    number(comm, "BPS", [&line](int n) { line.m_nBaudRate = n; });
+    number(comm, "AutoConnect", [this](int n) { m_link.m_bAutoConnect = n != 0; });
+    number(modem, "Enable", [&line](int n) { line.m_bUseModem = n != 0; });
+    text(modem, "InitCommand", line.m_strModemInit);
+    text(modem, "DialCommand", line.m_strDialCommand);
+    text(modem, "PhoneNum", line.m_strPhoneNumber);
+    text(modem, "HangUpCommand", line.m_strHangUpCommand);
+    number(modem, "RespTIme", [&line](int n) { line.m_nModemResponseTime = n; });
+    number(comm, "UseTCP", [&line](int n) { line.m_bUseTcp = n != 0; });
+    text(comm, "IP", line.m_strTcpAddress);
 }
 
 bool CKVZSetApp::SetPort(int portNumber, int baud)
 {
-    m_strPortName = QStringLiteral("COM%1").arg(portNumber);
-    m_nBaudRate = baud;
-    return true;
+    return SetPort(QStringLiteral("COM%1").arg(portNumber), baud);
 }
 
 bool CKVZSetApp::SetPort(const QString& portName, int baud)
 {
-    m_strPortName = portName;
-    m_nBaudRate = baud;
+    LineSettings& line = Line();
+    line.m_strPortName = portName;
+    line.m_nBaudRate = baud;
     return true;
 }
 
@@ -358,16 +354,6 @@ bool CKVZSetApp::ReadWindowsVersion(int* major, int* minor)
     if (minor)
         *minor = s_minor;
     return true;
-}
-
-void CKVZSetApp::CreateFonts()
-{
-    m_fontTahoma19 = tahoma(19, 7);
-    m_fontTahoma14 = tahoma(14, 6);
-    m_fontTahoma18 = tahoma(18, 7);
-    m_fontTahoma17 = tahoma(17, 7);
-    m_fontTahoma15 = tahoma(15, 6);
-    m_fontTahoma22 = tahoma(22, 8);
 }
 
 void CKVZSetApp::CheckScreenSize()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/CommandLine.h"
+#include "app/core/ConnectionController.h"
 #include "app/core/RecentFileList.h"
 #include "app/core/SetupPassword.h"
 #include "app/framework/CmdTarget.h"
@@ -8,7 +10,6 @@
 #include "model/DocumentHost.h"
 #include "model/ModelContext.h"
 
-#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -17,11 +18,10 @@
 #include <functional>
 #include <memory>
 
-class CConnectionController;
-
-// The application object: connection settings that survive between runs,
-// connection state, command-line switches, message-box and factory-mode
-// flags, and the shared fonts. The model fields and predicates come from
+// The application object: the relay link (with the connection state), the
+// connection controller (with the line settings that survive between runs),
+// the command-line switches, and the document, language, factory-mode and
+// login flags. The model fields and predicates come from
 // ModelContext, so register maps take the application itself as their context.
 // One instance per process, created by main(); reach it through theApp().
 // Its relay link's access is the process-wide relay access while it exists;
@@ -56,9 +56,9 @@ public:
     int ExitInstance();
     // Start-up: stored settings, document template, main window, command
     // line and the automatic run. False ends the program at once (the exit
-    // status is then in m_nExitCode). Defined in the shell (app/shell).
+    // status is then in m_autoRun.m_nExitCode). Defined in the shell (app/shell).
     bool InitInstance(const QStringList& arguments);
-    // The automatic-run INI file m_strIniFile in the program folder; a value
+    // The automatic-run INI file m_autoRun.m_strIniFile in the program folder; a value
     // whose file, section or key is missing stays as it is.
     void ReadSettingIni();
     void ReadSettingIni(const QString& path);
@@ -75,7 +75,6 @@ public:
     bool SetPort(const QString& portName, int baud);
     // Operating-system version, looked up once per process.
     static bool ReadWindowsVersion(int* major, int* minor);
-    void CreateFonts();
     void CheckScreenSize();
     int IndexOfProtectionElement(const QString& key) const;
     void ResetLayoutFlags();
@@ -106,12 +105,12 @@ public:
     // DocumentHost.
     bool IsDocumentLoaded() const override { return m_bDocumentLoaded; }
     void SetDocumentLoaded() override;
-    bool ShowMessageBoxes() const override { return m_bShowMessageBoxes; }
-    bool IsAutoConnect() const override { return m_bAutoConnect; }
+    bool ShowMessageBoxes() const override { return m_autoRun.m_bShowMessageBoxes; }
+    bool IsAutoConnect() const override { return m_link.m_bAutoConnect; }
     bool IsProbing() const override { return m_link.m_bProbing; }
     bool IsProductionMode() const override { return m_bProductionMode; }
     bool IsStopOnError() const override { return m_bStopOnError; }
-    bool IsConnected() const override { return m_bConnected; }
+    bool IsConnected() const override { return m_link.m_bConnected; }
     int Language() const override { return m_nLanguage; }
     void SetDeviceText(const QString& text) override { m_strDeviceText = text; }
     void SetVersionText(int index, const QString& text) override;
@@ -125,79 +124,53 @@ public:
     bool IsSelectForWrite() const override { return m_bSelectForWrite; }
     void SetSelectForWrite(bool on) override { m_bSelectForWrite = on; }
     QString DefaultSettingFile() const override { return m_strDefaultSettingFile; }
-    bool IsDirectRtu() const override { return m_bRtuMode && !m_bUseTcp && !m_bUseModem; }
+    bool IsDirectRtu() const override;
     std::array<bool, 7>& SortAscending() override { return m_abSortAscending; }
     bool HasCommandHandler(int id) const override { return CCmdTarget::HasCommandHandler(id); }
     // What the views get of the application.
     ViewContext Context() { return ViewContext{*this, *this, m_link}; }
 
     // The relay link: the serial port, the Modbus master on it, the
-    // connection state and the relay access (m_link.Access()), with the
-    // thread that alone uses them; first, because the connection fields
-    // below name its state.
+    // connection state (m_link.m_bConnected, m_nUnitAddress, m_bAutoConnect)
+    // and the relay access (m_link.Access()), with the thread that alone
+    // uses them.
     CRelayLink m_link;
     // Connect and disconnect.
     CConnectionController& Connection() { return *m_pConnection; }
 
-    // Fields in the order of the original object; model fields are in ModelContext.
-    int m_nWinVerMajor = 0;
-    int m_nWinVerMinor = 0;
-    bool m_bImportManagerSettings = false;   // switch /KVZSet
-    bool m_bConnectAtStart = false;          // switch /Connect
-    bool m_bShowMessageBoxes = true;         // failure boxes; /NOT_BT_OK clears it
-    QString m_strIniFile = QStringLiteral("Setting.ini");
-    bool m_bAutoWaveform = false;            // /awav
-    bool m_bAutoEvent = false;               // /aevt
-    bool m_bAutoUpload = false;              // /asup
+    // The settings of the line to the relay, kept by the connection controller.
+    LineSettings& Line();
+    const LineSettings& Line() const;
+    // What the command line asked of this run and how an automatic run ended.
+    AutoRunSwitches m_autoRun;
+
+    // The application's own state; the model fields are in ModelContext.
     bool m_bDocumentLoaded = false;          // a setting file is open
     QString m_strDeviceText;                 // device type text of a loaded file
-    bool m_bSelectForWrite = false;
     QStringList m_arrVersionTexts{QString(), QString(), QString(), QString()};
-    QString m_strTcpAddress;
-    int m_nTcpResponseTimeout = 0;           // ms
-    bool m_bUseTcp = false;
     bool m_bAutoLanguage = false;
     int m_nLanguage = 0;                     // 0 English, 1 Turkish
     bool m_bStopOnError = false;
     int m_nTestCount = 1;
-    QString m_strPortName;                   // "COM%d"
-    int m_nBaudRate = 0;
-    bool m_bRtuMode = true;
-    // The link's connection state under the application's names.
-    std::atomic<bool>& m_bConnected = m_link.m_bConnected;
-    std::atomic<int>& m_nUnitAddress = m_link.m_nUnitAddress;
-    bool m_bAutoDownload = false;            // /a
-    QString m_strLineOptions = QStringLiteral("fCTSRTS=0 fDCD=0 delay=50");
-    bool m_bUseModem = false;
-    std::atomic<bool>& m_bAutoConnect = m_link.m_bAutoConnect;  // automatic port search
-    QString m_strPhoneNumber = QStringLiteral("0");
-    QString m_strDialCommand = QStringLiteral("ATDT");
-    QString m_strHangUpCommand = QStringLiteral("ATH0");
-    QString m_strModemInit = QStringLiteral("ATZ");
-    int m_nModemResponseTime = 60;
-    int m_nCharInterval = 1000;              // ms
-    int m_nCharTimeout = 5000;               // ms
     bool m_bSetupManagerLoggedIn = false;
     // Stored form of the setup manager's password (see SetupPassword.h).
     QString m_strSetupManagerPassword = QString::fromLatin1(setuppw::kDefaultHash);
     bool m_bDocumentCreated = false;
     bool m_bSuppressNewDocument = true;      // File New does nothing while set
     QString m_strDefaultSettingFile;
-    std::array<bool, 7> m_abSortAscending{true, true, true, true, true, true, true};
     int m_nScreenWidth = 0;
     int m_nScreenHeight = 0;
-    QFont m_fontTahoma14;
-    QFont m_fontTahoma19;                    // tab and page captions
-    QFont m_fontTahoma18;
-    QFont m_fontTahoma17;
-    QFont m_fontTahoma15;
-    QFont m_fontTahoma22;                    // the synchronism-check page's group boxes
     bool m_bProductionMode = false;          // a factory view is active
     // The File menu's recent files; read by LoadSettings, stored at exit.
     CRecentFileList m_recentFileList;
-    int m_nExitCode = 0;                     // exit status of an automatic run
 
 private:
+    // Reached through the ViewHost accessors.
+    bool m_bSelectForWrite = false;
+    std::array<bool, 7> m_abSortAscending{true, true, true, true, true, true, true};
+    // The system's version as InitInstance read it.
+    int m_nWinVerMajor = 0;
+    int m_nWinVerMinor = 0;
     FrameHooks m_frameHooks;
     std::unique_ptr<CConnectionController> m_pConnection;
 

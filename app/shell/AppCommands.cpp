@@ -47,8 +47,8 @@ void NewKVZSetDocument(CKVZSetApp& app)
     if (docTemplate)
         docTemplate->OpenDocumentFile(QString());
     // The automatic record downloads open their view once the document is there.
-    if ((app.m_bAutoEvent || app.m_bAutoWaveform) && docTemplate) {
-        const int command = app.m_bAutoEvent ? cmd::EventView : cmd::WaveformView;
+    if ((app.m_autoRun.m_bAutoEvent || app.m_autoRun.m_bAutoWaveform) && docTemplate) {
+        const int command = app.m_autoRun.m_bAutoEvent ? cmd::EventView : cmd::WaveformView;
         docTemplate->OnCmdMsg(command, nullptr);
         if (auto* view = dynamic_cast<CAutoRecordDownload*>(OpenViewOf(*docTemplate, command)))
             view->RunAutomaticDownload();
@@ -70,7 +70,7 @@ void InstallAppCommands(CKVZSetApp& app)
         if (StartOndrix({}, &error))
             return;
         ui::log(error, true);
-        if (app.m_bShowMessageBoxes)
+        if (app.m_autoRun.m_bShowMessageBoxes)
             ui::messageBox(error, ui::Icon::Stop);
     });
     InstallHelpCommands(app);

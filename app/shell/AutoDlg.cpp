@@ -34,11 +34,11 @@ CAutoDlg::CAutoDlg(CKVZSetView* view, CKVZSetApp& app, QWidget* parent)
 
 bool CAutoDlg::OnInitDialog()
 {
-    if (m_app.m_bAutoDownload) {
+    if (m_app.m_autoRun.m_bAutoDownload) {
         m_upper->setText(QStringLiteral("Excute an auto downloading..."));
         m_lower->setText(QStringLiteral("When finished, will be shut down."));
         m_nTimerKind = kDownloadTimer;
-    } else if (m_app.m_bAutoUpload) {
+    } else if (m_app.m_autoRun.m_bAutoUpload) {
         m_lower->setText(QStringLiteral("Excute an auto uploading..."));
         m_upper->setText(QString());
         m_nTimerKind = kUploadTimer;
@@ -65,18 +65,22 @@ void CAutoDlg::OnTimer(int timerId)
 {
     killTimer(m_nTimerId);
     m_nTimerId = 0;
-    const bool connected = m_app.m_bConnected;
+    const bool connected = m_app.m_link.m_bConnected;
     bool ok = false;
     if (timerId == kDownloadTimer) {
         ok = m_pView && m_pView->RunAutomaticJob();
-        m_app.m_nExitCode = ok ? exitcode::Success : connected ? exitcode::JobFailed : exitcode::NotConnected;
+        m_app.m_autoRun.m_nExitCode = ok          ? exitcode::Success
+                                      : connected ? exitcode::JobFailed
+                                                  : exitcode::NotConnected;
         QThread::msleep(200);
         // The program ends as after File Exit once the dialog is gone.
         CloseMainFrameLater();
         accept();
     } else if (timerId == kUploadTimer) {
         ok = m_pView && m_pView->RunAutomaticUpload();
-        m_app.m_nExitCode = ok ? exitcode::Success : connected ? exitcode::JobFailed : exitcode::NotConnected;
+        m_app.m_autoRun.m_nExitCode = ok          ? exitcode::Success
+                                      : connected ? exitcode::JobFailed
+                                                  : exitcode::NotConnected;
         OnOK();
     }
 }

@@ -1,5 +1,6 @@
 #include "app/shell/ComportScadaDlg.h"
 
+#include "app/controls/PageFontSet.h"
 #include "app/core/AutoPortSearch.h"
 #include "app/core/KVZSetApp.h"
 #include "app/shell/KVZSetDocument.h"
@@ -125,7 +126,7 @@ CComportScadaDlg::CComportScadaDlg(CKVZSetApp& app, QWidget* parent) : QDialog(p
     for (QWidget* w : findChildren<QWidget*>()) {
         if (qobject_cast<QLabel*>(w) || qobject_cast<QGroupBox*>(w) || qobject_cast<QCheckBox*>(w) ||
             qobject_cast<QPushButton*>(w))
-            w->setFont(m_app.m_fontTahoma14);
+            w->setFont(PageFontSet::instance().m_fontTahoma14);
     }
 
     connect(m_checkDialUp, &QCheckBox::clicked, this, &CComportScadaDlg::OnDialUpClicked);
@@ -283,8 +284,11 @@ void CMainFrame::OnCommOption()
     StoreCommOptions(app, dlg.Options());
 
     if (app.m_bProductionMode) {
-        ui::log(QStringLiteral("설정 : Comm.Port= %1  Baud Rate = %2").arg(app.m_strPortName).arg(app.m_nBaudRate));
-        ui::log(QStringLiteral("설정 : Address = %1   검사수량 = %2").arg(int(app.m_nUnitAddress)).arg(app.m_nTestCount));
+        const LineSettings& line = app.Line();
+        ui::log(QStringLiteral("설정 : Comm.Port= %1  Baud Rate = %2").arg(line.m_strPortName).arg(line.m_nBaudRate));
+        ui::log(QStringLiteral("설정 : Address = %1   검사수량 = %2")
+                    .arg(int(app.m_link.m_nUnitAddress))
+                    .arg(app.m_nTestCount));
         ui::log(QStringLiteral("설정 : default Setting File Name = %1").arg(app.m_strDefaultSettingFile));
         if (!app.m_strDefaultSettingFile.isEmpty())
             loadDefaultSettingFile(*this, app.m_strDefaultSettingFile);

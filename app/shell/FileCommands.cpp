@@ -94,7 +94,7 @@ CTemplateDocument* CMyDocManager::OpenDocumentFile(const QString& rawName)
 {
     const QString name = cleanName(rawName);
     QString path;
-    if (m_app.m_bAutoDownload && QFileInfo(name).isRelative())
+    if (m_app.m_autoRun.m_bAutoDownload && QFileInfo(name).isRelative())
         path = QCoreApplication::applicationDirPath() + u'/' + name;
     else
         path = QFileInfo(name).absoluteFilePath();

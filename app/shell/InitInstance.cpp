@@ -69,7 +69,8 @@ CKVZSetView* SettingViewOf(CMainFrame& frame)
 
 bool CKVZSetApp::InitInstance(const QStringList& arguments)
 {
-    m_nExitCode = exitcode::StartFailed;
+    AutoRunSwitches& run = m_autoRun;
+    run.m_nExitCode = exitcode::StartFailed;
     LoadSettings();
 
     m_pShell = std::unique_ptr<Shell, void (*)(Shell*)>(new Shell, [](Shell* s) { delete s; });
@@ -92,7 +93,7 @@ bool CKVZSetApp::InitInstance(const QStringList& arguments)
     }, &frame);
     EchoLog(*frame.m_wndMonitorBar->log());
 
-    CMyCommandLineInfo cmdInfo(*this);
+    CMyCommandLineInfo cmdInfo(run);
     cmdInfo.ParseCommandLine(arguments);
     if (!cmdInfo.m_strRefusedIni.isEmpty()) {
         LogText(QStringLiteral("INI file name refused (a file name in the program folder is expected): %1")
@@ -100,20 +101,20 @@ bool CKVZSetApp::InitInstance(const QStringList& arguments)
                 true);
         return false;
     }
-    if (m_bAutoDownload && cmdInfo.m_strFileName.isEmpty()) {
+    if (run.m_bAutoDownload && cmdInfo.m_strFileName.isEmpty()) {
         // Nothing to write: a new document would send its defaults.
         LogText(QStringLiteral("No setting file given to write."), true);
         return false;
     }
     if (!cmdInfo.m_strFileName.isEmpty()) {
-        const QString path = CommandLineDocumentPath(cmdInfo.m_strFileName, m_bAutoDownload,
+        const QString path = CommandLineDocumentPath(cmdInfo.m_strFileName, run.m_bAutoDownload,
                                                      QCoreApplication::applicationDirPath());
         if (!CMyDocManager(*this).OpenDocumentFile(path)) {
-            m_nExitCode = exitcode::OpenFailed;
+            run.m_nExitCode = exitcode::OpenFailed;
             return false;
         }
     }
-    if (m_bImportManagerSettings)
+    if (run.m_bImportManagerSettings)
         ImportManagerSettings();
 
     int major = 0;
@@ -125,10 +126,10 @@ bool CKVZSetApp::InitInstance(const QStringList& arguments)
 
     frame.show();
     LogText(QStringLiteral("KVZSet Version 1.5.0"));
-    m_nExitCode = exitcode::Success;
+    run.m_nExitCode = exitcode::Success;
 
-    const bool job = m_bAutoDownload || m_bAutoUpload || m_bAutoEvent || m_bAutoWaveform;
-    if (cmdInfo.m_strFileName.isEmpty() && !job && !m_bConnectAtStart) {
+    const bool job = run.m_bAutoDownload || run.m_bAutoUpload || run.m_bAutoEvent || run.m_bAutoWaveform;
+    if (cmdInfo.m_strFileName.isEmpty() && !job && !run.m_bConnectAtStart) {
         NewKVZSetDocument(*this);
         frame.UpdateToolbarState();
         return true;
@@ -136,26 +137,26 @@ bool CKVZSetApp::InitInstance(const QStringList& arguments)
 
     {
         QSettings profile;
-        profile.setValue("COMM/IP", m_strTcpAddress);
+        profile.setValue("COMM/IP", Line().m_strTcpAddress);
     }
     // A file opened alone (as from a double click) takes nothing from the INI.
-    if (job && !m_bConnectAtStart)
+    if (job && !run.m_bConnectAtStart)
         ReadSettingIni();
-    if (!job && !m_bConnectAtStart) {
+    if (!job && !run.m_bConnectAtStart) {
         frame.UpdateToolbarState();
         return true;
     }
 
     frame.OnConnect();
-    if (m_bAutoDownload || m_bAutoUpload) {
+    if (run.m_bAutoDownload || run.m_bAutoUpload) {
         CKVZSetView* view = SettingViewOf(frame);
         if (view) {
             CAutoDlg dlg(view, *this, &frame);
             dlg.exec();
         } else {
             // No setting view: the job cannot run.
-            m_nExitCode = m_bConnected ? exitcode::JobFailed : exitcode::NotConnected;
-            if (m_bAutoDownload)
+            run.m_nExitCode = m_link.m_bConnected ? exitcode::JobFailed : exitcode::NotConnected;
+            if (run.m_bAutoDownload)
                 CloseMainFrameLater();
         }
     }

@@ -58,8 +58,8 @@ constexpr int kDefaultFrameHeight = 900;
 fw::FrameState frameStateOf(const CKVZSetApp& app)
 {
     fw::FrameState s;
-    s.connected = app.m_bConnected;
-    s.useModem = app.m_bUseModem;
+    s.connected = app.m_link.m_bConnected;
+    s.useModem = app.Line().m_bUseModem;
     s.deviceCode = app.m_nDeviceCode;
     s.setupManagerLoggedIn = app.m_bSetupManagerLoggedIn;
     s.productionMode = app.m_bProductionMode;
@@ -288,7 +288,7 @@ CMainFrame::~CMainFrame()
     m_autoReadTimer.stop();
     // Escape and hang up without log lines; only an open line can hear it.
     if (CKVZSetApp* app = appInstance()) {
-        if (app->m_bUseModem && app->m_link.IsSerialOpen())
+        if (app->Line().m_bUseModem && app->m_link.IsSerialOpen())
             HangUpModem(true);
         app->SetFrameHooks({});
         app->Connection().SetView({});
@@ -444,7 +444,7 @@ void CMainFrame::CreateToolBar()
     m_pAddressCombo->setFixedWidth(110);
     m_pAddressCombo->setMaxVisibleItems(8);
     if (const CKVZSetApp* app = appInstance())
-        m_pAddressCombo->setCurrentIndex(fw::indexOfUnitAddress(app->m_nUnitAddress));
+        m_pAddressCombo->setCurrentIndex(fw::indexOfUnitAddress(app->m_link.m_nUnitAddress));
     // A confirmed choice is the combo's command, routed like a menu choice.
     connect(m_pAddressCombo, &QComboBox::activated, this, [this] { SendCommand(cmd::AddressCombo); });
 
@@ -807,12 +807,12 @@ void CMainFrame::UpdateToolbarState()
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     CKVZSetApp* app = appInstance();
-    if (app && app->m_bConnected)
+    if (app && app->m_link.m_bConnected)
         OnDisconnect();
     m_autoReadTimer.stop();
     // An automatic download closes the program itself, and a run without
     // boxes (NOT_BT_OK) may be closed by a script: nobody is there to answer.
-    const bool ask = app && !app->m_bAutoDownload && app->m_bShowMessageBoxes;
+    const bool ask = app && !app->m_autoRun.m_bAutoDownload && app->m_autoRun.m_bShowMessageBoxes;
     if (ask && !CMyDocManager(*app).SaveAllModified()) {
         event->ignore();
         return;
@@ -854,7 +854,7 @@ void CMainFrame::OnThermalClear() { RunRelayCommand(cmd::ThermalClear); }
 void CMainFrame::OnAddressSelected(int index)
 {
     if (const std::optional<int> address = fw::unitAddressOfIndex(index))
-        theApp().m_nUnitAddress = *address;
+        theApp().m_link.m_nUnitAddress = *address;
 }
 
 void CMainFrame::OnFactorySetup()
@@ -906,7 +906,7 @@ void CMainFrame::InstallConnectionView(CKVZSetApp& app)
         NewKVZSetDocument(app);
     };
     view.showUnitAddress = [this, &app] {
-        m_pAddressCombo->setCurrentIndex(fw::indexOfUnitAddress(app.m_nUnitAddress));
+        m_pAddressCombo->setCurrentIndex(fw::indexOfUnitAddress(app.m_link.m_nUnitAddress));
     };
     view.startAutoRead = [this] { m_autoReadTimer.start(); };
     view.sendCommand = [this](int id) { SendCommand(id); };
@@ -954,13 +954,13 @@ void CMainFrame::OnTimer(int timerId)
     if (timerId != kAutoReadTimer)
         return;
     CKVZSetApp& app = theApp();
-    if (!app.m_bConnected || app.m_bDocumentLoaded)
+    if (!app.m_link.m_bConnected || app.m_bDocumentLoaded)
         return;  // tried again 100 ms later
     m_autoReadTimer.stop();
     // The one Read runs without failure boxes; the switch is then put back
     // as it was, so a start without boxes stays without them.
-    const bool boxes = app.m_bShowMessageBoxes;
-    app.m_bShowMessageBoxes = false;
+    const bool boxes = app.m_autoRun.m_bShowMessageBoxes;
+    app.m_autoRun.m_bShowMessageBoxes = false;
     SendCommand(cmd::Read);
-    app.m_bShowMessageBoxes = boxes;
+    app.m_autoRun.m_bShowMessageBoxes = boxes;
 }

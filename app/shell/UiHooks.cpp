@@ -54,7 +54,7 @@ int answerOf(int button)
 bool suppressed(const QString& text, ui::Icon icon, ui::Buttons buttons)
 {
     const CKVZSetApp* app = appInstance();
-    if (!isFailureBox(icon, buttons) || !app || app->m_bShowMessageBoxes)
+    if (!isFailureBox(icon, buttons) || !app || app->m_autoRun.m_bShowMessageBoxes)
         return false;
     LogText(text, true);
     return true;
@@ -128,6 +128,7 @@ void installUiHooks()
 {
     ui::Hooks h = ui::hooks();
     h.log = [](const QString& text, bool error) { LogText(text, error); };
+    h.clearLog = [] { ClearLog(); };
     h.box = showMessageBox;
     h.text = [](int id) { return fw::stringText(id); };
     ui::setHooks(std::move(h));

@@ -155,7 +155,7 @@ public:
         const int reads = m_reads;
         const Figures connect = measure([&] {
             m_frame->OnConnect();
-            return m_app->m_bConnected.load();
+            return m_app->m_link.m_bConnected.load();
         });
         print(what, connect, reports());
         if (!connect.ok)
@@ -173,23 +173,23 @@ public:
 
     void ConnectTcp(const sim::SimTcpLink& link)
     {
-        m_app->m_bUseTcp = true;
-        m_app->m_strTcpAddress = QStringLiteral("127.0.0.1:%1").arg(link.port());
+        m_app->Line().m_bUseTcp = true;
+        m_app->Line().m_strTcpAddress = QStringLiteral("127.0.0.1:%1").arg(link.port());
         Connect("connect over TCP");
     }
 
     void ConnectSerial(const sim::SimSerialLink& link, bool search)
     {
         const QString path = QString::fromStdString(link.devicePath());
-        m_app->m_bUseTcp = false;
-        m_app->m_bAutoConnect = search;
+        m_app->Line().m_bUseTcp = false;
+        m_app->m_link.m_bAutoConnect = search;
         if (search) {
             // The configured port has no device; the relay is on the second listed one.
             CAutoSearch::SetPortLister([path] { return QStringList{QStringLiteral("/dev/kvz-no-such-port"), path}; });
-            m_app->m_strPortName = QStringLiteral("COM299");
+            m_app->Line().m_strPortName = QStringLiteral("COM299");
             Connect("connect over RTU, port search");
         } else {
-            m_app->m_strPortName = path;
+            m_app->Line().m_strPortName = path;
             Connect("connect over RTU, no search");
         }
     }

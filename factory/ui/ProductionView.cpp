@@ -3,8 +3,8 @@
 #include "app/controls/KMEdit.h"
 #include "app/controls/Label.h"
 #include "app/controls/Led.h"
-#include "app/core/MessageLog.h"
 #include "app/framework/CommandIds.h"
+#include "common/UserMessages.h"
 #include "factory/FactoryTexts.h"
 #include "factory/ui/FactoryAppHost.h"
 #include "factory/ui/ViewSupport.h"
@@ -623,7 +623,7 @@ void CProductionViewBase::OnStopOnError()
 
 void CProductionViewBase::OnClearAll()
 {
-    ClearLog();
+    ui::clearLog();
     if (m_logic)
         m_logic->ClearResults();
 }

@@ -5,6 +5,7 @@
 
 #include <QTabWidget>
 
+
 namespace recordsui {
 class CMonitorDataloggerPage;
 class CMonitorEventPage;
@@ -22,7 +23,7 @@ struct PanelServices;
 class CMonitorSheet : public QTabWidget {
     Q_OBJECT
 public:
-    CMonitorSheet(const monitor::MonitorEnv& env, QWidget* parent = nullptr);
+    explicit CMonitorSheet(const monitor::MonitorEnv& env, QWidget* parent = nullptr);
     ~CMonitorSheet() override;
 
     // Tab captions in the language in force.

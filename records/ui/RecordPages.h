@@ -4,6 +4,7 @@
 #include "settings/ui/PropertySheet.h"
 
 class CKVZSetDoc;
+class ViewHost;
 
 // The record pages of the monitor sheet: twins of the record views over the
 // same panels. The sheet gives each page its document before the page is
@@ -34,6 +35,7 @@ protected:
     CRecordPanel* m_pPanel = nullptr;
 
 private:
+    ViewHost* m_pHost = nullptr;
     PanelServices m_services;
 };
 

@@ -20,12 +20,12 @@ struct Switches {
 
 Switches parse(const QStringList& args)
 {
-    CKVZSetApp app;
-    CMyCommandLineInfo info(app);
+    AutoRunSwitches run;
+    CMyCommandLineInfo info(run);
     info.ParseCommandLine(args);
-    return {app.m_bAutoDownload, app.m_bAutoUpload, app.m_bAutoEvent, app.m_bAutoWaveform,
-            !app.m_bShowMessageBoxes, app.m_bImportManagerSettings, app.m_bConnectAtStart,
-            app.m_strIniFile, info.m_strFileName, info.m_strRefusedIni};
+    return {run.m_bAutoDownload, run.m_bAutoUpload, run.m_bAutoEvent, run.m_bAutoWaveform,
+            !run.m_bShowMessageBoxes, run.m_bImportManagerSettings, run.m_bConnectAtStart,
+            run.m_strIniFile, info.m_strFileName, info.m_strRefusedIni};
 }
 
 } // namespace
@@ -88,16 +88,16 @@ TEST(SettingIni, ReadsItsKeysAndKeepsWhatItDoesNotHold)
         return f.fileName();
     };
     const auto stored = [](CKVZSetApp& app) {
-        app.m_strPortName = "COM1";
-        app.m_nBaudRate = 19200;
-        app.m_nUnitAddress = 1;
-        app.m_bUseTcp = false;
-        app.m_strTcpAddress = "10.0.0.9";
-        app.m_bUseModem = false;
-        app.m_strPhoneNumber = "0";
-        app.m_nModemResponseTime = 60;
-        app.m_strModemInit = "ATZ";
-        app.m_strDialCommand = "ATDT";
+        app.Line().m_strPortName = "COM1";
+        app.Line().m_nBaudRate = 19200;
+        app.m_link.m_nUnitAddress = 1;
+        app.Line().m_bUseTcp = false;
+        app.Line().m_strTcpAddress = "10.0.0.9";
+        app.Line().m_bUseModem = false;
+        app.Line().m_strPhoneNumber = "0";
+        app.Line().m_nModemResponseTime = 60;
+        app.Line().m_strModemInit = "ATZ";
+        app.Line().m_strDialCommand = "ATDT";
     };
 
     {
@@ -107,16 +107,16 @@ TEST(SettingIni, ReadsItsKeysAndKeepsWhatItDoesNotHold)
                                  "[tcpip]\r\nuse=1\r\nIP=192.168.1.20\r\n"
                                  "[Modem]\r\nUse=1\r\nPhoneNum=5551234\r\nResponseTime=90\r\n"
                                  "ModemInit=AT&F\r\nDialCommand=ATDP\r\n"));
-        EXPECT_EQ(app.m_strPortName, "COM3");
-        EXPECT_EQ(app.m_nBaudRate, 38400);
-        EXPECT_EQ(app.m_nUnitAddress, 7);
-        EXPECT_TRUE(app.m_bUseTcp);
-        EXPECT_EQ(app.m_strTcpAddress, "192.168.1.20");
-        EXPECT_TRUE(app.m_bUseModem);
-        EXPECT_EQ(app.m_strPhoneNumber, "5551234");
-        EXPECT_EQ(app.m_nModemResponseTime, 90);
-        EXPECT_EQ(app.m_strModemInit, "AT&F");
-        EXPECT_EQ(app.m_strDialCommand, "ATDP");
+        EXPECT_EQ(app.Line().m_strPortName, "COM3");
+        EXPECT_EQ(app.Line().m_nBaudRate, 38400);
+        EXPECT_EQ(app.m_link.m_nUnitAddress, 7);
+        EXPECT_TRUE(app.Line().m_bUseTcp);
+        EXPECT_EQ(app.Line().m_strTcpAddress, "192.168.1.20");
+        EXPECT_TRUE(app.Line().m_bUseModem);
+        EXPECT_EQ(app.Line().m_strPhoneNumber, "5551234");
+        EXPECT_EQ(app.Line().m_nModemResponseTime, 90);
+        EXPECT_EQ(app.Line().m_strModemInit, "AT&F");
+        EXPECT_EQ(app.Line().m_strDialCommand, "ATDP");
     }
     // A missing file, a missing section and missing or empty keys keep the stored values.
     for (const QByteArray& text : {QByteArray(), QByteArray("[Serial]\nBPS=\nPortNum=\n[Other]\nIP=1.2.3.4\n")}) {
@@ -126,15 +126,15 @@ TEST(SettingIni, ReadsItsKeysAndKeepsWhatItDoesNotHold)
             app.ReadSettingIni(dir.filePath("missing.ini"));
         else
             app.ReadSettingIni(write(text));
-        EXPECT_EQ(app.m_strPortName, "COM1");
-        EXPECT_EQ(app.m_nBaudRate, 19200);
-        EXPECT_EQ(app.m_nUnitAddress, 1);
-        EXPECT_FALSE(app.m_bUseTcp);
-        EXPECT_EQ(app.m_strTcpAddress, "10.0.0.9");
-        EXPECT_FALSE(app.m_bUseModem);
-        EXPECT_EQ(app.m_strPhoneNumber, "0");
-        EXPECT_EQ(app.m_nModemResponseTime, 60);
-        EXPECT_EQ(app.m_strModemInit, "ATZ");
-        EXPECT_EQ(app.m_strDialCommand, "ATDT");
+        EXPECT_EQ(app.Line().m_strPortName, "COM1");
+        EXPECT_EQ(app.Line().m_nBaudRate, 19200);
+        EXPECT_EQ(app.m_link.m_nUnitAddress, 1);
+        EXPECT_FALSE(app.Line().m_bUseTcp);
+        EXPECT_EQ(app.Line().m_strTcpAddress, "10.0.0.9");
+        EXPECT_FALSE(app.Line().m_bUseModem);
+        EXPECT_EQ(app.Line().m_strPhoneNumber, "0");
+        EXPECT_EQ(app.Line().m_nModemResponseTime, 60);
+        EXPECT_EQ(app.Line().m_strModemInit, "ATZ");
+        EXPECT_EQ(app.Line().m_strDialCommand, "ATDT");
     }
 }

@@ -128,7 +128,7 @@ TEST_F(AppGui, FailureBoxesFollowTheShowMessageBoxesFlag)
     CMessageLog log;
     CMessageLog* previous = CMessageLog::active();
     CMessageLog::setActive(&log);
-    m_app.m_bShowMessageBoxes = false;
+    m_app.m_autoRun.m_bShowMessageBoxes = false;
     EXPECT_EQ(ui::messageBox("Not Connected", ui::Icon::Stop), ui::IdOk);
     EXPECT_TRUE(answer.seen.isEmpty());
     // The failure the box would have shown is logged instead.
@@ -143,7 +143,7 @@ TEST_F(AppGui, FailureBoxesFollowTheShowMessageBoxesFlag)
               ui::IdCancel);
     EXPECT_EQ(answer.seen, QStringList{"Do you want to open the last saved file?"});
 
-    m_app.m_bShowMessageBoxes = true;
+    m_app.m_autoRun.m_bShowMessageBoxes = true;
     EXPECT_EQ(ui::messageBox("Not Connected", ui::Icon::Stop, ui::Buttons::OkCancel),
               ui::IdCancel);
     EXPECT_EQ(answer.seen.size(), 2);

@@ -1,4 +1,5 @@
 #include "app/core/MessageLog.h"
+#include "app/shell/UiHooks.h"
 #include "support/WaitFor.h"
 
 #include "common/UserMessages.h"
@@ -92,6 +93,18 @@ TEST_F(AppLog, StringIdsAndClear)
     LogText("a");
     LogText("b");
     EXPECT_EQ(m_log.line(0), "b");
+}
+
+TEST_F(AppLog, TheProgramsSinkWritesAndClearsTheActiveLog)
+{
+    const ui::Hooks saved = ui::hooks();
+    installUiHooks();
+    ui::log(QStringLiteral("a"));
+    ui::log(QStringLiteral("b"), true);
+    EXPECT_EQ(m_log.lineCount(), 2);
+    ui::clearLog();
+    EXPECT_EQ(m_log.lineCount(), 0);
+    ui::setHooks(saved);
 }
 
 TEST(AppLogWithoutBar, DoesNothingBeforeAndAfter)

@@ -29,7 +29,7 @@ protected:
     void connectTcp()
     {
         ASSERT_TRUE(m_app.m_link.OpenTcp(TcpLine{"127.0.0.1", m_link.port(), 1000, true}));
-        m_app.m_bConnected = true;
+        m_app.m_link.m_bConnected = true;
     }
 
     UiRecorder m_ui;
@@ -61,7 +61,7 @@ TEST_F(AppRelay, NotConnectedIsRefusedWithoutAnExchange)
 TEST_F(AppRelay, CallsGoToTheRelayAtTheUnitAddress)
 {
     connectTcp();
-    m_app.m_nUnitAddress = 257;  // only the low 8 bits go out
+    m_app.m_link.m_nUnitAddress = 257;  // only the low 8 bits go out
     CWordArray out(14, 0);
     ASSERT_TRUE(m_app.m_link.Access().ReadRegisters(2510, 2, out, 10));
     EXPECT_EQ(out[10], 0x1234);

@@ -1,3 +1,4 @@
+#include "app/controls/PageFontSet.h"
 #include "app/core/KVZSetApp.h"
 
 #include <QFile>
@@ -46,19 +47,19 @@ TEST_F(AppProfile, ConstructorStartValues)
 {
     CKVZSetApp app;
     EXPECT_EQ(&theApp(), &app);
-    EXPECT_TRUE(app.m_bShowMessageBoxes);
-    EXPECT_EQ(app.m_strIniFile, "Setting.ini");
-    EXPECT_TRUE(app.m_bRtuMode);
-    EXPECT_EQ(app.m_nUnitAddress, 0);
-    EXPECT_EQ(app.m_nBaudRate, 0);
-    EXPECT_EQ(app.m_strPortName, "");
-    EXPECT_EQ(app.m_nCharInterval, 1000);
-    EXPECT_EQ(app.m_nCharTimeout, 5000);
-    EXPECT_EQ(app.m_nModemResponseTime, 60);
+    EXPECT_TRUE(app.m_autoRun.m_bShowMessageBoxes);
+    EXPECT_EQ(app.m_autoRun.m_strIniFile, "Setting.ini");
+    EXPECT_TRUE(app.Line().m_bRtuMode);
+    EXPECT_EQ(app.m_link.m_nUnitAddress, 0);
+    EXPECT_EQ(app.Line().m_nBaudRate, 0);
+    EXPECT_EQ(app.Line().m_strPortName, "");
+    EXPECT_EQ(app.Line().m_nCharInterval, 1000);
+    EXPECT_EQ(app.Line().m_nCharTimeout, 5000);
+    EXPECT_EQ(app.Line().m_nModemResponseTime, 60);
     EXPECT_EQ(app.m_nTestCount, 1);
     EXPECT_TRUE(app.m_bSuppressNewDocument);
     EXPECT_EQ(app.m_arrVersionTexts.size(), 4);
-    for (bool ascending : app.m_abSortAscending)
+    for (bool ascending : app.SortAscending())
         EXPECT_TRUE(ascending);
     // Model fields start with the application's own values.
     EXPECT_EQ(app.m_strOptionCode, "L0E1T2D1P0O1");
@@ -72,29 +73,34 @@ TEST_F(AppProfile, ConstructorStartValues)
     EXPECT_TRUE(app.m_bHasDnpLinkSettings);
     EXPECT_FALSE(app.m_bHasFrequencyTracking);
     EXPECT_FALSE(app.m_bHasTocrResetType);
-    EXPECT_EQ(app.m_fontTahoma19.family(), "Tahoma");
-    EXPECT_GT(app.m_fontTahoma19.pixelSize(), app.m_fontTahoma14.pixelSize());
+}
+
+TEST(PageFontSet, SharedFacesAreTahomaWithCaptionsAboveLabels)
+{
+    const PageFontSet& fonts = PageFontSet::instance();
+    EXPECT_EQ(fonts.m_fontTahoma19.family(), "Tahoma");
+    EXPECT_GT(fonts.m_fontTahoma19.pixelSize(), fonts.m_fontTahoma14.pixelSize());
 }
 
 TEST_F(AppProfile, FirstRunDefaults)
 {
     CKVZSetApp app;
     app.LoadSettings();
-    EXPECT_EQ(app.m_strPortName, "COM1");
-    EXPECT_EQ(app.m_nBaudRate, 19200);
-    EXPECT_EQ(app.m_nUnitAddress, 1);
-    EXPECT_FALSE(app.m_bRtuMode);
-    EXPECT_TRUE(app.m_bAutoConnect);
-    EXPECT_EQ(app.m_strLineOptions, "fCTSRTS=0 fDCD=0 delay=50");
-    EXPECT_FALSE(app.m_bUseModem);
-    EXPECT_EQ(app.m_strModemInit, "ATZ");
-    EXPECT_EQ(app.m_strDialCommand, "ATDT");
-    EXPECT_EQ(app.m_strHangUpCommand, "ATH0");
-    EXPECT_EQ(app.m_strPhoneNumber, "0");
-    EXPECT_EQ(app.m_nModemResponseTime, 60);
-    EXPECT_FALSE(app.m_bUseTcp);
-    EXPECT_EQ(app.m_strTcpAddress, "0.0.0.0");
-    EXPECT_EQ(app.m_nTcpResponseTimeout, 300);
+    EXPECT_EQ(app.Line().m_strPortName, "COM1");
+    EXPECT_EQ(app.Line().m_nBaudRate, 19200);
+    EXPECT_EQ(app.m_link.m_nUnitAddress, 1);
+    EXPECT_FALSE(app.Line().m_bRtuMode);
+    EXPECT_TRUE(app.m_link.m_bAutoConnect);
+    EXPECT_EQ(app.Line().m_strLineOptions, "fCTSRTS=0 fDCD=0 delay=50");
+    EXPECT_FALSE(app.Line().m_bUseModem);
+    EXPECT_EQ(app.Line().m_strModemInit, "ATZ");
+    EXPECT_EQ(app.Line().m_strDialCommand, "ATDT");
+    EXPECT_EQ(app.Line().m_strHangUpCommand, "ATH0");
+    EXPECT_EQ(app.Line().m_strPhoneNumber, "0");
+    EXPECT_EQ(app.Line().m_nModemResponseTime, 60);
+    EXPECT_FALSE(app.Line().m_bUseTcp);
+    EXPECT_EQ(app.Line().m_strTcpAddress, "0.0.0.0");
+    EXPECT_EQ(app.Line().m_nTcpResponseTimeout, 300);
     EXPECT_EQ(app.m_nDeviceCode, 1);
     EXPECT_EQ(app.m_strFirmwareVersion, "1.0");
     EXPECT_EQ(app.m_nLanguage, 0);
@@ -109,21 +115,21 @@ TEST_F(AppProfile, StoredSettingsRoundTrip)
     {
         CKVZSetApp app;
         app.LoadSettings();
-        app.m_strPortName = "/dev/ttyUSB0";
-        app.m_nUnitAddress = 5;
-        app.m_bRtuMode = true;
-        app.m_nBaudRate = 0;  // taken as it is, no check
-        app.m_bAutoConnect = false;
-        app.m_strLineOptions = "fCTSRTS=1 fDCD=1 delay=20";
-        app.m_bUseModem = true;
-        app.m_strModemInit = "AT&F";
-        app.m_strDialCommand = "ATDP";
-        app.m_strPhoneNumber = "9,5551234";
-        app.m_strHangUpCommand = "ATH";
-        app.m_nModemResponseTime = 45;
-        app.m_bUseTcp = true;
-        app.m_strTcpAddress = "192.168.1.20";
-        app.m_nTcpResponseTimeout = 750;
+        app.Line().m_strPortName = "/dev/ttyUSB0";
+        app.m_link.m_nUnitAddress = 5;
+        app.Line().m_bRtuMode = true;
+        app.Line().m_nBaudRate = 0;  // taken as it is, no check
+        app.m_link.m_bAutoConnect = false;
+        app.Line().m_strLineOptions = "fCTSRTS=1 fDCD=1 delay=20";
+        app.Line().m_bUseModem = true;
+        app.Line().m_strModemInit = "AT&F";
+        app.Line().m_strDialCommand = "ATDP";
+        app.Line().m_strPhoneNumber = "9,5551234";
+        app.Line().m_strHangUpCommand = "ATH";
+        app.Line().m_nModemResponseTime = 45;
+        app.Line().m_bUseTcp = true;
+        app.Line().m_strTcpAddress = "192.168.1.20";
+        app.Line().m_nTcpResponseTimeout = 750;
         app.m_nDeviceCode = 42;
         app.m_strFirmwareVersion = "2.06";
         app.m_nLanguage = 1;
@@ -161,21 +167,21 @@ TEST_F(AppProfile, StoredSettingsRoundTrip)
 
     CKVZSetApp next;
     next.LoadSettings();
-    EXPECT_EQ(next.m_strPortName, "/dev/ttyUSB0");
-    EXPECT_EQ(next.m_nUnitAddress, 1);
-    EXPECT_TRUE(next.m_bRtuMode);
-    EXPECT_EQ(next.m_nBaudRate, 0);
-    EXPECT_FALSE(next.m_bAutoConnect);
-    EXPECT_EQ(next.m_strLineOptions, "fCTSRTS=1 fDCD=1 delay=20");
-    EXPECT_TRUE(next.m_bUseModem);
-    EXPECT_EQ(next.m_strModemInit, "AT&F");
-    EXPECT_EQ(next.m_strDialCommand, "ATDP");
-    EXPECT_EQ(next.m_strPhoneNumber, "9,5551234");
-    EXPECT_EQ(next.m_strHangUpCommand, "ATH");
-    EXPECT_EQ(next.m_nModemResponseTime, 45);
-    EXPECT_TRUE(next.m_bUseTcp);
-    EXPECT_EQ(next.m_strTcpAddress, "192.168.1.20");
-    EXPECT_EQ(next.m_nTcpResponseTimeout, 750);
+    EXPECT_EQ(next.Line().m_strPortName, "/dev/ttyUSB0");
+    EXPECT_EQ(next.m_link.m_nUnitAddress, 1);
+    EXPECT_TRUE(next.Line().m_bRtuMode);
+    EXPECT_EQ(next.Line().m_nBaudRate, 0);
+    EXPECT_FALSE(next.m_link.m_bAutoConnect);
+    EXPECT_EQ(next.Line().m_strLineOptions, "fCTSRTS=1 fDCD=1 delay=20");
+    EXPECT_TRUE(next.Line().m_bUseModem);
+    EXPECT_EQ(next.Line().m_strModemInit, "AT&F");
+    EXPECT_EQ(next.Line().m_strDialCommand, "ATDP");
+    EXPECT_EQ(next.Line().m_strPhoneNumber, "9,5551234");
+    EXPECT_EQ(next.Line().m_strHangUpCommand, "ATH");
+    EXPECT_EQ(next.Line().m_nModemResponseTime, 45);
+    EXPECT_TRUE(next.Line().m_bUseTcp);
+    EXPECT_EQ(next.Line().m_strTcpAddress, "192.168.1.20");
+    EXPECT_EQ(next.Line().m_nTcpResponseTimeout, 750);
     EXPECT_EQ(next.m_nDeviceCode, 42);
     EXPECT_EQ(next.m_strFirmwareVersion, "2.06");
     EXPECT_EQ(next.m_nLanguage, 1);
@@ -187,30 +193,30 @@ TEST_F(AppProfile, HandEditedTextWithCommasStaysOneText)
     writeFile("Zentrova/KVZSet.conf", "[MODEM]\nPhoneNum=9,,5551234\nDialCommand=ATDT\n");
     CKVZSetApp app;
     app.LoadSettings();
-    EXPECT_EQ(app.m_strPhoneNumber, "9,,5551234");
-    EXPECT_EQ(app.m_strDialCommand, "ATDT");
+    EXPECT_EQ(app.Line().m_strPhoneNumber, "9,,5551234");
+    EXPECT_EQ(app.Line().m_strDialCommand, "ATDT");
 }
 
 TEST_F(AppProfile, ManagerImportWithoutManagerKeysKeepsTheStoredValues)
 {
     CKVZSetApp app;
     app.LoadSettings();
-    app.m_nUnitAddress = 5;
-    app.m_strTcpAddress = QStringLiteral("10.1.2.3");
+    app.m_link.m_nUnitAddress = 5;
+    app.Line().m_strTcpAddress = QStringLiteral("10.1.2.3");
     app.ImportManagerSettings();
-    EXPECT_EQ(app.m_strPortName, "COM1");
-    EXPECT_EQ(app.m_nUnitAddress, 5);
-    EXPECT_EQ(app.m_nBaudRate, 19200);
-    EXPECT_FALSE(app.m_bRtuMode);
-    EXPECT_TRUE(app.m_bAutoConnect);
-    EXPECT_FALSE(app.m_bUseModem);
-    EXPECT_EQ(app.m_strModemInit, "ATZ");
-    EXPECT_EQ(app.m_strDialCommand, "ATDT");
-    EXPECT_EQ(app.m_strPhoneNumber, "0");
-    EXPECT_EQ(app.m_strHangUpCommand, "ATH0");
-    EXPECT_EQ(app.m_nModemResponseTime, 60);
-    EXPECT_FALSE(app.m_bUseTcp);
-    EXPECT_EQ(app.m_strTcpAddress, "10.1.2.3");
+    EXPECT_EQ(app.Line().m_strPortName, "COM1");
+    EXPECT_EQ(app.m_link.m_nUnitAddress, 5);
+    EXPECT_EQ(app.Line().m_nBaudRate, 19200);
+    EXPECT_FALSE(app.Line().m_bRtuMode);
+    EXPECT_TRUE(app.m_link.m_bAutoConnect);
+    EXPECT_FALSE(app.Line().m_bUseModem);
+    EXPECT_EQ(app.Line().m_strModemInit, "ATZ");
+    EXPECT_EQ(app.Line().m_strDialCommand, "ATDT");
+    EXPECT_EQ(app.Line().m_strPhoneNumber, "0");
+    EXPECT_EQ(app.Line().m_strHangUpCommand, "ATH0");
+    EXPECT_EQ(app.Line().m_nModemResponseTime, 60);
+    EXPECT_FALSE(app.Line().m_bUseTcp);
+    EXPECT_EQ(app.Line().m_strTcpAddress, "10.1.2.3");
 }
 
 TEST_F(AppProfile, ManagerImportReadsTheManagerKeys)
@@ -233,19 +239,19 @@ TEST_F(AppProfile, ManagerImportReadsTheManagerKeys)
 
     CKVZSetApp app;
     app.ImportManagerSettings();
-    EXPECT_EQ(app.m_strPortName, "COM3");
-    EXPECT_EQ(app.m_nUnitAddress, 17);
-    EXPECT_TRUE(app.m_bRtuMode);
-    EXPECT_EQ(app.m_nBaudRate, 38400);
-    EXPECT_TRUE(app.m_bAutoConnect);
-    EXPECT_TRUE(app.m_bUseTcp);
-    EXPECT_EQ(app.m_strTcpAddress, "10.0.0.7");
-    EXPECT_TRUE(app.m_bUseModem);
-    EXPECT_EQ(app.m_strModemInit, "ATZ0123456789ABCDEF");
-    EXPECT_EQ(app.m_strDialCommand, "ATDT");
-    EXPECT_EQ(app.m_strPhoneNumber, "0123456789012345678");
-    EXPECT_EQ(app.m_strHangUpCommand, "ATH0");
-    EXPECT_EQ(app.m_nModemResponseTime, 90);
+    EXPECT_EQ(app.Line().m_strPortName, "COM3");
+    EXPECT_EQ(app.m_link.m_nUnitAddress, 17);
+    EXPECT_TRUE(app.Line().m_bRtuMode);
+    EXPECT_EQ(app.Line().m_nBaudRate, 38400);
+    EXPECT_TRUE(app.m_link.m_bAutoConnect);
+    EXPECT_TRUE(app.Line().m_bUseTcp);
+    EXPECT_EQ(app.Line().m_strTcpAddress, "10.0.0.7");
+    EXPECT_TRUE(app.Line().m_bUseModem);
+    EXPECT_EQ(app.Line().m_strModemInit, "ATZ0123456789ABCDEF");
+    EXPECT_EQ(app.Line().m_strDialCommand, "ATDT");
+    EXPECT_EQ(app.Line().m_strPhoneNumber, "0123456789012345678");
+    EXPECT_EQ(app.Line().m_strHangUpCommand, "ATH0");
+    EXPECT_EQ(app.Line().m_nModemResponseTime, 90);
 }
 
 TEST_F(AppProfile, RegistryReaders)
@@ -265,8 +271,8 @@ TEST_F(AppProfile, SmallHelpers)
 {
     CKVZSetApp app;
     EXPECT_TRUE(app.SetPort(7, 9600));
-    EXPECT_EQ(app.m_strPortName, "COM7");
-    EXPECT_EQ(app.m_nBaudRate, 9600);
+    EXPECT_EQ(app.Line().m_strPortName, "COM7");
+    EXPECT_EQ(app.Line().m_nBaudRate, 9600);
 
     app.m_arrProtectionElements = {"IOCR1", "TOCR", "IOCR1", "IOCGR1"};
     EXPECT_EQ(app.IndexOfProtectionElement("IOCR1"), 0);  // the first match

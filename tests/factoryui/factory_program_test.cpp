@@ -32,7 +32,7 @@ TEST_F(FactoryProgram, SetupManagerOpensTheProductionViewWhichOwnsFactoryModeWhi
     ASSERT_TRUE(link.start(0));
     useTcp(link);
     m_frame->OnConnect();
-    ASSERT_TRUE(m_app->m_bConnected);
+    ASSERT_TRUE(m_app->m_link.m_bConnected);
     ASSERT_TRUE(waitFor([&] { return logged(QStringLiteral("Setting Read Success.")); }));
 
     // Locked until the login; the calibration view only on its own model.

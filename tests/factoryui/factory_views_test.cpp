@@ -4,6 +4,7 @@
 
 #include "app/controls/Label.h"
 #include "app/core/KVZSetApp.h"
+#include "app/framework/CommandIds.h"
 #include "comm/LinkPoller.h"
 #include "comm/NetPort.h"
 #include "common/UserMessages.h"
@@ -52,7 +53,7 @@ protected:
         connectRelay(code, id, [](sim::SimRelay& r, const ModelContext& ctx) { sim::addFactoryBehaviour(r, ctx); });
         if (HasFatalFailure())
             return;
-        m_app->m_bUseTcp = true;
+        m_app->Line().m_bUseTcp = true;
         m_app->m_bSetupManagerLoggedIn = true;
     }
 
@@ -260,6 +261,20 @@ TEST_F(FactoryViewTest, DualFeederViewOpensWithItsDefaults)
     EXPECT_EQ(text(2907), QStringLiteral("5.00"));   // IN of feeder 2
 }
 
+TEST_F(FactoryViewTest, ClearAllClearsTheMessageLogThroughTheLogSink)
+{
+    connect(40);
+    auto* view = open<factory::CProductionTOVBView>();
+    int clears = 0;
+    const ui::Hooks recording = ui::hooks();
+    ui::Hooks h = recording;
+    h.clearLog = [&clears] { ++clears; };
+    ui::setHooks(h);
+    EXPECT_TRUE(view->OnCmdMsg(cmd::ClearLog, nullptr));
+    ui::setHooks(recording);
+    EXPECT_EQ(clears, 1);
+}
+
 TEST_F(FactoryViewTest, CalibrationViewCalibratesTheVoltageInputs)
 {
     connect(44);
@@ -273,7 +288,7 @@ TEST_F(FactoryViewTest, CalibrationViewCalibratesTheVoltageInputs)
     EXPECT_EQ(singleWrites(59101), std::vector<std::uint16_t>{0xFF00});
     EXPECT_EQ(text(2920), QStringLiteral("1.0007"));
 
-    m_app->m_bConnected = false;
+    m_app->m_link.m_bConnected = false;
     QTRY_COMPARE_WITH_TIMEOUT(text(2204), u8("계측 시작"), 5000);
     EXPECT_FALSE(view->MeasuringPoll()->IsActive());
 }

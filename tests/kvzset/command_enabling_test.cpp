@@ -142,7 +142,7 @@ TEST_F(CommandEnabling, EveryCommandIsOfferedExactlyWhenItRuns)
     ASSERT_TRUE(link.start(0));
     useTcp(link);
     m_frame->OnConnect();
-    ASSERT_TRUE(m_app->m_bConnected);
+    ASSERT_TRUE(m_app->m_link.m_bConnected);
     ASSERT_TRUE(waitFor([&] { return logged(QStringLiteral("Setting Read Success.")); }))
         << logLines().join(u'\n').toStdString();
     ASSERT_EQ(m_frame->GetActiveView()->ViewClassName(), "CKVZSetView");

@@ -57,7 +57,7 @@ TEST_F(KVZSetProgram, ConnectOpensTheSettingViewAndReadsTheRelaysSettings)
         clearRecords();
 
         m_frame->OnConnect();
-        ASSERT_TRUE(m_app->m_bConnected);
+        ASSERT_TRUE(m_app->m_link.m_bConnected);
         CKVZSetView* view = settingView();
         ASSERT_NE(view, nullptr);
         // The automatic Read after connecting fills the document from the relay.
@@ -71,7 +71,7 @@ TEST_F(KVZSetProgram, ConnectOpensTheSettingViewAndReadsTheRelaysSettings)
         keepScreenshot(*m_frame, code == 42 ? "kvzset_tovk.png" : "kvzset_runa.png");
 
         m_frame->OnDisconnect();
-        EXPECT_FALSE(m_app->m_bConnected);
+        EXPECT_FALSE(m_app->m_link.m_bConnected);
         link.stop();
     }
 }
@@ -112,7 +112,7 @@ TEST_F(KVZSetProgram, WriteFromTheMenuSendsTheSettingsAndCommits)
 
 TEST_F(KVZSetProgram, WriteToARelayThatStoppedAnsweringSaysWhy)
 {
-    m_app->m_bAutoConnect = true;  // the stored default
+    m_app->m_link.m_bAutoConnect = true;  // the stored default
     SimulatedRelay sim(6);
     sim::SimTcpLink link(sim.relay);
     ASSERT_TRUE(link.start(0));
@@ -141,13 +141,13 @@ TEST_F(KVZSetProgram, WriteToARelayThatStoppedAnsweringSaysWhy)
     lines = logLines();
     EXPECT_TRUE(lines.contains("<= Read Relay Device Type Fail")) << lines.join(" | ").toStdString();
     EXPECT_EQ(boxTexts(), QStringList{"Communication Error!"});
-    EXPECT_FALSE(m_app->m_bConnected);
+    EXPECT_FALSE(m_app->m_link.m_bConnected);
     m_frame->OnDisconnect();
 }
 
 TEST_F(KVZSetProgram, RelayThatGoesAwayIsShownDisconnectedAndConnectWorksOnceItIsBack)
 {
-    m_app->m_bAutoConnect = true;  // the stored default
+    m_app->m_link.m_bAutoConnect = true;  // the stored default
     SimulatedRelay sim(6);
     auto link = std::make_unique<sim::SimTcpLink>(sim.relay);
     ASSERT_TRUE(link->start(0));
@@ -161,7 +161,7 @@ TEST_F(KVZSetProgram, RelayThatGoesAwayIsShownDisconnectedAndConnectWorksOnceItI
     answerBoxes(ui::IdOk);
     m_frame->OnIdleUpdate();
     ASSERT_TRUE(m_frame->SendCommand(cmd::Read));
-    EXPECT_FALSE(m_app->m_bConnected);
+    EXPECT_FALSE(m_app->m_link.m_bConnected);
     EXPECT_EQ(m_frame->ConnectionIconId(), CMainFrame::kIconDisconnected);
     EXPECT_EQ(m_frame->ConnectionPaneText(), "Disconnected");
     const QStringList lines = logLines();
@@ -175,7 +175,7 @@ TEST_F(KVZSetProgram, RelayThatGoesAwayIsShownDisconnectedAndConnectWorksOnceItI
     ASSERT_TRUE(link->start(port));
     sim.relay.clearRequests();
     m_frame->OnConnect();
-    EXPECT_TRUE(m_app->m_bConnected);
+    EXPECT_TRUE(m_app->m_link.m_bConnected);
     EXPECT_GT(sim.relay.requestCount(), 0u);
     EXPECT_EQ(m_frame->ConnectionIconId(), CMainFrame::kIconTcp);
     m_frame->OnDisconnect();
@@ -198,7 +198,7 @@ TEST_F(KVZSetProgram, ReadmeProfileConnectsAndIdentifiesTheRelay)
 
     m_frame->OnIdleUpdate();
     ASSERT_TRUE(m_frame->SendCommand(cmd::Connect));
-    ASSERT_TRUE(m_app->m_bConnected) << logLines().join(u'\n').toStdString();
+    ASSERT_TRUE(m_app->m_link.m_bConnected) << logLines().join(u'\n').toStdString();
     EXPECT_TRUE(logged(QStringLiteral("DeviceType : VQX-TOVKI5C0")));
     EXPECT_TRUE(m_frame->ConnectionPaneText().endsWith(QStringLiteral("IP:127.0.0.1(%1)").arg(link.port())));
     m_frame->OnIdleUpdate();

@@ -82,11 +82,11 @@ TEST_P(SaveAfterConnect, SavedFileOpensAgainWithTheRelaysValues)
     if (c.code == 2) {
         // Its type string is longer than the twelve registers the
         // identification reads, so no relay is ever taken for code 2.
-        EXPECT_FALSE(m_app->m_bConnected);
+        EXPECT_FALSE(m_app->m_link.m_bConnected);
         EXPECT_EQ(boxTexts(), QStringList{"Unable to connect because it does not match the Device ID"});
         return;
     }
-    ASSERT_TRUE(m_app->m_bConnected) << logLines().join(u'\n').toStdString();
+    ASSERT_TRUE(m_app->m_link.m_bConnected) << logLines().join(u'\n').toStdString();
     ASSERT_TRUE(waitFor([&] { return logged(QStringLiteral("Setting Read Success.")); }, 20000))
         << logLines().join(u'\n').toStdString();
     const bool sgrModel = c.code == 2 || c.code == 3 || (c.code >= 22 && c.code <= 25);
@@ -128,7 +128,7 @@ TEST_F(LoadedFileLayout, RelayWithTheOtherSgrLayoutIsRefusedAndTheFileKeepsItsOw
 
     clearRecords();
     m_frame->OnConnect();
-    EXPECT_FALSE(m_app->m_bConnected);
+    EXPECT_FALSE(m_app->m_link.m_bConnected);
     EXPECT_EQ(boxTexts(), QStringList{"Unable to connect to the relay. (MPU Version is different.)"});
     EXPECT_TRUE(m_app->m_bSgrCurrentAsDouble);
 

@@ -49,7 +49,7 @@ TEST(MonitorViewInProgram, OpensByItsCommandAndPollsTheConnectedRelay)
     {
         CKVZSetApp app;
         ASSERT_TRUE(app.InitInstance({"/Connect"}));
-        ASSERT_TRUE(app.m_bConnected);
+        ASSERT_TRUE(app.m_link.m_bConnected);
         ASSERT_EQ(app.m_nDeviceCode, 42);
         CMainFrame* frame = GetMainFrame();
         ASSERT_NE(frame, nullptr);

@@ -39,7 +39,7 @@ protected:
         // Only the boxes a user would see: NOT_BT_OK keeps failure boxes away.
         m_ui->recordBoxesIf([](const QString&, ui::Icon icon, ui::Buttons buttons) {
             const CKVZSetApp* app = appInstance();
-            return !(isFailureBox(icon, buttons) && app && !app->m_bShowMessageBoxes);
+            return !(isFailureBox(icon, buttons) && app && !app->m_autoRun.m_bShowMessageBoxes);
         });
 
         sim::Identity identity;
@@ -96,7 +96,7 @@ TEST_F(StartUp, PlainStartCreatesNoDocumentAndDoesNotConnect)
     CKVZSetApp app;
     ASSERT_TRUE(app.InitInstance({}));
     EXPECT_EQ(document(), nullptr);
-    EXPECT_FALSE(app.m_bConnected);
+    EXPECT_FALSE(app.m_link.m_bConnected);
     EXPECT_TRUE(m_relay.requests().empty());
 }
 
@@ -106,10 +106,10 @@ TEST_F(StartUp, ReadSwitchTakesTheIniAndKeepsWhatItDoesNotHold)
     writeIni("[Serial]\r\nBPS=38400\r\n[TCPIP]\r\nUse=1\r\n");
     CKVZSetApp app;
     ASSERT_TRUE(app.InitInstance({"/asup", "/NOT_BT_OK", "-" + m_iniName}));
-    EXPECT_EQ(app.m_nBaudRate, 38400);
-    EXPECT_EQ(app.m_strTcpAddress, m_address);
-    EXPECT_TRUE(app.m_bConnected);
-    EXPECT_EQ(app.m_nExitCode, exitcode::Success);
+    EXPECT_EQ(app.Line().m_nBaudRate, 38400);
+    EXPECT_EQ(app.Line().m_strTcpAddress, m_address);
+    EXPECT_TRUE(app.m_link.m_bConnected);
+    EXPECT_EQ(app.m_autoRun.m_nExitCode, exitcode::Success);
     ASSERT_NE(document(), nullptr);
     EXPECT_TRUE(m_ui->boxTexts().isEmpty()) << m_ui->boxTexts().join(u'\n').toStdString();
     // The run stored its settings, as at exit.
@@ -121,8 +121,8 @@ TEST_F(StartUp, ReadSwitchWithoutARelayStaysOpenWithItsFailure)
     m_link.stop();
     CKVZSetApp app;
     ASSERT_TRUE(app.InitInstance({"-asup", "-NOT_BT_OK"}));
-    EXPECT_FALSE(app.m_bConnected);
-    EXPECT_EQ(app.m_nExitCode, exitcode::NotConnected);
+    EXPECT_FALSE(app.m_link.m_bConnected);
+    EXPECT_EQ(app.m_autoRun.m_nExitCode, exitcode::NotConnected);
     EXPECT_TRUE(m_ui->boxTexts().isEmpty()) << m_ui->boxTexts().join(u'\n').toStdString();
 }
 
@@ -133,9 +133,9 @@ TEST_F(StartUp, ConnectSwitchAndAFileAloneReadNoIni)
     {
         CKVZSetApp app;
         ASSERT_TRUE(app.InitInstance({"/Connect", "/" + m_iniName}));
-        EXPECT_TRUE(app.m_bConnected);
-        EXPECT_EQ(app.m_nBaudRate, 19200);
-        EXPECT_EQ(app.m_strTcpAddress, m_address);
+        EXPECT_TRUE(app.m_link.m_bConnected);
+        EXPECT_EQ(app.Line().m_nBaudRate, 19200);
+        EXPECT_EQ(app.Line().m_strTcpAddress, m_address);
         ASSERT_NE(document(), nullptr);
         ASSERT_TRUE(document()->OnSaveDocument(path));
     }
@@ -144,8 +144,8 @@ TEST_F(StartUp, ConnectSwitchAndAFileAloneReadNoIni)
     ASSERT_TRUE(app.InitInstance({path, "-" + m_iniName}));
     ASSERT_NE(document(), nullptr);
     EXPECT_EQ(document()->GetPathName(), path);
-    EXPECT_FALSE(app.m_bConnected);
-    EXPECT_EQ(app.m_nBaudRate, 19200);
-    EXPECT_EQ(app.m_strTcpAddress, m_address);
+    EXPECT_FALSE(app.m_link.m_bConnected);
+    EXPECT_EQ(app.Line().m_nBaudRate, 19200);
+    EXPECT_EQ(app.Line().m_strTcpAddress, m_address);
     EXPECT_TRUE(m_relay.requests().empty());
 }

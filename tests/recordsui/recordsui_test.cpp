@@ -67,7 +67,7 @@ protected:
 
     recordsui::PanelServices services()
     {
-        recordsui::PanelServices s = recordsui::DefaultServices(m_app->m_abSortAscending, m_app->m_link);
+        recordsui::PanelServices s = recordsui::DefaultServices(m_app->SortAscending(), m_app->m_link);
         s.askSavePath = [this](const QString&, const QString& suffix) {
             return m_savePath.isEmpty() ? QString() : m_savePath + u'.' + suffix;
         };
@@ -137,8 +137,8 @@ TEST_F(RecordViewsTest, EventViewReadsSortsSavesAndClears)
 
     // The first click on "Time" sorts descending; the flags of the fault grid stay.
     grid->OnColumnClick(1);
-    EXPECT_FALSE(m_app->m_abSortAscending[1]);
-    EXPECT_TRUE(m_app->m_abSortAscending[4]);
+    EXPECT_FALSE(m_app->SortAscending()[1]);
+    EXPECT_TRUE(m_app->SortAscending()[4]);
     EXPECT_EQ(grid->topLevelItem(0)->text(1), "2026/03/14 11:40:05.007");
     EXPECT_EQ(grid->topLevelItem(4)->text(1), "2026/03/14 09:26:53.100");
     grid->OnColumnClick(1);
@@ -206,7 +206,7 @@ TEST_F(RecordViewsTest, FaultViewReadsWhereTheModelHasAReport)
 
     // Sorting a fault column uses the fault grid's flags.
     grid->OnColumnClick(0);
-    EXPECT_FALSE(m_app->m_abSortAscending[3]);
+    EXPECT_FALSE(m_app->SortAscending()[3]);
     EXPECT_EQ(grid->topLevelItem(0)->text(0), "50");
 }
 
@@ -253,6 +253,24 @@ TEST_F(RecordViewsTest, EventPageCountsOnActivation)
     EXPECT_TRUE(kvztest::waitFor([&] { return page.Panel()->CountEdit()->text() == "5"; }));
     ASSERT_TRUE(page.ReadEvents());
     EXPECT_EQ(page.Panel()->Grid()->topLevelItemCount(), 5);
+}
+
+TEST_F(RecordViewsTest, AMonitorPageSortsByItsHostsFlags)
+{
+    open(42);
+    CPropertySheet sheet;
+    recordsui::CMonitorEventPage page;
+    page.SetDocument(m_doc.get());
+    page.SetServices(recordsui::DefaultServices(m_app->SortAscending(), m_app->m_link));
+    sheet.AddPage(&page, QStringLiteral("EVENT"));
+    sheet.Create();
+    sheet.show();
+    ASSERT_TRUE(page.HasWindow());
+    EXPECT_TRUE(kvztest::waitFor([&] { return page.Panel()->CountEdit()->text() == "5"; }));
+    ASSERT_TRUE(page.ReadEvents());
+    page.Panel()->Grid()->OnColumnClick(1);
+    EXPECT_FALSE(m_app->SortAscending()[1]);
+    EXPECT_TRUE(m_app->SortAscending()[4]);
 }
 
 TEST_F(RecordViewsTest, WindowlessPagesServeTheProductionTest)

@@ -83,7 +83,7 @@ TEST_F(SettingsViewTest, TovkReadEditWriteAndCommit)
         QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
     });
     ASSERT_TRUE(run(cmd::Write));
-    EXPECT_TRUE(m_app->m_bSelectForWrite);
+    EXPECT_TRUE(m_app->IsSelectForWrite());
     EXPECT_EQ(m_relay.registerValue(2680), 25);
     EXPECT_EQ(m_relay.registerValue(2522), 1);
     EXPECT_EQ(m_relay.registerValue(2677), 1000);

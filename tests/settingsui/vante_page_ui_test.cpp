@@ -1,5 +1,6 @@
 #include "SettingsViewFixture.h"
 
+#include "app/controls/PageFontSet.h"
 #include "app/framework/RangeHelpers.h"
 #include "settings/ui/PageFonts.h"
 #include "settings/ui/SettingSheet.h"
@@ -69,11 +70,11 @@ TEST_F(SettingsViewTest, VanteSystemPageEditsAndWrites)
 TEST_F(SettingsViewTest, VantePageLeavesTheSharedCaptionFontAlone)
 {
     open(44);
-    const QFont caption = m_app->m_fontTahoma19;
+    const QFont caption = PageFontSet::instance().m_fontTahoma19;
     // Another sheet and another page built while the first lives.
     CSettingSheet second(*m_app);
     CSystemVANTEPage more;
-    EXPECT_EQ(m_app->m_fontTahoma19, caption);
+    EXPECT_EQ(PageFontSet::instance().m_fontTahoma19, caption);
     EXPECT_EQ(pageFont(FontRole::Caption), caption);
     EXPECT_EQ(m_view->m_wndSheet.findChild<QTabBar*>()->font(), caption);
 

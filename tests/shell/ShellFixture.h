@@ -73,9 +73,9 @@ protected:
         m_ui.emplace(UiRecorder::Log::RecordAndPassOn);
 
         m_app = std::make_unique<CKVZSetApp>();
-        m_app->m_nUnitAddress = 1;
-        m_app->m_nTcpResponseTimeout = 300;
-        m_app->m_nBaudRate = 19200;
+        m_app->m_link.m_nUnitAddress = 1;
+        m_app->Line().m_nTcpResponseTimeout = 300;
+        m_app->Line().m_nBaudRate = 19200;
         m_template = CreateKVZSetDocTemplate(*m_app);
         SetKVZSetDocTemplate(m_template.get());
         InstallAppCommands(*m_app);
@@ -97,8 +97,8 @@ protected:
 
     void useTcp(const sim::SimTcpLink& link)
     {
-        m_app->m_bUseTcp = true;
-        m_app->m_strTcpAddress = QStringLiteral("127.0.0.1:%1").arg(link.port());
+        m_app->Line().m_bUseTcp = true;
+        m_app->Line().m_strTcpAddress = QStringLiteral("127.0.0.1:%1").arg(link.port());
     }
 
     // Connects to the relay behind link; true once the Read that follows the

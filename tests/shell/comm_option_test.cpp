@@ -103,12 +103,12 @@ TEST(CommOptionValues, LineOptionsKeepTheirDelay)
     };
     for (const Case& c : cases) {
         CKVZSetApp app;
-        app.m_strLineOptions = c.stored;
+        app.Line().m_strLineOptions = c.stored;
         CommOptions o = CommOptionsFromApp(app);
         o.ctsRts = c.ctsRts;
         o.dcd = c.dcd;
         StoreCommOptions(app, o);
-        EXPECT_EQ(app.m_strLineOptions, c.rebuilt) << c.stored;
+        EXPECT_EQ(app.Line().m_strLineOptions, c.rebuilt) << c.stored;
     }
 }
 
@@ -170,8 +170,8 @@ TEST_F(CommOption, FieldsRoundTripThroughTheStoredSettings)
         dlg.OnOK();
     });
     EXPECT_TRUE(boxes().empty());
-    EXPECT_EQ(m_app->m_strPortName, "/dev/ttyUSB0");
-    EXPECT_EQ(m_app->m_nUnitAddress, 7);
+    EXPECT_EQ(m_app->Line().m_strPortName, "/dev/ttyUSB0");
+    EXPECT_EQ(m_app->m_link.m_nUnitAddress, 7);
     EXPECT_EQ(profile().value("COMM/Enable").toInt(), 1);
 
     CKVZSetApp next;
@@ -190,7 +190,7 @@ TEST_F(CommOption, FieldsRoundTripThroughTheStoredSettings)
     EXPECT_EQ(stored.modemInit, "AT&F");
     EXPECT_EQ(stored.dialCommand, "ATDP");
     EXPECT_EQ(stored.hangUpCommand, "ATH1");
-    EXPECT_EQ(next.m_strLineOptions, "fCTSRTS=1 fDCD=0 delay=50");
+    EXPECT_EQ(next.Line().m_strLineOptions, "fCTSRTS=1 fDCD=0 delay=50");
 
     // And the dialog shows them again.
     m_app->LoadSettings();
@@ -207,7 +207,7 @@ TEST_F(CommOption, FieldsRoundTripThroughTheStoredSettings)
 
 TEST_F(CommOption, BadValuesAreRefusedAndTheDialogStaysOpen)
 {
-    m_app->m_strTcpAddress = "10.0.0.1";
+    m_app->Line().m_strTcpAddress = "10.0.0.1";
     const char* const bad[] = {"10.0.0.256", "10.0.0", "relay.local", "relay.local:502", "10.0.0.1:0", ""};
     runDialog([&](CComportScadaDlg& dlg) {
         dlg.m_checkTcp->click();
@@ -227,14 +227,14 @@ TEST_F(CommOption, BadValuesAreRefusedAndTheDialogStaysOpen)
         dlg.reject();
     });
     // Cancel stores nothing.
-    EXPECT_EQ(m_app->m_strTcpAddress, "10.0.0.1");
-    EXPECT_FALSE(m_app->m_bUseTcp);
+    EXPECT_EQ(m_app->Line().m_strTcpAddress, "10.0.0.1");
+    EXPECT_FALSE(m_app->Line().m_bUseTcp);
     EXPECT_FALSE(profile().contains("COMM/Enable"));
 }
 
 TEST_F(CommOption, LineChoicesExcludeEachOther)
 {
-    m_app->m_bAutoConnect = true;
+    m_app->m_link.m_bAutoConnect = true;
     runDialog([](CComportScadaDlg& dlg) {
         dlg.m_checkDialUp->click();
         EXPECT_FALSE(dlg.m_checkAutoConnect->isChecked());

@@ -18,7 +18,7 @@ class ReadRecorderView : public CView {
 public:
     ReadRecorderView(std::vector<bool>* boxesDuringRead) : m_boxes(boxesDuringRead)
     {
-        OnCommand(cmd::Read, [this] { m_boxes->push_back(theApp().m_bShowMessageBoxes); });
+        OnCommand(cmd::Read, [this] { m_boxes->push_back(theApp().m_autoRun.m_bShowMessageBoxes); });
     }
     QString ViewClassName() const override { return QStringLiteral("CKVZSetView"); }
 
@@ -39,7 +39,7 @@ TEST_F(ShellConnect, TcpConnectIdentifiesTheRelayAndCreatesItsDocument)
     EXPECT_EQ(document(), nullptr);
     m_frame->OnConnect();
 
-    ASSERT_TRUE(m_app->m_bConnected);
+    ASSERT_TRUE(m_app->m_link.m_bConnected);
     EXPECT_EQ(m_app->m_nDeviceCode, 6);
     EXPECT_EQ(m_app->m_strFirmwareVersion, "2.06");
     EXPECT_EQ(m_app->m_strOptionCode, QString::fromStdString(sim.identity.optionCode));
@@ -78,10 +78,10 @@ TEST_F(ShellConnect, TcpConnectIdentifiesTheRelayAndCreatesItsDocument)
     keepScreenshot(*m_frame, "shell_connected.png");
     // The settings are stored after the connection.
     QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Zentrova", "KVZSet");
-    EXPECT_EQ(s.value("TCPIP/Address").toString(), m_app->m_strTcpAddress);
+    EXPECT_EQ(s.value("TCPIP/Address").toString(), m_app->Line().m_strTcpAddress);
 
     m_frame->OnDisconnect();
-    EXPECT_FALSE(m_app->m_bConnected);
+    EXPECT_FALSE(m_app->m_link.m_bConnected);
     EXPECT_EQ(m_frame->ConnectionPaneText(), "Disconnected");
     EXPECT_EQ(m_frame->ConnectionIconId(), CMainFrame::kIconDisconnected);
     EXPECT_FALSE(m_app->m_link.State().tcp);
@@ -96,7 +96,7 @@ TEST_F(ShellConnect, FourGroupModelGetsItsGroupBlocks)
     ASSERT_TRUE(link.start(0));
     useTcp(link);
     m_frame->OnConnect();
-    ASSERT_TRUE(m_app->m_bConnected);
+    ASSERT_TRUE(m_app->m_link.m_bConnected);
     CKVZSetDoc* doc = document();
     ASSERT_NE(doc, nullptr);
     for (const auto& group : doc->m_apInfoProtectionGroup)
@@ -119,14 +119,14 @@ TEST_F(ShellConnect, AutomaticReadRunsOnceAndKeepsMessageBoxesAsTheyWere)
     for (const bool boxesAtStart : {true, false}) {
         SCOPED_TRACE(boxesAtStart);
         boxesDuringRead.clear();
-        m_app->m_bShowMessageBoxes = boxesAtStart;
+        m_app->m_autoRun.m_bShowMessageBoxes = boxesAtStart;
         m_frame->OnConnect();
-        ASSERT_TRUE(m_app->m_bConnected);
+        ASSERT_TRUE(m_app->m_link.m_bConnected);
         EXPECT_TRUE(m_frame->IsAutoReadArmed());
         ASSERT_TRUE(waitFor([&] { return !boxesDuringRead.empty(); }, 2000));
         EXPECT_FALSE(m_frame->IsAutoReadArmed());
         EXPECT_EQ(boxesDuringRead, std::vector<bool>{false});
-        EXPECT_EQ(m_app->m_bShowMessageBoxes, boxesAtStart);
+        EXPECT_EQ(m_app->m_autoRun.m_bShowMessageBoxes, boxesAtStart);
         m_frame->OnDisconnect();
     }
 }
@@ -137,9 +137,9 @@ TEST_F(ShellConnect, NoAutomaticReadWithASettingFileOrAnAutomaticRun)
     sim::SimTcpLink link(sim.relay);
     ASSERT_TRUE(link.start(0));
     useTcp(link);
-    m_app->m_bConnectAtStart = true;
+    m_app->m_autoRun.m_bConnectAtStart = true;
     m_frame->OnConnect();
-    ASSERT_TRUE(m_app->m_bConnected);
+    ASSERT_TRUE(m_app->m_link.m_bConnected);
     EXPECT_FALSE(m_frame->IsAutoReadArmed());
 }
 
@@ -154,7 +154,7 @@ TEST_F(ShellConnect, SilentRelayIsDroppedAfterThreeFailedExchanges)
     useTcp(link);
 
     m_frame->OnConnect();
-    EXPECT_FALSE(m_app->m_bConnected);
+    EXPECT_FALSE(m_app->m_link.m_bConnected);
     EXPECT_EQ(document(), nullptr);
     EXPECT_EQ(sim.relay.requestCount(), 3u);
     for (const sim::Request& r : sim.relay.requests()) {
@@ -170,7 +170,7 @@ TEST_F(ShellConnect, SilentRelayIsDroppedAfterThreeFailedExchanges)
 TEST_F(ShellConnect, EveryFailedExchangeAndCommandLeavesItsReasonWithTheSearchSettingOn)
 {
     // The stored default: automatic port search on.
-    m_app->m_bAutoConnect = true;
+    m_app->m_link.m_bAutoConnect = true;
     SimulatedRelay sim(0);
     sim::Fault silent;
     silent.kind = sim::FaultKind::NoReply;
@@ -180,7 +180,7 @@ TEST_F(ShellConnect, EveryFailedExchangeAndCommandLeavesItsReasonWithTheSearchSe
     useTcp(link);
 
     m_frame->OnConnect();
-    EXPECT_FALSE(m_app->m_bConnected);
+    EXPECT_FALSE(m_app->m_link.m_bConnected);
     QStringList lines = logLines();
     EXPECT_EQ(lines.first(), "=> COMM. START");
     EXPECT_TRUE(lines.contains("ReadResponse Failed")) << lines.join(" | ").toStdString();
@@ -200,7 +200,7 @@ TEST_F(ShellConnect, UnknownDeviceTypeIsRefused)
     ASSERT_TRUE(link.start(0));
     useTcp(link);
     m_frame->OnConnect();
-    EXPECT_FALSE(m_app->m_bConnected);
+    EXPECT_FALSE(m_app->m_link.m_bConnected);
     EXPECT_EQ(boxTexts(), QStringList{"Unable to connect because it does not match the Device ID"});
 }
 
@@ -209,10 +209,10 @@ TEST_F(ShellConnect, TcpAddressThatCannotBeUsedFailsWithThePortInitBox)
     for (const char* address : {"not.an.ip.address", "127.0.0.1:99999", ""}) {
         SCOPED_TRACE(address);
         clearRecords();
-        m_app->m_bUseTcp = true;
-        m_app->m_strTcpAddress = QString::fromLatin1(address);
+        m_app->Line().m_bUseTcp = true;
+        m_app->Line().m_strTcpAddress = QString::fromLatin1(address);
         m_frame->OnConnect();
-        EXPECT_FALSE(m_app->m_bConnected);
+        EXPECT_FALSE(m_app->m_link.m_bConnected);
         EXPECT_FALSE(m_app->m_link.State().tcp);
         const QStringList lines = logLines();
         ASSERT_FALSE(lines.isEmpty());
@@ -229,12 +229,12 @@ TEST_F(ShellConnect, SerialLineOverPseudoTerminal)
     sim::SimSerialLink link(sim.relay, sim::SerialFraming::Rtu);
     ASSERT_TRUE(link.start());
     const QString path = QString::fromStdString(link.devicePath());
-    m_app->m_strPortName = path;
-    m_app->m_nBaudRate = 38400;
-    m_app->m_bAutoConnect = false;
+    m_app->Line().m_strPortName = path;
+    m_app->Line().m_nBaudRate = 38400;
+    m_app->m_link.m_bAutoConnect = false;
 
     m_frame->OnConnect();
-    ASSERT_TRUE(m_app->m_bConnected);
+    ASSERT_TRUE(m_app->m_link.m_bConnected);
     EXPECT_EQ(m_app->m_nDeviceCode, 22);
     EXPECT_EQ(m_app->m_link.State().framing, modbus::kRtu);
     EXPECT_EQ(m_frame->ConnectionPaneText(), QStringLiteral("Connected  %1,38400,N,8,1").arg(path));
@@ -249,10 +249,10 @@ TEST_F(ShellConnect, SerialLineOverPseudoTerminal)
 
 TEST_F(ShellConnect, SerialPortThatCannotOpenFailsWithItsLineAndBox)
 {
-    m_app->m_strPortName = "/dev/kvz-no-such-port";
-    m_app->m_bAutoConnect = false;
+    m_app->Line().m_strPortName = "/dev/kvz-no-such-port";
+    m_app->m_link.m_bAutoConnect = false;
     m_frame->OnConnect();
-    EXPECT_FALSE(m_app->m_bConnected);
+    EXPECT_FALSE(m_app->m_link.m_bConnected);
     EXPECT_TRUE(logged("<= Serial Port initialize Fail."));
     EXPECT_EQ(boxTexts(), QStringList{"Comm. Port Init Fail"});
 }
@@ -264,15 +264,15 @@ TEST_F(ShellConnect, PortSearchFindsTheRelayOnAListedPort)
     ASSERT_TRUE(link.start());
     const QString path = QString::fromStdString(link.devicePath());
     CAutoSearch::SetPortLister([path] { return QStringList{"/dev/kvz-no-such-port", path}; });
-    m_app->m_strPortName = "COM299";  // no device
-    m_app->m_nBaudRate = 9600;
-    m_app->m_bAutoConnect = true;
+    m_app->Line().m_strPortName = "COM299";  // no device
+    m_app->Line().m_nBaudRate = 9600;
+    m_app->m_link.m_bAutoConnect = true;
 
     m_frame->OnConnect();
-    ASSERT_TRUE(m_app->m_bConnected);
+    ASSERT_TRUE(m_app->m_link.m_bConnected);
     EXPECT_EQ(m_app->m_nDeviceCode, 30);
-    EXPECT_EQ(m_app->m_strPortName, path);
-    EXPECT_EQ(m_app->m_nBaudRate, 19200);
+    EXPECT_EQ(m_app->Line().m_strPortName, path);
+    EXPECT_EQ(m_app->Line().m_nBaudRate, 19200);
     EXPECT_EQ(m_app->m_link.State().replyTimeoutMs, 3000u);
     EXPECT_NE(document(), nullptr);
     // The search logs neither the failed opens nor the identification steps.
@@ -284,10 +284,10 @@ TEST_F(ShellConnect, PortSearchFindsTheRelayOnAListedPort)
 TEST_F(ShellConnect, PortSearchWithoutAnAnswerFailsTheConnect)
 {
     CAutoSearch::SetPortLister([] { return QStringList{}; });
-    m_app->m_strPortName = "COM299";
-    m_app->m_bAutoConnect = true;
+    m_app->Line().m_strPortName = "COM299";
+    m_app->m_link.m_bAutoConnect = true;
     m_frame->OnConnect();
-    EXPECT_FALSE(m_app->m_bConnected);
+    EXPECT_FALSE(m_app->m_link.m_bConnected);
     EXPECT_EQ(document(), nullptr);
     EXPECT_EQ(boxTexts(), QStringList{"Comm. Port Init Fail"});
 }
@@ -302,7 +302,7 @@ TEST_F(ShellConnect, CancelEndsTheSearchAndTheProbeInProgress)
     ASSERT_TRUE(link.start());
     const QString path = QString::fromStdString(link.devicePath());
     CAutoSearch::SetPortLister([path] { return QStringList{path}; });
-    m_app->m_bAutoConnect = true;
+    m_app->m_link.m_bAutoConnect = true;
 
     CAutoConnection dialog(QString::fromStdString(link.devicePath()), 19200, m_frame.get());
     // Cancel once the dialog shows the port and the probe is on the wire.
@@ -323,7 +323,7 @@ TEST_F(ShellConnect, CancelEndsTheSearchAndTheProbeInProgress)
     ASSERT_GT(heardAtCancel, 0u);
     EXPECT_LE(sim.relay.requestCount(), heardAtCancel + 1);
     EXPECT_FALSE(m_app->m_link.IsSerialOpen());
-    EXPECT_FALSE(m_app->m_bConnected);
+    EXPECT_FALSE(m_app->m_link.m_bConnected);
 }
 
 TEST_F(ShellConnect, UnitAddressComboOffersOnlyRelayAddresses)
@@ -336,9 +336,9 @@ TEST_F(ShellConnect, UnitAddressComboOffersOnlyRelayAddresses)
     EXPECT_EQ(combo->currentIndex(), 1);
 
     m_frame->OnAddressSelected(0);  // "Sel. Address" changes nothing
-    EXPECT_EQ(m_app->m_nUnitAddress, 1);
+    EXPECT_EQ(m_app->m_link.m_nUnitAddress, 1);
     m_frame->OnAddressSelected(247);
-    EXPECT_EQ(m_app->m_nUnitAddress, 247);
+    EXPECT_EQ(m_app->m_link.m_nUnitAddress, 247);
 }
 
 TEST_F(ShellConnect, NoRequestGoesToTheBroadcastAddress)
@@ -348,9 +348,9 @@ TEST_F(ShellConnect, NoRequestGoesToTheBroadcastAddress)
     sim::SimTcpLink link(sim.relay);
     ASSERT_TRUE(link.start(0));
     useTcp(link);
-    m_app->m_nUnitAddress = 256;  // goes out as unit 0
+    m_app->m_link.m_nUnitAddress = 256;  // goes out as unit 0
     m_frame->OnConnect();
-    EXPECT_FALSE(m_app->m_bConnected);
+    EXPECT_FALSE(m_app->m_link.m_bConnected);
     EXPECT_EQ(sim.relay.requestCount(), 0u);
     EXPECT_TRUE(logged("<= Unit address 0 is not a relay address (1 to 247)."));
 }

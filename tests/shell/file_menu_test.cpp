@@ -239,8 +239,8 @@ TEST_F(FileMenu, AnAutomaticRunClosesWithoutTheQuestion)
     for (const bool autoDownload : {true, false}) {
         newDocument(6);
         document()->SetModifiedFlag(true);
-        m_app->m_bAutoDownload = autoDownload;
-        m_app->m_bShowMessageBoxes = autoDownload;  // else NOT_BT_OK
+        m_app->m_autoRun.m_bAutoDownload = autoDownload;
+        m_app->m_autoRun.m_bShowMessageBoxes = autoDownload;  // else NOT_BT_OK
         clearRecords();
         m_frame->show();
         m_frame->close();
@@ -347,7 +347,7 @@ TEST_F(FileMenu, AutomaticDownloadTakesARelativeNameFromTheProgramFolder)
     newDocument(6);
     const QString path = saveAs("auto.vxs");
     m_frame->SendCommand(cmd::FileNew);
-    m_app->m_bAutoDownload = true;
+    m_app->m_autoRun.m_bAutoDownload = true;
 
     // An absolute path opens as it is.
     ASSERT_NE(CMyDocManager(*m_app).OpenDocumentFile(path), nullptr);

@@ -163,21 +163,21 @@ TEST_F(ShellFrame, EnablingFollowsConnectionModelAndLogin)
          {{cmd::CalibrationView, false}, {cmd::ProductionView, true}, {cmd::ProductionTovbView, false}}},
     };
     for (const Case& c : cases) {
-        m_app->m_bConnected = c.connected;
-        m_app->m_bUseModem = c.modem;
+        m_app->m_link.m_bConnected = c.connected;
+        m_app->Line().m_bUseModem = c.modem;
         m_app->m_nDeviceCode = c.code;
         m_app->m_bSetupManagerLoggedIn = c.loggedIn;
         for (const auto& [id, enabled] : c.expected)
             EXPECT_EQ(enabledOf(*m_frame, id), enabled) << c.name << " command " << id;
     }
-    m_app->m_bConnected = false;
+    m_app->m_link.m_bConnected = false;
 }
 
 TEST_F(ShellFrame, FactoryViewsStayLockedWithoutTheLoginAlsoWithADocument)
 {
     m_app->m_bSuppressNewDocument = false;
     NewKVZSetDocument(*m_app);
-    m_app->m_bConnected = true;
+    m_app->m_link.m_bConnected = true;
     for (const int id : {cmd::CalibrationView, cmd::ProductionView, cmd::ProductionTovbView}) {
         EXPECT_EQ(enabledOf(*m_frame, id), false) << id;
         EXPECT_FALSE(m_frame->SendCommand(id)) << id;
@@ -187,7 +187,7 @@ TEST_F(ShellFrame, FactoryViewsStayLockedWithoutTheLoginAlsoWithADocument)
     EXPECT_EQ(enabledOf(*m_frame, cmd::ProductionView), true);
     EXPECT_TRUE(m_frame->SendCommand(cmd::ProductionView));
     EXPECT_EQ(m_frame->GetActiveView()->ViewClassName(), "CProductionView");
-    m_app->m_bConnected = false;
+    m_app->m_link.m_bConnected = false;
 }
 
 TEST_F(ShellFrame, ToolbarShowsViewButtonsByState)
@@ -203,13 +203,13 @@ TEST_F(ShellFrame, ToolbarShowsViewButtonsByState)
     for (const int id : {cmd::EventView, cmd::FaultView, cmd::CalibrationView, cmd::ProductionView, cmd::Ondrix})
         EXPECT_FALSE(visible(id)) << id;
     EXPECT_TRUE(visible(cmd::Connect));
-    m_app->m_bConnected = true;
+    m_app->m_link.m_bConnected = true;
     m_app->m_nDeviceCode = 38;
     m_frame->UpdateToolbarState();
     EXPECT_TRUE(visible(cmd::ProductionTovbView));
     EXPECT_FALSE(visible(cmd::ProductionView));
     EXPECT_FALSE(visible(cmd::EventView));
-    m_app->m_bConnected = false;
+    m_app->m_link.m_bConnected = false;
 }
 
 TEST_F(ShellFrame, DefaultToolbarLayoutIsStoredUnderItsTitle)
@@ -238,7 +238,7 @@ TEST_F(ShellFrame, RelayCommandsWriteTheirRegisterAndReport)
     ASSERT_TRUE(link.start(0));
     useTcp(link);
     m_frame->OnConnect();
-    ASSERT_TRUE(m_app->m_bConnected);
+    ASSERT_TRUE(m_app->m_link.m_bConnected);
 
     struct Case {
         std::function<void()> run;
@@ -327,10 +327,10 @@ TEST_F(ShellFrame, ClosingWhileConnectedDisconnectsFirst)
     ASSERT_TRUE(link.start(0));
     useTcp(link);
     m_frame->OnConnect();
-    ASSERT_TRUE(m_app->m_bConnected);
+    ASSERT_TRUE(m_app->m_link.m_bConnected);
     ASSERT_TRUE(m_app->m_link.State().tcp);
     m_frame->close();
-    EXPECT_FALSE(m_app->m_bConnected);
+    EXPECT_FALSE(m_app->m_link.m_bConnected);
     EXPECT_FALSE(m_app->m_link.State().tcp);
     EXPECT_EQ(m_template->GetOnlyDocument(), nullptr);
 }
@@ -363,10 +363,10 @@ TEST_F(ShellFrame, AChoiceInTheAddressComboSetsTheUnitAddress)
     QComboBox* combo = m_frame->AddressCombo();
     combo->setCurrentIndex(17);
     emit combo->activated(17);
-    EXPECT_EQ(m_app->m_nUnitAddress, 17);
+    EXPECT_EQ(m_app->m_link.m_nUnitAddress, 17);
     combo->setCurrentIndex(0);
     emit combo->activated(0);  // "Sel. Address" changes nothing
-    EXPECT_EQ(m_app->m_nUnitAddress, 17);
+    EXPECT_EQ(m_app->m_link.m_nUnitAddress, 17);
 }
 
 TEST_F(ShellFrame, OndrixStartsOnItsOwnAndAFailureSaysWhy)

@@ -73,7 +73,7 @@ TEST_F(JobReport, AReportOpensOnceTheJobAndItsWaitHaveEnded)
 TEST_F(JobReport, QuestionsStillWaitForTheAnswerAndBoxesOffLeaveLines)
 {
     watchBoxes();
-    m_app->m_bShowMessageBoxes = false;
+    m_app->m_autoRun.m_bShowMessageBoxes = false;
     m_app->m_link.Run([&](CJob&) {
         ui::messageBox(QStringLiteral("Communication Error!"), ui::Icon::Stop);
         ui::messageBox(QStringLiteral("Are you sure you want to write to Relay?"),
@@ -81,7 +81,7 @@ TEST_F(JobReport, QuestionsStillWaitForTheAnswerAndBoxesOffLeaveLines)
         m_ended = true;
         return true;
     });
-    m_app->m_bShowMessageBoxes = true;
+    m_app->m_autoRun.m_bShowMessageBoxes = true;
     // The question was asked in the job; the failure only logged.
     ASSERT_EQ(m_seen.size(), 1u);
     EXPECT_EQ(m_seen[0].text, "Are you sure you want to write to Relay?");
@@ -99,14 +99,14 @@ TEST_F(JobReport, ARefusedRelayCommandFailsInABoxOnlyWithBoxesOn)
     ASSERT_TRUE(link.start(0));
     useTcp(link);
     m_frame->OnConnect();
-    ASSERT_TRUE(m_app->m_bConnected);
+    ASSERT_TRUE(m_app->m_link.m_bConnected);
     sim::Fault refuse;
     refuse.kind = sim::FaultKind::Exception;
     refuse.function = 6;
     refuse.exception = 4;
     sim.relay.addFault(refuse);
 
-    m_app->m_bShowMessageBoxes = false;
+    m_app->m_autoRun.m_bShowMessageBoxes = false;
     m_seen.clear();
     clearRecords();
     m_frame->OnThermalClear();
@@ -114,7 +114,7 @@ TEST_F(JobReport, ARefusedRelayCommandFailsInABoxOnlyWithBoxesOn)
                                        "Command Fail \"\"Thermal Clear\"", "Fail"}));
     EXPECT_TRUE(m_seen.empty());
 
-    m_app->m_bShowMessageBoxes = true;
+    m_app->m_autoRun.m_bShowMessageBoxes = true;
     m_frame->OnThermalClear();
     ASSERT_TRUE(waitFor([&] { return !m_seen.empty(); }));
     EXPECT_EQ(m_seen.size(), 1u);

@@ -94,18 +94,18 @@ TEST_F(ShellModem, ConnectHangsUpFirstThenDialsAndDropsTheLineOnNoCarrier)
 {
     FakeModem modem("NO CARRIER");
     ASSERT_FALSE(modem.path().isEmpty());
-    m_app->m_bUseModem = true;
-    m_app->m_bAutoConnect = false;
-    m_app->m_strPortName = modem.path();
-    m_app->m_nBaudRate = 9600;
-    m_app->m_strPhoneNumber = "0123";
-    m_app->m_nModemResponseTime = 60;
-    m_app->m_nCharInterval = 20;  // a read ends 20 ms after the modem's last byte
-    m_app->m_nCharTimeout = 200;
+    m_app->Line().m_bUseModem = true;
+    m_app->m_link.m_bAutoConnect = false;
+    m_app->Line().m_strPortName = modem.path();
+    m_app->Line().m_nBaudRate = 9600;
+    m_app->Line().m_strPhoneNumber = "0123";
+    m_app->Line().m_nModemResponseTime = 60;
+    m_app->Line().m_nCharInterval = 20;  // a read ends 20 ms after the modem's last byte
+    m_app->Line().m_nCharTimeout = 200;
     m_frame->m_modemSleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 5))); };
 
     m_frame->OnConnect();
-    EXPECT_FALSE(m_app->m_bConnected);
+    EXPECT_FALSE(m_app->m_link.m_bConnected);
     EXPECT_FALSE(m_app->m_link.IsSerialOpen());
     EXPECT_EQ(boxTexts(), QStringList{"NO CARRIER"});
     const QStringList lines = logLines();
@@ -192,7 +192,7 @@ TEST_F(ShellFile, ConnectWithALoadedFileChecksTheRelaysFirmware)
     CTemplateDocument* doc = m_template->GetOnlyDocument();
     clearRecords();
     m_frame->OnConnect();
-    EXPECT_FALSE(m_app->m_bConnected);
+    EXPECT_FALSE(m_app->m_link.m_bConnected);
     const QString text = "Unable to connect to the relay.\r\nMPUVer is different.\r\n"
                          "FileMPUVer : 2.05, Current MPUVer : 2.06";
     EXPECT_TRUE(logged(text));
@@ -203,7 +203,7 @@ TEST_F(ShellFile, ConnectWithALoadedFileChecksTheRelaysFirmware)
     doc = m_template->GetOnlyDocument();
     clearRecords();
     m_frame->OnConnect();
-    EXPECT_TRUE(m_app->m_bConnected);
+    EXPECT_TRUE(m_app->m_link.m_bConnected);
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(m_template->GetOnlyDocument(), doc);  // no new document over a file
     EXPECT_FALSE(m_frame->IsAutoReadArmed());

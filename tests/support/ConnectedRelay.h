@@ -42,8 +42,8 @@ protected:
         static_cast<ModelContext&>(*m_app) = ctx;
         m_app->m_link.SetRetries(1);
         ASSERT_TRUE(m_app->m_link.OpenTcp(TcpLine{"127.0.0.1", m_link->port(), 1000, true}));
-        m_app->m_bConnected = true;
-        m_app->m_nUnitAddress = 1;
+        m_app->m_link.m_bConnected = true;
+        m_app->m_link.m_nUnitAddress = 1;
         m_state.m_bConnected = true;
         m_doc = std::make_unique<CKVZSetDoc>(*m_app, m_state);
     }
@@ -55,7 +55,7 @@ protected:
         m_doc.reset();
         if (m_app) {
             m_app->m_link.DetachLine();
-            m_app->m_bConnected = false;
+            m_app->m_link.m_bConnected = false;
         }
         if (m_link)
             m_link->stop();
