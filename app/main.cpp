@@ -1,4 +1,4 @@
-#include "app/core/KVZSetApp.h"
+#include "appcore/KVZSetApp.h"
 #include "app/shell/UiHooks.h"
 
 #include <QApplication>

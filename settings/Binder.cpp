@@ -1,7 +1,7 @@
 #include "settings/Binder.h"
 #include "settings/protect/CurveLists.h"
 
-#include "app/framework/RangeHelpers.h"
+#include "framework/RangeHelpers.h"
 #include "common/Numbers.h"
 #include "common/TextIds.h"
 #include "common/TimeText.h"

@@ -1,6 +1,6 @@
 #include "app/shell/AutoConnection.h"
 
-#include "app/core/KVZSetApp.h"
+#include "appcore/KVZSetApp.h"
 
 #include <QFormLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/controls/JobProgressDlg.h"
-#include "app/core/ConnectionController.h"
+#include "controls/JobProgressDlg.h"
+#include "appcore/ConnectionController.h"
 
 class QLabel;
 

@@ -1,7 +1,7 @@
 #include "app/shell/AutoDlg.h"
 
-#include "app/core/CommandLine.h"
-#include "app/core/KVZSetApp.h"
+#include "appcore/CommandLine.h"
+#include "appcore/KVZSetApp.h"
 #include "app/shell/MainFrame.h"
 #include "settings/ui/KVZSetView.h"
 

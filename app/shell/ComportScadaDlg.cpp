@@ -1,8 +1,8 @@
 #include "app/shell/ComportScadaDlg.h"
 
-#include "app/controls/PageFontSet.h"
-#include "app/core/AutoPortSearch.h"
-#include "app/core/KVZSetApp.h"
+#include "controls/PageFontSet.h"
+#include "appcore/AutoPortSearch.h"
+#include "appcore/KVZSetApp.h"
 #include "app/shell/KVZSetDocument.h"
 #include "app/shell/MainFrame.h"
 #include "common/Archive.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/CommOptions.h"
+#include "appcore/CommOptions.h"
 
 #include <QDialog>
 

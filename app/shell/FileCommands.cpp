@@ -1,8 +1,8 @@
 #include "app/shell/FileCommands.h"
 
-#include "app/core/KVZSetApp.h"
-#include "app/doctemplate/DocTemplate.h"
-#include "app/framework/CommandIds.h"
+#include "appcore/KVZSetApp.h"
+#include "doctemplate/DocTemplate.h"
+#include "framework/CommandIds.h"
 #include "app/shell/AppCommands.h"
 #include "app/shell/KVZSetDocument.h"
 #include "common/TextIds.h"

@@ -1,9 +1,9 @@
 #include "app/shell/HelpDialogs.h"
 
-#include "app/core/KVZSetApp.h"
-#include "app/core/MessageLog.h"
-#include "app/core/SetupPassword.h"
-#include "app/framework/CommandIds.h"
+#include "appcore/KVZSetApp.h"
+#include "appcore/MessageLog.h"
+#include "appcore/SetupPassword.h"
+#include "framework/CommandIds.h"
 #include "common/TextIds.h"
 #include "common/UserMessages.h"
 

@@ -1,6 +1,6 @@
 #include "app/shell/KVZSetDocument.h"
 
-#include "app/core/KVZSetApp.h"
+#include "appcore/KVZSetApp.h"
 #include "app/shell/FileCommands.h"
 
 CKVZSetDocument::CKVZSetDocument(CKVZSetApp& app) : m_doc(app, app)

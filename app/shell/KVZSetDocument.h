@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/doctemplate/DocTemplate.h"
+#include "doctemplate/DocTemplate.h"
 #include "model/KVZSetDoc.h"
 
 class CKVZSetApp;

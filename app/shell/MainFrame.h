@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/framework/CmdTarget.h"
+#include "framework/CmdTarget.h"
 #include "comm/Modem.h"
 
 #include <QFont>

@@ -1,6 +1,6 @@
 #include "app/shell/MonitorListBar.h"
 
-#include "app/core/MessageLog.h"
+#include "appcore/MessageLog.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,9 +1,9 @@
 #include "app/shell/UiHooks.h"
 
-#include "app/controls/JobProgressDlg.h"
-#include "app/core/KVZSetApp.h"
-#include "app/core/MessageLog.h"
-#include "app/framework/StringTable.h"
+#include "controls/JobProgressDlg.h"
+#include "appcore/KVZSetApp.h"
+#include "appcore/MessageLog.h"
+#include "framework/StringTable.h"
 #include "comm/LinkPoller.h"
 
 #include <QApplication>

@@ -2,10 +2,10 @@
 
 #include "StallMeter.h"
 
-#include "app/core/AutoPortSearch.h"
-#include "app/core/KVZSetApp.h"
-#include "app/doctemplate/DocTemplate.h"
-#include "app/framework/CommandIds.h"
+#include "appcore/AutoPortSearch.h"
+#include "appcore/KVZSetApp.h"
+#include "doctemplate/DocTemplate.h"
+#include "framework/CommandIds.h"
 #include "app/shell/AppCommands.h"
 #include "app/shell/KVZSetDocument.h"
 #include "app/shell/MainFrame.h"

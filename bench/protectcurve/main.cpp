@@ -3,7 +3,7 @@
 // page does at each refresh. Prints the figures per curve and overall.
 
 #include "settings/protect/CurveTables.h"
-#include "settings/protect/ui/LogChart.h"
+#include "settings/ui/protect/LogChart.h"
 
 #include <QElapsedTimer>
 #include <QApplication>

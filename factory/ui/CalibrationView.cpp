@@ -1,9 +1,9 @@
 #include "factory/ui/CalibrationView.h"
 
-#include "app/controls/KMEdit.h"
-#include "app/controls/Label.h"
-#include "app/controls/Led.h"
-#include "app/framework/CommandIds.h"
+#include "controls/KMEdit.h"
+#include "controls/Label.h"
+#include "controls/Led.h"
+#include "framework/CommandIds.h"
 #include "factory/FactoryTexts.h"
 #include "factory/ProductionLogic.h"
 #include "factory/ui/FactoryAppHost.h"

@@ -1,6 +1,6 @@
 #include "factory/ui/FactoryAppHost.h"
 
-#include "app/filetransfer/FileTransferDlg.h"
+#include "filetransfer/FileTransferDlg.h"
 #include "comm/RelayAccess.h"
 #include "common/UserMessages.h"
 #include "factory/ui/SoundPlayer.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/framework/ViewContext.h"
+#include "framework/ViewContext.h"
 #include "factory/FactoryHost.h"
 
 #include <functional>

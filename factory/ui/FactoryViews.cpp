@@ -1,7 +1,7 @@
 #include "factory/ui/FactoryViews.h"
 
-#include "app/doctemplate/DocTemplate.h"
-#include "app/framework/CommandIds.h"
+#include "doctemplate/DocTemplate.h"
+#include "framework/CommandIds.h"
 #include "factory/ui/CalibrationView.h"
 #include "factory/ui/ProductionView.h"
 

@@ -1,7 +1,7 @@
 #include "monitor/ui/KVZMonitorView.h"
 
-#include "app/doctemplate/DocTemplate.h"
-#include "app/framework/CommandIds.h"
+#include "doctemplate/DocTemplate.h"
+#include "framework/CommandIds.h"
 #include "model/KVZSetDoc.h"
 #include "records/ui/RecordPages.h"
 #include "records/ui/RecordViews.h"

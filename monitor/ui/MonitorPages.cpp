@@ -1,8 +1,8 @@
 #include "monitor/ui/MonitorPages.h"
 
-#include "app/controls/ColumnsLayout.h"
-#include "app/controls/Label.h"
-#include "app/controls/Led.h"
+#include "controls/ColumnsLayout.h"
+#include "controls/Label.h"
+#include "controls/Led.h"
 #include "common/TextIds.h"
 #include "common/UserMessages.h"
 #include "model/KVZSetDoc.h"

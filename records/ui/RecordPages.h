@@ -1,7 +1,7 @@
 #pragma once
 
 #include "records/ui/RecordPanels.h"
-#include "settings/ui/PropertySheet.h"
+#include "controls/PropertySheet.h"
 
 class CKVZSetDoc;
 class ViewHost;

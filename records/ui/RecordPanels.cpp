@@ -1,6 +1,6 @@
 #include "records/ui/RecordPanels.h"
 
-#include "app/filetransfer/FileTransferDlg.h"
+#include "filetransfer/FileTransferDlg.h"
 #include "comm/RelayLink.h"
 #include "common/TextIds.h"
 #include "common/UserMessages.h"

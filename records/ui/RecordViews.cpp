@@ -1,8 +1,8 @@
 #include "records/ui/RecordViews.h"
 
-#include "app/doctemplate/DocTemplate.h"
-#include "app/framework/CommandIds.h"
-#include "app/framework/CommandRules.h"
+#include "doctemplate/DocTemplate.h"
+#include "framework/CommandIds.h"
+#include "framework/CommandRules.h"
 #include "model/KVZSetDoc.h"
 
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/doctemplate/View.h"
-#include "app/framework/ViewContext.h"
+#include "doctemplate/View.h"
+#include "framework/ViewContext.h"
 #include "records/ui/RecordPanels.h"
 
 class CKVZSetDoc;

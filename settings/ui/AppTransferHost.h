@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/framework/ViewContext.h"
+#include "framework/ViewContext.h"
 #include "settings/SettingTransfer.h"
 
 // The program's side of a setting transfer: its message-box and factory

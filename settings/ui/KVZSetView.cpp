@@ -2,7 +2,7 @@
 #include "settings/ui/AppTransferHost.h"
 #include "settings/ui/NestedSheetPage.h"
 
-#include "app/framework/CommandIds.h"
+#include "framework/CommandIds.h"
 #include "model/KVZSetDoc.h"
 
 #include <QPainter>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/doctemplate/View.h"
-#include "app/framework/Document.h"
-#include "app/framework/ViewContext.h"
+#include "doctemplate/View.h"
+#include "framework/Document.h"
+#include "framework/ViewContext.h"
 #include "model/KVZSetDoc.h"
 #include "settings/SettingTransfer.h"
 #include "settings/ui/SettingSheet.h"

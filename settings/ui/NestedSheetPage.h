@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/ui/PropertySheet.h"
+#include "controls/PropertySheet.h"
 #include "settings/ui/TablePage.h"
 
 #include <memory>

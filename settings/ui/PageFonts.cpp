@@ -1,6 +1,6 @@
 #include "settings/ui/PageFonts.h"
 
-#include "app/controls/PageFontSet.h"
+#include "controls/PageFontSet.h"
 
 namespace settingsui {
 

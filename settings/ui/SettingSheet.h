@@ -1,12 +1,12 @@
 #pragma once
 
-#include "settings/protect/ui/ProtectGroup.h"
-#include "settings/protect/ui/ProtectPage.h"
+#include "settings/ui/protect/ProtectGroup.h"
+#include "settings/ui/protect/ProtectPage.h"
 #include "settings/ui/ContactPages.h"
 #include "settings/ui/DaroSystemPage.h"
 #include "settings/ui/MiraSystemPage.h"
 #include "settings/ui/NevaSystemPage.h"
-#include "settings/ui/PropertySheet.h"
+#include "controls/PropertySheet.h"
 #include "settings/ui/RunaSystemPage.h"
 #include "settings/ui/TablePage.h"
 #include "settings/ui/VanteSystemPage.h"

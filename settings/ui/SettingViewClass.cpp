@@ -1,6 +1,6 @@
 #include "settings/ui/SettingViewClass.h"
 
-#include "app/doctemplate/DocTemplate.h"
+#include "doctemplate/DocTemplate.h"
 #include "settings/ui/KVZSetView.h"
 
 CViewClass SettingViewClass(CSDIMVDocTemplate& docTemplate, const ViewContext& ctx)

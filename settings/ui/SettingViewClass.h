@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/doctemplate/View.h"
+#include "doctemplate/View.h"
 
 struct ViewContext;
 class CSDIMVDocTemplate;

@@ -2,7 +2,7 @@
 
 #include "settings/Binder.h"
 #include "settings/PageTable.h"
-#include "settings/ui/PropertySheet.h"
+#include "controls/PropertySheet.h"
 
 #include <cstdint>
 #include <functional>

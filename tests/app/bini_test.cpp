@@ -1,4 +1,4 @@
-#include "app/core/BIniFile.h"
+#include "appcore/BIniFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "app/core/CommandLine.h"
-#include "app/core/KVZSetApp.h"
+#include "appcore/CommandLine.h"
+#include "appcore/KVZSetApp.h"
 
 #include <QDir>
 #include <QFile>

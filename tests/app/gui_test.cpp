@@ -1,5 +1,5 @@
-#include "app/core/KVZSetApp.h"
-#include "app/core/MessageLog.h"
+#include "appcore/KVZSetApp.h"
+#include "appcore/MessageLog.h"
 #include "app/shell/MainFrame.h"
 #include "app/shell/MonitorListBar.h"
 #include "app/shell/UiHooks.h"

@@ -1,4 +1,4 @@
-#include "app/core/MessageLog.h"
+#include "appcore/MessageLog.h"
 #include "app/shell/UiHooks.h"
 #include "support/WaitFor.h"
 

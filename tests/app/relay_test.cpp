@@ -1,4 +1,4 @@
-#include "app/core/KVZSetApp.h"
+#include "appcore/KVZSetApp.h"
 
 #include "common/UserMessages.h"
 #include "sim/SimLinks.h"

@@ -1,5 +1,5 @@
-#include "app/controls/PageFontSet.h"
-#include "app/core/KVZSetApp.h"
+#include "controls/PageFontSet.h"
+#include "appcore/KVZSetApp.h"
 
 #include <QFile>
 #include <QSettings>

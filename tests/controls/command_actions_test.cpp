@@ -1,7 +1,7 @@
-#include "app/controls/CommandActions.h"
-#include "app/framework/CommandIds.h"
-#include "app/framework/CommandRules.h"
-#include "app/framework/Document.h"
+#include "controls/CommandActions.h"
+#include "framework/CommandIds.h"
+#include "framework/CommandRules.h"
+#include "framework/Document.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/controls/JobProgressDlg.h"
+#include "controls/JobProgressDlg.h"
 #include "common/UserMessages.h"
 
 #include <QThread>

@@ -1,7 +1,7 @@
-#include "app/controls/KMEdit.h"
-#include "app/controls/Label.h"
-#include "app/controls/Led.h"
-#include "app/controls/ListHelpers.h"
+#include "controls/KMEdit.h"
+#include "controls/Label.h"
+#include "controls/Led.h"
+#include "controls/ListHelpers.h"
 #include "support/UiRecorder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "shell/ShellFixture.h"
 
-#include "app/framework/CommandIds.h"
+#include "framework/CommandIds.h"
 #include "comm/LinkPoller.h"
 #include "factory/ui/FactoryViews.h"
 #include "factory/ui/ProductionView.h"

@@ -2,9 +2,9 @@
 #include "support/UiRecorder.h"
 #include "support/WaitFor.h"
 
-#include "app/controls/Label.h"
-#include "app/core/KVZSetApp.h"
-#include "app/framework/CommandIds.h"
+#include "controls/Label.h"
+#include "appcore/KVZSetApp.h"
+#include "framework/CommandIds.h"
 #include "comm/LinkPoller.h"
 #include "comm/NetPort.h"
 #include "common/UserMessages.h"

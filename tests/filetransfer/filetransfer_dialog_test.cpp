@@ -1,4 +1,4 @@
-#include "app/filetransfer/FileTransferDlg.h"
+#include "filetransfer/FileTransferDlg.h"
 #include "comm/RelayLink.h"
 #include "common/UserMessages.h"
 #include "sim/SimLinks.h"

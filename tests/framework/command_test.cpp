@@ -1,7 +1,7 @@
-#include "app/framework/CmdTarget.h"
-#include "app/framework/CommandIds.h"
-#include "app/framework/CommandRules.h"
-#include "app/framework/Document.h"
+#include "framework/CmdTarget.h"
+#include "framework/CommandIds.h"
+#include "framework/CommandRules.h"
+#include "framework/Document.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/framework/RangeHelpers.h"
+#include "framework/RangeHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/framework/StringTable.h"
+#include "framework/StringTable.h"
 #include "common/UserMessages.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "shell/ShellFixture.h"
 
-#include "app/framework/CommandIds.h"
+#include "framework/CommandIds.h"
 #include "settings/ui/SettingViewClass.h"
 
 #include <QAction>

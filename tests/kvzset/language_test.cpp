@@ -1,7 +1,7 @@
 #include "shell/ShellFixture.h"
 
-#include "app/framework/CommandIds.h"
-#include "app/framework/StringTable.h"
+#include "framework/CommandIds.h"
+#include "framework/StringTable.h"
 #include "common/TextIds.h"
 #include "settings/ui/KVZSetView.h"
 #include "settings/ui/SettingViewClass.h"

@@ -1,14 +1,14 @@
 #include "shell/ShellFixture.h"
 
-#include "app/framework/CommandIds.h"
+#include "framework/CommandIds.h"
 #include "model/KVZSetDoc.h"
 #include "model/maps/InfoSetting.h"
 #include "monitor/ui/KVZMonitorView.h"
 #include "settings/SheetLayout.h"
 #include "settings/protect/CurveTables.h"
-#include "settings/protect/ui/LogChart.h"
+#include "settings/ui/protect/LogChart.h"
 #include "settings/ui/KVZSetView.h"
-#include "settings/ui/PropertySheet.h"
+#include "controls/PropertySheet.h"
 #include "settings/ui/SettingViewClass.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #include "MonitorRig.h"
 
-#include "app/controls/Label.h"
-#include "app/controls/Led.h"
+#include "controls/Label.h"
+#include "controls/Led.h"
 #include "comm/NetPort.h"
 #include "comm/RelayLink.h"
 #include "model/KVZSetDoc.h"

@@ -1,6 +1,6 @@
 #include "ElementPageFixture.h"
 
-#include "app/framework/RangeHelpers.h"
+#include "framework/RangeHelpers.h"
 #include "settings/protect/elements/PhaseElements.h"
 
 using namespace settings;

@@ -4,8 +4,8 @@
 #include "support/NextModal.h"
 #include "support/UiRecorder.h"
 
-#include "app/core/KVZSetApp.h"
-#include "app/framework/CommandIds.h"
+#include "appcore/KVZSetApp.h"
+#include "framework/CommandIds.h"
 #include "common/UserMessages.h"
 #include "model/KVZSetDoc.h"
 #include "settings/ui/KVZSetView.h"

@@ -1,8 +1,8 @@
 #include "shell/ShellFixture.h"
 
-#include "app/framework/CommandIds.h"
-#include "settings/protect/ui/CopySettingCommand.h"
-#include "settings/protect/ui/ProtectGroup.h"
+#include "framework/CommandIds.h"
+#include "settings/ui/protect/CopySettingCommand.h"
+#include "settings/ui/protect/ProtectGroup.h"
 #include "settings/ui/SettingViewClass.h"
 
 #include <QApplication>

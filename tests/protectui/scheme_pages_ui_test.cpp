@@ -1,7 +1,7 @@
 #include "../settingsui/SettingsViewFixture.h"
-#include "app/framework/RangeHelpers.h"
-#include "settings/protect/ui/ProtectGroup.h"
-#include "settings/protect/ui/ProtectPage.h"
+#include "framework/RangeHelpers.h"
+#include "settings/ui/protect/ProtectGroup.h"
+#include "settings/ui/protect/ProtectPage.h"
 
 #include <QTabBar>
 

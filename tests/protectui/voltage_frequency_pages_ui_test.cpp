@@ -1,6 +1,6 @@
 #include "ProtectViewFixture.h"
 
-#include "settings/protect/ui/ProtectPage.h"
+#include "settings/ui/protect/ProtectPage.h"
 
 #include <QLabel>
 

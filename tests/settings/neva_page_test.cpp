@@ -1,5 +1,5 @@
 #include "PageLookup.h"
-#include "app/framework/RangeHelpers.h"
+#include "framework/RangeHelpers.h"
 #include "model/ModelContext.h"
 #include "model/SignalTables.h"
 #include "model/maps/InfoSetting.h"

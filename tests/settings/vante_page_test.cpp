@@ -1,4 +1,4 @@
-#include "app/framework/RangeHelpers.h"
+#include "framework/RangeHelpers.h"
 #include "model/ModelContext.h"
 #include "model/maps/InfoSetting.h"
 #include "settings/Binder.h"

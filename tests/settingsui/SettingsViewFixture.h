@@ -4,9 +4,9 @@
 #include "support/NextModal.h"
 #include "support/UiRecorder.h"
 
-#include "app/controls/JobProgressDlg.h"
-#include "app/core/KVZSetApp.h"
-#include "app/framework/CommandIds.h"
+#include "controls/JobProgressDlg.h"
+#include "appcore/KVZSetApp.h"
+#include "framework/CommandIds.h"
 #include "comm/NetPort.h"
 #include "common/UserMessages.h"
 #include "model/DocumentHost.h"

@@ -1,9 +1,9 @@
-#include "app/core/KVZSetApp.h"
+#include "appcore/KVZSetApp.h"
 #include "model/DocumentHost.h"
 #include "model/Identification.h"
 #include "model/KVZSetDoc.h"
 #include "settings/ui/KVZSetView.h"
-#include "settings/ui/PropertySheet.h"
+#include "controls/PropertySheet.h"
 #include "sim/model/SimModelImage.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "SettingsViewFixture.h"
 
-#include "settings/protect/ui/ProtectPage.h"
-#include "settings/protect/ui/ProtectSheet.h"
+#include "settings/ui/protect/ProtectPage.h"
+#include "settings/ui/protect/ProtectSheet.h"
 
 #include <QTabBar>
 

@@ -1,7 +1,7 @@
 #include "SettingsViewFixture.h"
 
 #include "model/ModelContext.h"
-#include "settings/ui/PropertySheet.h"
+#include "controls/PropertySheet.h"
 #include "settings/ui/SettingSheet.h"
 
 #include <QComboBox>

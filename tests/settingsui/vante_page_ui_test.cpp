@@ -1,7 +1,7 @@
 #include "SettingsViewFixture.h"
 
-#include "app/controls/PageFontSet.h"
-#include "app/framework/RangeHelpers.h"
+#include "controls/PageFontSet.h"
+#include "framework/RangeHelpers.h"
 #include "settings/ui/PageFonts.h"
 #include "settings/ui/SettingSheet.h"
 #include "settings/ui/VanteSystemPage.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/core/AutoPortSearch.h"
-#include "app/core/KVZSetApp.h"
-#include "app/core/MessageLog.h"
-#include "app/doctemplate/ChildFrame.h"
-#include "app/doctemplate/DocTemplate.h"
+#include "appcore/AutoPortSearch.h"
+#include "appcore/KVZSetApp.h"
+#include "appcore/MessageLog.h"
+#include "doctemplate/ChildFrame.h"
+#include "doctemplate/DocTemplate.h"
 #include "app/shell/AppCommands.h"
 #include "app/shell/KVZSetDocument.h"
 #include "app/shell/MainFrame.h"

@@ -1,7 +1,7 @@
 #include "shell/ShellFixture.h"
 
-#include "app/core/CommOptions.h"
-#include "app/framework/CommandIds.h"
+#include "appcore/CommOptions.h"
+#include "framework/CommandIds.h"
 #include "app/shell/ComportScadaDlg.h"
 #include "model/KVZSetDoc.h"
 #include "model/ProtectionElements.h"

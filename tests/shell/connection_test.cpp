@@ -1,5 +1,5 @@
-#include "app/core/AutoPortSearch.h"
-#include "app/core/Connection.h"
+#include "appcore/AutoPortSearch.h"
+#include "appcore/Connection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ShellFixture.h"
 
-#include "app/core/RecentFileList.h"
-#include "app/framework/CommandIds.h"
+#include "appcore/RecentFileList.h"
+#include "framework/CommandIds.h"
 #include "app/shell/FileCommands.h"
 #include "model/KVZSetDoc.h"
 #include "model/ProtectionElements.h"

@@ -1,7 +1,7 @@
 #include "ShellFixture.h"
 
-#include "app/framework/CommandIds.h"
-#include "app/framework/CommandRules.h"
+#include "framework/CommandIds.h"
+#include "framework/CommandRules.h"
 #include "common/HandOverFile.h"
 #include "monitor/RelayCommands.h"
 

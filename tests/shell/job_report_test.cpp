@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
 
-#include "app/controls/JobProgressDlg.h"
+#include "controls/JobProgressDlg.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 #include "ShellFixture.h"
 
-#include "app/core/SetupPassword.h"
-#include "app/framework/CommandIds.h"
+#include "appcore/SetupPassword.h"
+#include "framework/CommandIds.h"
 #include "app/shell/HelpDialogs.h"
 #include "common/TextIds.h"
 

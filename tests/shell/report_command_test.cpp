@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
 
-#include "app/framework/CommandIds.h"
+#include "framework/CommandIds.h"
 #include "app/shell/FileCommands.h"
 #include "model/KVZSetDoc.h"
 #include "model/ProtectionElements.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/KVZSetApp.h"
+#include "appcore/KVZSetApp.h"
 #include "model/DocumentHost.h"
 #include "model/KVZSetDoc.h"
 #include "sim/SimLinks.h"

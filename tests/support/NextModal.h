@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controls/JobProgressDlg.h"
+#include "controls/JobProgressDlg.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
