@@ -75,8 +75,9 @@ std::vector<int> CPhasorWnd::drawnVectors() const
     return drawn;
 }
 
-void CPhasorWnd::DrawVector(QPainter& p, const PHASORVECTOR& v, COLORREF colour)
+void CPhasorWnd::DrawVector(QPainter& p, const PHASORVECTOR& v, COLORREF colour, int index)
 {
+    constexpr int kHeadLength = 10;
     const QPoint tip = VectorTip(v);
     const QColor c = toQColor(colour);
     QPen pen(c, v.nPenWidth, v.nPenStyle);
@@ -84,10 +85,14 @@ void CPhasorWnd::DrawVector(QPainter& p, const PHASORVECTOR& v, COLORREF colour)
     p.drawLine(m_ptCenter, tip);
     QPainterPath head;
     head.moveTo(tip);
-    head.lineTo(tip + PolarOffset(10, v.dAngle + 150));
-    head.lineTo(tip + PolarOffset(10, v.dAngle + 210));
+    head.lineTo(tip + PolarOffset(kHeadLength, v.dAngle + 150));
+    head.lineTo(tip + PolarOffset(kHeadLength, v.dAngle + 210));
     head.closeSubpath();
     p.fillPath(head, c);
+    const QPoint shaft = tip - m_ptCenter;
+    if (std::hypot(double(shaft.x()), double(shaft.y())) < kHeadLength)
+        return;
+    m_labelled.push_back(index);
     QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(15);
     f.setBold(true);
@@ -145,12 +150,13 @@ void CPhasorWnd::paintEvent(QPaintEvent*)
     if (any)
         m_dMaxMag = maxMag;
     const std::vector<int> drawn = drawnVectors();
+    m_labelled.clear();
     m_dScale = 0.9;
     for (int k : drawn)
         if (k < 16)
-            DrawVector(p, m_Vector[size_t(k)], m_crVector[size_t(k)]);
+            DrawVector(p, m_Vector[size_t(k)], m_crVector[size_t(k)], k);
     m_dScale = 0.7;
     for (int k : drawn)
         if (k >= 16)
-            DrawVector(p, m_Vector[size_t(k)], m_crVector[size_t(k)]);
+            DrawVector(p, m_Vector[size_t(k)], m_crVector[size_t(k)], k);
 }

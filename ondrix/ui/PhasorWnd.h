@@ -13,7 +13,9 @@
 // writes the public members and repaints. Groups 0-3 are drawn at 0.9 of
 // the radius, groups 4-7 at 0.7, all to one normalisation. A vector whose
 // magnitude or angle is not a number has no value: it is neither drawn nor
-// labelled, nor counted in the normalisation.
+// labelled, nor counted in the normalisation. A shaft shorter than its
+// arrowhead has no label: beside a much larger set such vectors end at the
+// centre, where their labels would cover each other.
 class CPhasorWnd : public QWidget {
     Q_OBJECT
 public:
@@ -45,6 +47,8 @@ public:
     static bool hasValue(const PHASORVECTOR& v);
     // The vectors a paint draws, in drawing order.
     std::vector<int> drawnVectors() const;
+    // The vectors the last paint labelled, in drawing order.
+    const std::vector<int>& labelledVectors() const { return m_labelled; }
 
     // Laid out square, so that the diagram's circle fits.
     bool hasHeightForWidth() const override { return true; }
@@ -54,5 +58,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void DrawVector(QPainter& p, const PHASORVECTOR& v, COLORREF colour);
+    void DrawVector(QPainter& p, const PHASORVECTOR& v, COLORREF colour, int index);
+
+    std::vector<int> m_labelled;
 };

@@ -481,3 +481,35 @@ TEST_F(AnalysisTest, PrintIsOffWithoutARecord)
     app->GetMainFrame()->UpdateCommandUI();
     EXPECT_FALSE(app->GetMainFrame()->action(ID_FILE_PRINT)->isEnabled());
 }
+
+TEST(PhasorLabels, AShaftShorterThanItsHeadHasNoLabel)
+{
+    // Voltages of 100 V and currents of a few amperes share one scale: the
+    // currents end near the centre, where three labels would cover each other.
+    const struct Case {
+        const char* name;
+        double current;
+        std::vector<int> labelled;
+    } cases[] = {
+        {"5 A beside 100 V", 5.0, {0, 1, 2}},
+        {"equal", 100.0, {0, 1, 2, 16, 17, 18}},
+        {"a tenth", 10.0, {0, 1, 2}},
+        {"a third", 33.0, {0, 1, 2, 16, 17, 18}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPhasorWnd w;
+        w.resize(240, 240);
+        w.m_bGroupOn[0] = true;
+        w.m_bGroupOn[4] = true;
+        for (int k = 0; k < 3; ++k) {
+            w.m_Vector[size_t(k)] = {100.0, 120.0 * k, QStringLiteral("V%1").arg(k), true, Qt::SolidLine, 1};
+            w.m_Vector[size_t(16 + k)] = {c.current, 120.0 * k - 30, QStringLiteral("I%1").arg(k), true,
+                                          Qt::SolidLine, 1};
+        }
+        w.m_Vector[3].dMag = std::nan("");
+        w.m_Vector[19].dMag = std::nan("");
+        (void)w.grab();
+        EXPECT_EQ(w.labelledVectors(), c.labelled);
+    }
+}
