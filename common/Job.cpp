@@ -151,6 +151,8 @@ void CJob::Run()
         m_finished = true;
         m_done.notify_all();
     }
+    // Every receiver lives on another thread: the emit only queues.
+    const QueueingUnchecked unchecked;
     emit finished(ok);
 }
 
@@ -165,6 +167,7 @@ void CJob::Skip()
         m_finished = true;
         m_done.notify_all();
     }
+    const QueueingUnchecked unchecked;
     emit finished(false);
 }
 

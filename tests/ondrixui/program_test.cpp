@@ -6,6 +6,7 @@
 #include "common/IniFile.h"
 #include "common/UserMessages.h"
 #include "ondrix/RecordWriter.h"
+#include "support/ListReach.h"
 #include "support/UiRecorder.h"
 
 #include <QAction>
@@ -338,19 +339,6 @@ TEST_F(ProgramTest, StartsEmptyWithoutRecord)
     EXPECT_TRUE(boxes()[0].contains("ends before the channel counts"));
 }
 
-// Whether the whole text of a row can be seen: its cell is not narrower than
-// the text, and a column wider than the list is reached by its scroll bar.
-bool wholeLineReachable(QTableWidget& list, int row)
-{
-    const QString text = list.item(row, 0)->text();
-    const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
-    if (list.columnWidth(0) < QFontMetrics(list.font()).horizontalAdvance(text) + 2 * margin)
-        return false;
-    const int hidden = list.columnWidth(0) - list.viewport()->width();
-    const QScrollBar* bar = list.horizontalScrollBar();
-    return hidden <= 0 || (bar->isVisible() && bar->maximum() >= hidden);
-}
-
 TEST_F(ProgramTest, RevisionHistory)
 {
     CRevisionHistoryDlg missing(prog());
@@ -374,8 +362,8 @@ TEST_F(ProgramTest, RevisionHistory)
     QApplication::processEvents();
     ASSERT_EQ(wide.list()->rowCount(), 2);
     EXPECT_LT(wide.width(), QFontMetrics(wide.list()->font()).horizontalAdvance(QString::fromLatin1(longLine)));
-    EXPECT_TRUE(wholeLineReachable(*wide.list(), 0));
-    EXPECT_TRUE(wholeLineReachable(*wide.list(), 1));
+    EXPECT_TRUE(kvztest::wholeLineReachable(*wide.list(), 0));
+    EXPECT_TRUE(kvztest::wholeLineReachable(*wide.list(), 1));
 
     // The build puts the program's own history beside it.
     CRevisionHistoryDlg shipped(QString::fromUtf8(ONDRIX_PROGRAM_DIR));

@@ -239,7 +239,7 @@ TEST_F(RecordViewsTest, DataLoggerPageReadsStopsAndClears)
     EXPECT_FALSE(m_relay.file("datalog.dat"));
 }
 
-TEST_F(RecordViewsTest, EventPageCountsOnActivation)
+TEST_F(RecordViewsTest, EventPageCountsOnActivationAndSortsByItsHostsFlags)
 {
     open(42);
     CPropertySheet sheet;
@@ -253,21 +253,6 @@ TEST_F(RecordViewsTest, EventPageCountsOnActivation)
     EXPECT_TRUE(kvztest::waitFor([&] { return page.Panel()->CountEdit()->text() == "5"; }));
     ASSERT_TRUE(page.ReadEvents());
     EXPECT_EQ(page.Panel()->Grid()->topLevelItemCount(), 5);
-}
-
-TEST_F(RecordViewsTest, AMonitorPageSortsByItsHostsFlags)
-{
-    open(42);
-    CPropertySheet sheet;
-    recordsui::CMonitorEventPage page;
-    page.SetDocument(m_doc.get());
-    page.SetServices(recordsui::DefaultServices(m_app->SortAscending(), m_app->m_link));
-    sheet.AddPage(&page, QStringLiteral("EVENT"));
-    sheet.Create();
-    sheet.show();
-    ASSERT_TRUE(page.HasWindow());
-    EXPECT_TRUE(kvztest::waitFor([&] { return page.Panel()->CountEdit()->text() == "5"; }));
-    ASSERT_TRUE(page.ReadEvents());
     page.Panel()->Grid()->OnColumnClick(1);
     EXPECT_FALSE(m_app->SortAscending()[1]);
     EXPECT_TRUE(m_app->SortAscending()[4]);

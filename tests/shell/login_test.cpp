@@ -4,6 +4,7 @@
 #include "framework/CommandIds.h"
 #include "app/shell/HelpDialogs.h"
 #include "common/TextIds.h"
+#include "support/ListReach.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -183,19 +184,6 @@ QStringList rows(const QTableWidget& list)
     return out;
 }
 
-// Whether the whole text of a row can be seen: its cell is not narrower than
-// the text, and a column wider than the list is reached by its scroll bar.
-bool wholeLineReachable(QTableWidget& list, int row)
-{
-    const QString text = list.item(row, 0)->text();
-    const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
-    if (list.columnWidth(0) < QFontMetrics(list.font()).horizontalAdvance(text) + 2 * margin)
-        return false;
-    const int hidden = list.columnWidth(0) - list.viewport()->width();
-    const QScrollBar* bar = list.horizontalScrollBar();
-    return hidden <= 0 || (bar->isVisible() && bar->maximum() >= hidden);
-}
-
 TEST_F(Login, RevisionHistoryListsTheFileOrSaysItIsMissing)
 {
     QTemporaryDir folder;
@@ -223,7 +211,7 @@ TEST_F(Login, RevisionHistoryListsTheFileOrSaysItIsMissing)
         QApplication::processEvents();
         EXPECT_LT(dlg.width(), QFontMetrics(dlg.List()->font()).horizontalAdvance(QString(255, u'x')));
         for (int row = 0; row < dlg.List()->rowCount(); ++row)
-            EXPECT_TRUE(wholeLineReachable(*dlg.List(), row)) << row;
+            EXPECT_TRUE(kvztest::wholeLineReachable(*dlg.List(), row)) << row;
     }
 
     writeFile(path, "");
