@@ -10,18 +10,8 @@
 #include <QFile>
 #include <QStandardPaths>
 
-namespace {
-COndrixApp* g_app = nullptr;
-}
-
-COndrixApp* theApp()
-{
-    return g_app;
-}
-
 COndrixApp::COndrixApp()
 {
-    g_app = this;
     if (QCoreApplication::instance())
         m_strProgramFolder = QCoreApplication::applicationDirPath();
 }
@@ -33,8 +23,6 @@ COndrixApp::~COndrixApp()
         m_pDocument->WritePreferences();
     m_pMainFrame.reset();
     m_pDocument.reset();
-    if (g_app == this)
-        g_app = nullptr;
 }
 
 bool COndrixApp::InitInstance(const QStringList& arguments)

@@ -37,6 +37,3 @@ private:
     std::unique_ptr<COndrixDoc> m_pDocument;
     std::unique_ptr<CMainFrame> m_pMainFrame;
 };
-
-// The one program object while it exists.
-COndrixApp* theApp();
