@@ -97,7 +97,10 @@ TEST_F(RefusedValueThenOpen, TheFieldLeavesNoFocusBehind)
         answerBoxes(ui::IdOk);
         QApplication::processEvents();
 
-        EXPECT_TRUE(field.isNull());
+        EXPECT_NE(m_frame->focusWidget(), gone);
+        EXPECT_NE(QApplication::focusWidget(), gone);
+        // The old page's widgets go over the next event-loop turns.
+        EXPECT_TRUE(waitFor([&] { return field.isNull(); }, 5000));
         EXPECT_NE(m_frame->focusWidget(), gone);
         EXPECT_NE(QApplication::focusWidget(), gone);
         // Only the save question: closing the page exchanged nothing.

@@ -187,7 +187,7 @@ TEST_F(RecordFailures, AFailedFaultReadReachesEveryFaultView)
 }
 
 // A data-logger list of 65,535 lines: the last line first, built in linear
-// time (four times the lines take about four times as long, not sixteen).
+// time (eight times the lines take about eight times as long, not 64).
 TEST(DataLogList, LongListInOrderAndInLinearTime)
 {
     const auto list = [](int lines) {
@@ -203,10 +203,10 @@ TEST(DataLogList, LongListInOrderAndInLinearTime)
     EXPECT_EQ(rows.back().number, 65535);
     EXPECT_EQ(rows.back().source, "Log 1");
 
-    // The best of three runs each, so that a loaded machine does not decide.
+    // The best of five runs each, so that a loaded machine does not decide.
     const auto fastest = [](const QByteArray& text, int count) {
         qint64 best = std::numeric_limits<qint64>::max();
-        for (int run = 0; run < 3; ++run) {
+        for (int run = 0; run < 5; ++run) {
             QElapsedTimer timer;
             timer.start();
             records::ParseDataLogList(text, count);
@@ -214,9 +214,9 @@ TEST(DataLogList, LongListInOrderAndInLinearTime)
         }
         return double(best);
     };
-    const double small = fastest(list(8192), 8192);
+    const double small = fastest(list(4096), 4096);
     const double large = fastest(list(32768), 32768);
-    EXPECT_LT(large / small, 10.0);
+    EXPECT_LT(large / small, 24.0);
 }
 
 } // namespace
