@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/DiagramLabels.h"
 #include "monitor/MonitorModel.h"
 
 #include <QPoint>
@@ -14,7 +15,7 @@
 namespace monitor {
 
 // The value of pi the diagrams work with.
-constexpr double kDiagramPi = 3.1415926535;
+constexpr double kDiagramPi = diagramlabels::kPi;
 
 struct PhasorFrame {
     int centerX = 0;
@@ -72,10 +73,11 @@ struct DiagramLayout {
 // The axis labels a diagram has: "0", "90", "180", "270".
 constexpr int kAxisLabelCount = 4;
 
-// Lays out a diagram of the given client size. Each axis label keeps its
-// usual place beside its axis unless an arrowhead (or, where it can, a
-// shaft) is there, and then moves the least it can. Each phasor label then takes the place nearest its tip,
-// preferably beyond it, that stays inside the client and clears every
+// Lays out a diagram of the given client size, its labels placed by
+// diagramlabels::LayOut. Each axis label keeps its usual place beside its
+// axis unless an arrowhead (or, where it can, a shaft) is there, and then
+// moves the least it can. Each phasor label then takes the place nearest its
+// tip, preferably beyond it, that stays inside the client and clears every
 // arrowhead, axis label and earlier label, avoiding shafts where it can.
 // A label with no such place is left out.
 DiagramLayout LayOutDiagram(QSize client, const std::vector<PhasorInput>& phasors,

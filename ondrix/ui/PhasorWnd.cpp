@@ -1,9 +1,38 @@
 #include "ondrix/ui/PhasorWnd.h"
 
+#include "common/DiagramLabels.h"
+
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygon>
 
 #include <cmath>
+
+namespace {
+
+constexpr int kHeadLength = 10;
+
+QFont labelFont(bool bold)
+{
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(15);
+    f.setBold(bold);
+    return f;
+}
+
+QSize textBox(const QFontMetrics& fm, const QString& text)
+{
+    return {fm.horizontalAdvance(text) + 2, fm.height()};
+}
+
+QPolygon headOf(QPoint tip, double angleDeg)
+{
+    return QPolygon({tip, tip + CPhasorWnd::PolarOffset(kHeadLength, angleDeg + 150),
+                     tip + CPhasorWnd::PolarOffset(kHeadLength, angleDeg + 210)});
+}
+
+} // namespace
 
 CPhasorWnd::CPhasorWnd(QWidget* parent) : QWidget(parent)
 {
@@ -24,17 +53,6 @@ QPoint CPhasorWnd::PolarOffset(double length, double angleDeg)
 {
     const double a = angleDeg * 0.017453292519444445;
     return {int(std::trunc(std::cos(a) * length)), -int(std::trunc(std::sin(a) * length))};
-}
-
-QPoint CPhasorWnd::LabelOffset(const PHASORVECTOR& v)
-{
-    // Outside 0..360 the angle is first brought into that turn.
-    double a = std::fmod(v.dAngle, 360.0);
-    if (a < 0)
-        a += 360.0;
-    static const QPoint offsets[8] = {{-12, -18}, {12, 4}, {-12, 4}, {12, -18},
-                                      {12, 4},    {-10, -22}, {10, -22}, {-12, 4}};
-    return offsets[std::clamp(int(a / 45.0), 0, 7)];
 }
 
 QPoint CPhasorWnd::VectorTip(const PHASORVECTOR& v) const
@@ -75,31 +93,16 @@ std::vector<int> CPhasorWnd::drawnVectors() const
     return drawn;
 }
 
-void CPhasorWnd::DrawVector(QPainter& p, const PHASORVECTOR& v, COLORREF colour, int index)
+void CPhasorWnd::DrawVector(QPainter& p, const PHASORVECTOR& v, COLORREF colour, QPoint tip)
 {
-    constexpr int kHeadLength = 10;
-    const QPoint tip = VectorTip(v);
     const QColor c = toQColor(colour);
     QPen pen(c, v.nPenWidth, v.nPenStyle);
     p.setPen(pen);
     p.drawLine(m_ptCenter, tip);
     QPainterPath head;
-    head.moveTo(tip);
-    head.lineTo(tip + PolarOffset(kHeadLength, v.dAngle + 150));
-    head.lineTo(tip + PolarOffset(kHeadLength, v.dAngle + 210));
+    head.addPolygon(QPolygonF(headOf(tip, v.dAngle)));
     head.closeSubpath();
     p.fillPath(head, c);
-    const QPoint shaft = tip - m_ptCenter;
-    if (std::hypot(double(shaft.x()), double(shaft.y())) < kHeadLength)
-        return;
-    m_labelled.push_back(index);
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(15);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(c);
-    const QPoint at = tip + LabelOffset(v);
-    p.drawText(QRect(at.x() - 50, at.y(), 100, 20), Qt::AlignHCenter | Qt::AlignTop, v.strLabel);
 }
 
 void CPhasorWnd::paintEvent(QPaintEvent*)
@@ -128,17 +131,6 @@ void CPhasorWnd::paintEvent(QPaintEvent*)
     m_dScale = 1.0;
     if (m_dMaxMag == 0.0)
         m_dScale = 0.5;
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(15);
-    p.setFont(f);
-    p.setPen(axis);
-    auto label = [&](int x, int y, const char* t) {
-        p.drawText(QRect(x - 20, y, 40, 18), Qt::AlignHCenter | Qt::AlignTop, QString::fromLatin1(t));
-    };
-    label(R.right() - 10, m_ptCenter.y() + 5, "0");
-    label(m_ptCenter.x() + 10, R.top() + 5, "90");
-    label(R.left() + 15, m_ptCenter.y() - 15, "180");
-    label(m_ptCenter.x() - 15, R.bottom() - 20, "270");
 
     bool any = false;
     double maxMag = 0.0;
@@ -149,14 +141,72 @@ void CPhasorWnd::paintEvent(QPaintEvent*)
         }
     if (any)
         m_dMaxMag = maxMag;
+
+    // The usual places: "0" under the axis at the right, "90" right of it
+    // at the top, "180" above it at the left, "270" left of it at the bottom.
+    const QFont axisFont = labelFont(false);
+    const QFontMetrics axisMetrics(axisFont, this);
+    const struct {
+        QPoint at;  // top centre
+        const char* text;
+        QPoint inward, away;
+    } marks[4] = {
+        {{R.right() - 10, m_ptCenter.y() + 5}, "0", {-1, 0}, {0, 1}},
+        {{m_ptCenter.x() + 10, R.top() + 5}, "90", {0, 1}, {1, 0}},
+        {{R.left() + 15, m_ptCenter.y() - 15}, "180", {1, 0}, {0, -1}},
+        {{m_ptCenter.x() - 15, R.bottom() - 20}, "270", {0, -1}, {-1, 0}},
+    };
+    std::vector<diagramlabels::AxisLabel> axisLabels;
+    for (const auto& m : marks) {
+        const QSize box = textBox(axisMetrics, QString::fromLatin1(m.text));
+        axisLabels.push_back({QRect(QPoint(m.at.x() - box.width() / 2, m.at.y()), box), m.inward, m.away});
+    }
+
+    // Groups 0-3 at 0.9 of the radius, then groups 4-7 at 0.7.
+    const QFontMetrics vectorMetrics(labelFont(true), this);
     const std::vector<int> drawn = drawnVectors();
-    m_labelled.clear();
+    std::vector<int> order;
+    std::vector<diagramlabels::Phasor> phasors;
+    auto add = [&](int k) {
+        const PHASORVECTOR& v = m_Vector[size_t(k)];
+        const QPoint tip = VectorTip(v);
+        const QPoint shaft = tip - m_ptCenter;
+        const bool labelled =
+            !v.strLabel.isEmpty() && std::hypot(double(shaft.x()), double(shaft.y())) >= kHeadLength;
+        order.push_back(k);
+        phasors.push_back({m_ptCenter, tip, v.dAngle, headOf(tip, v.dAngle).boundingRect(),
+                           labelled ? textBox(vectorMetrics, v.strLabel) : QSize()});
+    };
     m_dScale = 0.9;
     for (int k : drawn)
         if (k < 16)
-            DrawVector(p, m_Vector[size_t(k)], m_crVector[size_t(k)], k);
+            add(k);
     m_dScale = 0.7;
     for (int k : drawn)
         if (k >= 16)
-            DrawVector(p, m_Vector[size_t(k)], m_crVector[size_t(k)], k);
+            add(k);
+    const diagramlabels::Placement placed = diagramlabels::LayOut(size(), m_ptCenter, phasors, axisLabels);
+
+    p.setFont(axisFont);
+    p.setPen(axis);
+    for (std::size_t i = 0; i < placed.axisLabels.size(); ++i)
+        p.drawText(placed.axisLabels[i], Qt::AlignCenter, QString::fromLatin1(marks[i].text));
+    m_axisLabelRects = placed.axisLabels;
+
+    for (std::size_t i = 0; i < order.size(); ++i)
+        DrawVector(p, m_Vector[size_t(order[i])], m_crVector[size_t(order[i])], phasors[i].tip);
+    // Labels last, so that no later shaft runs over one.
+    m_labelled.clear();
+    m_labelRects.clear();
+    p.setFont(labelFont(true));
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const QRect& r = placed.phasorLabels[i];
+        if (r.isNull())
+            continue;
+        const int k = order[i];
+        m_labelled.push_back(k);
+        m_labelRects.push_back(r);
+        p.setPen(toQColor(m_crVector[size_t(k)]));
+        p.drawText(r, Qt::AlignCenter, m_Vector[size_t(k)].strLabel);
+    }
 }

@@ -3,6 +3,7 @@
 #include "chart/GlyndtGlobal.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -15,7 +16,9 @@
 // magnitude or angle is not a number has no value: it is neither drawn nor
 // labelled, nor counted in the normalisation. A shaft shorter than its
 // arrowhead has no label: beside a much larger set such vectors end at the
-// centre, where their labels would cover each other.
+// centre, where their labels would cover each other. Labels are placed to
+// clear each other, the arrowheads and the axis labels ("0", "90", "180",
+// "270"), which move off an arrowhead; a label with no room is left out.
 class CPhasorWnd : public QWidget {
     Q_OBJECT
 public:
@@ -42,13 +45,16 @@ public:
 
     QPoint VectorTip(const PHASORVECTOR& v) const;
     static QPoint PolarOffset(double length, double angleDeg);
-    static QPoint LabelOffset(const PHASORVECTOR& v);
     double GroupMaxMag(int first, double start) const;
     static bool hasValue(const PHASORVECTOR& v);
     // The vectors a paint draws, in drawing order.
     std::vector<int> drawnVectors() const;
     // The vectors the last paint labelled, in drawing order.
     const std::vector<int>& labelledVectors() const { return m_labelled; }
+    // Where the last paint put those labels, in the same order.
+    const std::vector<QRect>& labelRects() const { return m_labelRects; }
+    // Where the last paint put "0", "90", "180" and "270".
+    const std::vector<QRect>& axisLabelRects() const { return m_axisLabelRects; }
 
     // Laid out square, so that the diagram's circle fits.
     bool hasHeightForWidth() const override { return true; }
@@ -58,7 +64,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void DrawVector(QPainter& p, const PHASORVECTOR& v, COLORREF colour, int index);
+    void DrawVector(QPainter& p, const PHASORVECTOR& v, COLORREF colour, QPoint tip);
 
     std::vector<int> m_labelled;
+    std::vector<QRect> m_labelRects;
+    std::vector<QRect> m_axisLabelRects;
 };

@@ -174,7 +174,7 @@ TEST(GroupCheckListBox, DerivedStatesClicksAndKeys)
     EXPECT_EQ(meter.GetItemCheck("RMS", 0), 2);
 }
 
-TEST(PhasorWnd, GeometryAndLabels)
+TEST(PhasorWnd, Geometry)
 {
     CPhasorWnd w;
     w.resize(200, 150);
@@ -185,15 +185,6 @@ TEST(PhasorWnd, GeometryAndLabels)
     EXPECT_EQ(w.m_ptCenter, QPoint(100, 100));  // square of the larger side, clipped
     EXPECT_DOUBLE_EQ(w.m_dMaxMag, 4.0);
     CPhasorWnd::PHASORVECTOR v;
-    struct Case {
-        double angle;
-        QPoint offset;
-    } cases[] = {{0, {-12, -18}}, {45, {12, 4}}, {100, {-12, 4}}, {200, {12, 4}}, {300, {10, -22}},
-                 {359.9, {-12, 4}}, {360, {-12, -18}}, {-90, {10, -22}}};
-    for (const Case& c : cases) {
-        v.dAngle = c.angle;
-        EXPECT_EQ(CPhasorWnd::LabelOffset(v), c.offset) << c.angle;
-    }
     v.dAngle = 90;
     v.dMag = 4.0;
     w.m_dScale = 0.9;
