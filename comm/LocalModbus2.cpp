@@ -490,13 +490,16 @@ ModbusResultCode CLocalModbus2::ReadTcpReply(const CByteArray& request, CByteArr
 }
 
 bool ConnectTcpPort(CLocalModbus2& modbus, const std::string& address, std::uint16_t port,
-                    std::uint32_t replyTimeoutMs)
+                    std::uint32_t replyTimeoutMs, bool waitConnected)
 {
     PortHandlePtr handle = PortCreateTcp(address, port);
-    PortSetConnectTimeout(handle.get(), replyTimeoutMs);
+    if (waitConnected)
+        PortSetConnectTimeout(handle.get(), replyTimeoutMs);
+    // One poll starts the connection attempt.
     std::uint8_t first[10];
     PortRead(handle.get(), first, sizeof first);
-    const bool connected = PortWaitConnected(handle.get(), replyTimeoutMs);
+    const bool connected = handle && (waitConnected ? PortWaitConnected(handle.get(), replyTimeoutMs)
+                                                    : PortIsConnected(handle.get()));
     if (!connected) {
         PortClose(handle);
         modbus.ClearPortHandle();

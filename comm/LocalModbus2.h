@@ -98,12 +98,14 @@ private:
     QString m_strLineError;
 };
 
-// The TCP steps of connect: create the socket port for the address, attach it
-// with TCP framing and the reply time-out, start the connection and wait for
-// it at most the reply time-out. A connection not made by then is given up:
-// the port is freed and false returned.
+// The TCP steps of connect: create the socket port for the address, start
+// the connection and attach it with TCP framing and the reply time-out. With
+// waitConnected the connection must be made within the reply time-out;
+// without, the one poll that starts it must find it made or under way, and
+// the first exchange completes it. A connection given up frees the port and
+// returns false.
 bool ConnectTcpPort(CLocalModbus2& modbus, const std::string& address, std::uint16_t port,
-                    std::uint32_t replyTimeoutMs);
+                    std::uint32_t replyTimeoutMs, bool waitConnected = true);
 
 // Line settings a connection's time-outs come from.
 struct CommLineTimes {

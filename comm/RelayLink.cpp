@@ -177,21 +177,7 @@ bool CRelayLink::OpenSerial(const SerialLine& line)
 bool CRelayLink::OpenTcp(const TcpLine& line)
 {
     return Run([&](CJob&) {
-        if (line.waitConnected)
-            return ConnectTcpPort(m_modbus, line.host, line.port, line.replyTimeoutMs);
-        PortHandlePtr port = PortCreateTcp(line.host, line.port);
-        m_modbus.SetFramingMode(modbus::kTcp);
-        m_modbus.SetReplyTimeout(line.replyTimeoutMs);
-        // One poll starts the connection attempt.
-        std::uint8_t buffer[10];
-        PortRead(port.get(), buffer, int(sizeof buffer));
-        if (!port || !PortIsConnected(port.get())) {
-            PortClose(port);
-            m_modbus.ClearPortHandle();
-            return false;
-        }
-        m_modbus.SetTcpPortHandle(std::move(port));
-        return true;
+        return ConnectTcpPort(m_modbus, line.host, line.port, line.replyTimeoutMs, line.waitConnected);
     });
 }
 
